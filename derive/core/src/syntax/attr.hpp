@@ -1,0 +1,41 @@
+#pragma once
+// Outer attributes `#[path]`, `#[path(tokens)]`, `#[path = value]`, and
+// inner ones `#![...]` inside blocks.
+#include <optional>
+#include <variant>
+
+#include "syntax/node.hpp"
+#include "syntax/path.hpp"
+
+namespace kl::syn {
+
+// `path = value`
+struct MetaNameValue {
+  Op eq;
+  Box<Expr> value;
+  static void each(auto& s, auto&& f) {
+    f(s.eq);
+    f(s.value);
+  }
+};
+
+struct Attribute {
+  Op pound;
+  std::optional<Op> bang;  // inner attributes only
+  Delim bracket;
+  Path path;  // segments may be keywords (`unsafe`)
+  // Path form, a delimited token list (kept unparsed), or name-value.
+  std::variant<std::monostate, tok::Group, MetaNameValue> meta;
+
+  const tok::Group* list() const { return std::get_if<tok::Group>(&meta); }
+  static void each(auto& s, auto&& f) {
+    f(s.pound);
+    f(s.bang);
+    f.group(s.bracket, [&] {
+      f(s.path);
+      std::visit([&](auto& alt) { f(alt); }, s.meta);
+    });
+  }
+};
+
+}  // namespace kl::syn

@@ -1,0 +1,112 @@
+#pragma once
+// Parsing reads a flattened token buffer: one entry per token, where a group
+// is an Open entry and a Close entry that know each other's position. A
+// cursor is a position and the end of its scope: copying one is free,
+// skipping a group is O(1), and a copy is a fork for lookahead. Invisible
+// groups are looked through by every token query; `group(None)` sees them.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tokens/token.hpp"
+
+namespace kl::syn {
+
+struct Entry {
+  enum class Kind : std::uint8_t { Ident, Punct, Literal, Open, Close, End };
+  Kind kind;
+  std::uint32_t partner;         // Open: index of its Close; Close: of its Open
+  const tok::TokenTree* tree;    // the token, or for Open/Close the group; null for End
+};
+
+class Cursor;
+
+class TokenBuffer {
+ public:
+  // `stream` must outlive the buffer.
+  explicit TokenBuffer(const tok::TokenStream& stream);
+  Cursor begin() const;
+
+ private:
+  friend class Cursor;
+  std::vector<Entry> entries_;
+};
+
+class Cursor {
+ public:
+  Cursor() = default;
+
+  // At the end of this cursor's scope (invisible group boundaries skipped).
+  bool eof() const;
+
+  // Each query looks at the next token; on a match it gives the token and
+  // the cursor after it.
+  struct IdentHit;
+  std::optional<IdentHit> ident() const;
+  struct PunctHit;
+  std::optional<PunctHit> punct() const;
+  struct LiteralHit;
+  std::optional<LiteralHit> literal() const;
+  // A group with this delimiter. For `None`, only an invisible group that is
+  // the very next entry matches; other queries look through such groups.
+  struct GroupHit;
+  std::optional<GroupHit> group(tok::Delimiter d) const;
+  // Any single tree, groups whole.
+  struct TreeHit;
+  std::optional<TreeHit> token_tree() const;
+
+  // Span of the next token (a group's opening delimiter), or at the end the
+  // closing delimiter of the enclosing group (call-site at the outermost).
+  tok::Span span() const;
+  // The whole next tree's span (a group's full span).
+  tok::Span tree_span() const;
+  // The closing delimiter of the scope, call-site at the outermost level.
+  tok::Span end_span() const;
+  bool at_outermost_scope() const;
+
+  // Position comparison, for progress checks.
+  std::uint32_t position() const { return pos_; }
+  friend bool operator==(const Cursor& a, const Cursor& b) {
+    return a.entries_ == b.entries_ && a.pos_ == b.pos_;
+  }
+
+ private:
+  friend class TokenBuffer;
+  Cursor(const Entry* entries, std::uint32_t pos, std::uint32_t end)
+      : entries_(entries), pos_(pos), end_(end) {}
+  // Position of the next real token, skipping invisible group boundaries
+  // that lie within the scope.
+  std::uint32_t skip_none(std::uint32_t pos) const;
+
+  const Entry* entries_ = nullptr;
+  std::uint32_t pos_ = 0;
+  std::uint32_t end_ = 0;  // index of the scope's Close or End entry
+};
+
+struct Cursor::IdentHit {
+  const tok::Ident* ident;
+  Cursor next;
+};
+
+struct Cursor::PunctHit {
+  const tok::Punct* punct;
+  Cursor next;
+};
+
+struct Cursor::LiteralHit {
+  const tok::Literal* literal;
+  Cursor next;
+};
+
+struct Cursor::GroupHit {
+  const tok::Group* group;
+  Cursor inside;
+  Cursor next;
+};
+
+struct Cursor::TreeHit {
+  const tok::TokenTree* tree;
+  Cursor next;
+};
+
+}  // namespace kl::syn

@@ -1,0 +1,203 @@
+#pragma once
+// Generic parameters, bounds, binders and where clauses.
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "syntax/attr.hpp"
+#include "syntax/node.hpp"
+#include "syntax/path.hpp"
+
+namespace kl::syn {
+
+// `for<'a, 'b: 'a>`
+struct BoundLifetimes {
+  tok::Ident for_kw;
+  Op lt;
+  Punctuated<GenericParam> lifetimes;
+  Op gt;
+  static void each(auto& s, auto&& f) {
+    f(s.for_kw);
+    f(s.lt);
+    f(s.lifetimes);
+    f(s.gt);
+  }
+};
+
+// `?`, `~const`, `const`, `async` before a trait bound.
+struct BoundModifier {
+  std::optional<Op> tilde;          // `~` of `~const`
+  std::optional<tok::Ident> kw;     // `const` or `async`
+  std::optional<Op> question;       // `?`
+  static void each(auto& s, auto&& f) {
+    f(s.tilde);
+    f(s.kw);
+    f(s.question);
+  }
+};
+
+// `for<'a> ?Trait<Args>`, possibly parenthesised: `(?Sized)`.
+struct TraitBound {
+  std::optional<Delim> paren;
+  std::optional<BoundLifetimes> lifetimes;
+  BoundModifier modifier;
+  Path path;
+  static void each(auto& s, auto&& f) {
+    auto body = [&] {
+      f(s.lifetimes);
+      f(s.modifier);
+      f(s.path);
+    };
+    if (s.paren)
+      f.group(*s.paren, body);
+    else
+      body();
+  }
+  bool is_maybe_sized() const {
+    const tok::Ident* id = path.single_ident();
+    return modifier.question && !modifier.kw && id && id->is("Sized");
+  }
+};
+
+// `use<'a, T>`
+struct PreciseCapture {
+  tok::Ident use_kw;
+  Op lt;
+  Punctuated<GenericArgument> params;
+  Op gt;
+  static void each(auto& s, auto&& f) {
+    f(s.use_kw);
+    f(s.lt);
+    f(s.params);
+    f(s.gt);
+  }
+};
+
+struct TypeParamBound {
+  std::variant<TraitBound, Lifetime, PreciseCapture> v;
+  static void each(auto& s, auto&& f) {
+    std::visit([&](auto& alt) { f(alt); }, s.v);
+  }
+};
+
+struct LifetimeParam {
+  std::vector<Attribute> attrs;
+  Lifetime lifetime;
+  std::optional<Op> colon;
+  Punctuated<Lifetime> bounds;  // separated by `+`
+  static void each(auto& s, auto&& f) {
+    f(s.attrs);
+    f(s.lifetime);
+    f(s.colon);
+    f(s.bounds);
+  }
+};
+
+struct TypeParam {
+  std::vector<Attribute> attrs;
+  tok::Ident ident;
+  std::optional<Op> colon;
+  Punctuated<TypeParamBound> bounds;  // separated by `+`
+  std::optional<Op> eq;
+  Box<Type> default_type;
+  // Prints `:` only when there are bounds; a `:` the input did not hold
+  // carries the call-site span.
+  static void each(auto& s, auto&& f) {
+    f(s.attrs);
+    f(s.ident);
+    if (!s.bounds.empty()) {
+      f(s.colon ? *s.colon : Op::made(":"));
+      f(s.bounds);
+    }
+    if (s.default_type) {
+      f(s.eq ? *s.eq : Op::made("="));
+      f(s.default_type);
+    }
+  }
+};
+
+struct ConstParam {
+  std::vector<Attribute> attrs;
+  tok::Ident const_kw;
+  tok::Ident ident;
+  Op colon;
+  Box<Type> ty;
+  std::optional<Op> eq;
+  Box<Expr> default_value;
+  static void each(auto& s, auto&& f) {
+    f(s.attrs);
+    f(s.const_kw);
+    f(s.ident);
+    f(s.colon);
+    f(s.ty);
+    if (s.default_value) {
+      f(s.eq ? *s.eq : Op::made("="));
+      f(s.default_value);
+    }
+  }
+};
+
+struct GenericParam {
+  std::variant<LifetimeParam, TypeParam, ConstParam> v;
+  static void each(auto& s, auto&& f) {
+    std::visit([&](auto& alt) { f(alt); }, s.v);
+  }
+};
+
+// `<'a, T: Bound, const N: usize>`; absent when `lt` is.
+struct Generics {
+  std::optional<Op> lt;
+  Punctuated<GenericParam> params;
+  std::optional<Op> gt;
+  static void each(auto& s, auto&& f) {
+    if (s.lt) {
+      f(*s.lt);
+      f(s.params);
+      f(s.gt ? *s.gt : Op::made(">"));
+    }
+  }
+};
+
+// `for<'a> Type: Bound + Bound`
+struct PredicateType {
+  std::optional<BoundLifetimes> lifetimes;
+  Box<Type> bounded_ty;
+  Op colon;
+  Punctuated<TypeParamBound> bounds;
+  static void each(auto& s, auto&& f) {
+    f(s.lifetimes);
+    f(s.bounded_ty);
+    f(s.colon);
+    f(s.bounds);
+  }
+};
+
+// `'a: 'b + 'c`
+struct PredicateLifetime {
+  Lifetime lifetime;
+  Op colon;
+  Punctuated<Lifetime> bounds;
+  static void each(auto& s, auto&& f) {
+    f(s.lifetime);
+    f(s.colon);
+    f(s.bounds);
+  }
+};
+
+struct WherePredicate {
+  std::variant<PredicateType, PredicateLifetime> v;
+  static void each(auto& s, auto&& f) {
+    std::visit([&](auto& alt) { f(alt); }, s.v);
+  }
+};
+
+struct WhereClause {
+  tok::Ident where_kw;
+  Punctuated<WherePredicate> predicates;
+  static void each(auto& s, auto&& f) {
+    f(s.where_kw);
+    f(s.predicates);
+  }
+};
+
+}  // namespace kl::syn

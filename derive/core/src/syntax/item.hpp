@@ -1,0 +1,137 @@
+#pragma once
+// The derive input: one struct, enum or union with its outer attributes.
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "syntax/attr.hpp"
+#include "syntax/generics.hpp"
+#include "syntax/node.hpp"
+#include "syntax/ty.hpp"
+#include "syntax/visibility.hpp"
+
+namespace kl::syn {
+
+struct Field {
+  std::vector<Attribute> attrs;
+  Visibility vis;
+  std::optional<tok::Ident> name;  // named fields only
+  std::optional<Op> colon;
+  Type ty;
+  static void each(auto& s, auto&& f) {
+    f(s.attrs);
+    f(s.vis);
+    f(s.name);
+    f(s.colon);
+    f(s.ty);
+  }
+};
+
+struct FieldsNamed {
+  Delim brace;
+  Punctuated<Field> fields;
+  static void each(auto& s, auto&& f) {
+    f.group(s.brace, [&] { f(s.fields); });
+  }
+};
+
+struct FieldsUnnamed {
+  Delim paren;
+  Punctuated<Field> fields;
+  static void each(auto& s, auto&& f) {
+    f.group(s.paren, [&] { f(s.fields); });
+  }
+};
+
+enum class FieldShape { Named, Tuple, Unit };
+
+struct Fields {
+  std::variant<std::monostate, FieldsNamed, FieldsUnnamed> v;  // monostate: unit
+  FieldShape shape() const {
+    return v.index() == 1 ? FieldShape::Named : v.index() == 2 ? FieldShape::Tuple : FieldShape::Unit;
+  }
+  // The fields in declaration order (none for unit).
+  std::vector<const Field*> list() const;
+  static void each(auto& s, auto&& f) {
+    std::visit([&](auto& alt) { f(alt); }, s.v);
+  }
+};
+
+// `= expr` after a variant.
+struct Discriminant {
+  Op eq;
+  Box<Expr> expr;
+  static void each(auto& s, auto&& f) {
+    f(s.eq);
+    f(s.expr);
+  }
+};
+
+struct Variant {
+  std::vector<Attribute> attrs;
+  Visibility vis;  // accepted by the parser, refused later by the compiler
+  tok::Ident name;
+  Fields fields;
+  std::optional<Discriminant> discriminant;
+  static void each(auto& s, auto&& f) {
+    f(s.attrs);
+    f(s.vis);
+    f(s.name);
+    f(s.fields);
+    f(s.discriminant);
+  }
+};
+
+// `where ... { fields }`, `(fields) where ...;`, `where ...;`
+struct StructBody {
+  std::optional<WhereClause> where_before;
+  Fields fields;
+  std::optional<WhereClause> where_after;  // tuple structs only
+  std::optional<Op> semi;
+  static void each(auto& s, auto&& f) {
+    f(s.where_before);
+    f(s.fields);
+    f(s.where_after);
+    f(s.semi);
+  }
+};
+
+struct EnumBody {
+  std::optional<WhereClause> where_clause;
+  Delim brace;
+  Punctuated<Variant> variants;
+  static void each(auto& s, auto&& f) {
+    f(s.where_clause);
+    f.group(s.brace, [&] { f(s.variants); });
+  }
+};
+
+struct UnionBody {
+  std::optional<WhereClause> where_clause;
+  FieldsNamed fields;
+  static void each(auto& s, auto&& f) {
+    f(s.where_clause);
+    f(s.fields);
+  }
+};
+
+struct DeriveItem {
+  std::vector<Attribute> attrs;
+  Visibility vis;
+  tok::Ident kind_kw;  // `struct`, `enum` or `union`
+  tok::Ident name;
+  Generics generics;
+  std::variant<StructBody, EnumBody, UnionBody> body;
+
+  const WhereClause* where_clause() const;
+  static void each(auto& s, auto&& f) {
+    f(s.attrs);
+    f(s.vis);
+    f(s.kind_kw);
+    f(s.name);
+    f(s.generics);
+    std::visit([&](auto& alt) { f(alt); }, s.body);
+  }
+};
+
+}  // namespace kl::syn

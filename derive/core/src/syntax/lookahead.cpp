@@ -1,0 +1,88 @@
+#include "syntax/lookahead.hpp"
+
+#include "syntax/peek.hpp"
+
+namespace kl::syn {
+
+std::string quoted(std::string_view token) { return "`" + std::string(token) + "`"; }
+
+std::string_view group_name(tok::Delimiter d) {
+  switch (d) {
+    case tok::Delimiter::Parenthesis:
+      return "parentheses";
+    case tok::Delimiter::Brace:
+      return "curly braces";
+    case tok::Delimiter::Bracket:
+      return "square brackets";
+    case tok::Delimiter::None:
+      break;
+  }
+  return "invisible group";
+}
+
+namespace {
+
+std::string alternatives_text(const std::vector<std::string>& alts) {
+  if (alts.size() == 1) return "expected " + alts[0];
+  if (alts.size() == 2) return "expected " + alts[0] + " or " + alts[1];
+  std::string out = "expected one of: ";
+  for (std::size_t i = 0; i < alts.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += alts[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+tok::Error expected_error(const Cursor& at, const std::vector<std::string>& alternatives) {
+  if (alternatives.empty()) return unexpected_error(at);
+  std::string text = alternatives_text(alternatives);
+  if (at.eof()) return tok::error_at(at.end_span(), "unexpected end of input, " + text);
+  return tok::error_at(at.span(), std::move(text));
+}
+
+tok::Error unexpected_error(const Cursor& at) {
+  if (at.eof()) return tok::error_at(at.end_span(), "unexpected end of input");
+  return tok::error_at(at.tree_span(), "unexpected token");
+}
+
+bool Lookahead::punct(std::string_view op) {
+  if (peek_op(at_, op)) return true;
+  tried_.push_back(quoted(op));
+  return false;
+}
+
+bool Lookahead::keyword(std::string_view kw) {
+  if (peek_keyword(at_, kw)) return true;
+  tried_.push_back(quoted(kw));
+  return false;
+}
+
+bool Lookahead::group(tok::Delimiter d) {
+  if (at_.group(d)) return true;
+  tried_.emplace_back(group_name(d));
+  return false;
+}
+
+bool Lookahead::ident() {
+  if (peek_ident(at_)) return true;
+  tried_.emplace_back("identifier");
+  return false;
+}
+
+bool Lookahead::lifetime() {
+  if (peek_lifetime(at_)) return true;
+  tried_.emplace_back("lifetime");
+  return false;
+}
+
+bool Lookahead::literal() {
+  if (at_.literal()) return true;
+  tried_.emplace_back("literal");
+  return false;
+}
+
+void Lookahead::note(std::string name) { tried_.push_back(std::move(name)); }
+
+}  // namespace kl::syn

@@ -1,0 +1,135 @@
+#pragma once
+// Building blocks shared by every node family: punctuation tokens with one
+// span per character, lifetimes, delimited parts, owning boxes and separated
+// lists. Every node type declares its fields once, in source order, through
+// `static void each(auto& self, auto&& f)`; printing, dumping and both walks
+// are derived from that one declaration.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tokens/token.hpp"
+
+namespace kl::syn {
+
+using tok::Span;
+
+// A punctuation token of one to three characters. `text` points into the
+// static operator table; every character keeps its own span.
+struct Op {
+  std::string_view text;
+  std::array<Span, 3> spans{};
+
+  // An operator the node's shape needs but the input did not hold.
+  static Op made(std::string_view text) { return Op{text, {}}; }
+  Span span() const { return spans[0]; }
+};
+
+struct Lifetime {
+  Span apostrophe;
+  tok::Ident ident;  // the name without the apostrophe
+
+  static void each(auto&, auto&&) {}
+};
+
+// A delimited part of a node: its delimiter and the group's spans.
+struct Delim {
+  tok::Delimiter delimiter = tok::Delimiter::Parenthesis;
+  Span span;
+  Span open;
+  Span close;
+
+  static Delim of(const tok::Group& g) { return Delim{g.delimiter, g.span, g.span_open, g.span_close}; }
+  static Delim made(tok::Delimiter d) { return Delim{d, {}, {}, {}}; }
+};
+
+// An owning pointer with value semantics (copies are deep). Null stands for
+// an absent optional part; walks and printing skip it.
+template <class T>
+class Box {
+ public:
+  Box() = default;
+  Box(T value) : p_(std::make_unique<T>(std::move(value))) {}  // NOLINT
+  Box(const Box& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+  Box(Box&&) noexcept = default;
+  Box& operator=(const Box& o) {
+    if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+    return *this;
+  }
+  Box& operator=(Box&&) noexcept = default;
+  ~Box() = default;
+
+  explicit operator bool() const { return p_ != nullptr; }
+  T& operator*() { return *p_; }
+  const T& operator*() const { return *p_; }
+  T* operator->() { return p_.get(); }
+  const T* operator->() const { return p_.get(); }
+
+ private:
+  std::unique_ptr<T> p_;
+};
+
+// A separated list that keeps its separators: pairs of value and separator,
+// then an optional last value without one (trailing separators survive).
+template <class T, class P = Op>
+struct Punctuated {
+  struct Pair {
+    T value;
+    P punct;
+  };
+  std::vector<Pair> pairs;
+  Box<T> last;
+
+  bool empty() const { return pairs.empty() && !last; }
+  std::size_t size() const { return pairs.size() + (last ? 1 : 0); }
+  bool trailing() const { return !pairs.empty() && !last; }
+
+  // Values in order.
+  template <class F>
+  void for_each(F&& f) const {
+    for (const auto& p : pairs) f(p.value);
+    if (last) f(*last);
+  }
+  template <class F>
+  void for_each_mut(F&& f) {
+    for (auto& p : pairs) f(p.value);
+    if (last) f(*last);
+  }
+  std::vector<const T*> values() const {
+    std::vector<const T*> out;
+    out.reserve(size());
+    for_each([&](const T& v) { out.push_back(&v); });
+    return out;
+  }
+  // Parsing order: a value, then (optionally) its separator.
+  void push_value(T value) { last = Box<T>(std::move(value)); }
+  void push_punct(P sep) {
+    pairs.push_back(Pair{std::move(*last), std::move(sep)});
+    last = Box<T>();
+  }
+  // Appends a value, putting `sep` after the previous last one.
+  void push(T value, P sep) {
+    if (last) pairs.push_back(Pair{std::move(*last), std::move(sep)});
+    last = Box<T>(std::move(value));
+  }
+  // Values in order, as a new list with `sep` between them and no trailing one.
+  static Punctuated from_values(std::vector<T> values, const P& sep) {
+    Punctuated out;
+    for (auto& v : values) out.push(std::move(v), sep);
+    return out;
+  }
+
+  static void each(auto& self, auto&& f) {
+    for (auto& p : self.pairs) {
+      f(p.value);
+      f(p.punct);
+    }
+    if (self.last) f(*self.last);
+  }
+};
+
+}  // namespace kl::syn

@@ -1,0 +1,150 @@
+#pragma once
+// Paths: segments with angle-bracketed or parenthesised arguments, and the
+// qualified-self part of `<T as Trait>::Name`.
+#include <optional>
+#include <variant>
+
+#include "syntax/node.hpp"
+#include "syntax/nodes.hpp"
+
+namespace kl::syn {
+
+// `Name<Args> = Type`, `Name = Type`
+struct AssocType {
+  tok::Ident ident;
+  Box<AngleBracketedArgs> generics;  // may be empty
+  Op eq;
+  Box<Type> ty;
+  static void each(auto& s, auto&& f);
+};
+
+// `Name = CONST`
+struct AssocConst {
+  tok::Ident ident;
+  Box<AngleBracketedArgs> generics;
+  Op eq;
+  Box<Expr> value;
+  static void each(auto& s, auto&& f);
+};
+
+// `Name: Bound + Bound`
+struct Constraint {
+  tok::Ident ident;
+  Box<AngleBracketedArgs> generics;
+  Op colon;
+  Punctuated<TypeParamBound> bounds;
+  static void each(auto& s, auto&& f);
+};
+
+// A const argument: a literal, a block, or `-lit`.
+struct ConstArg {
+  Box<Expr> expr;
+  static void each(auto& s, auto&& f) { f(s.expr); }
+};
+
+struct GenericArgument {
+  std::variant<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint> v;
+  static void each(auto& s, auto&& f) {
+    std::visit([&](auto& alt) { f(alt); }, s.v);
+  }
+};
+
+// `::<A, B>` or `<A, B>`
+struct AngleBracketedArgs {
+  std::optional<Op> colon2;  // turbofish
+  Op lt;
+  Punctuated<GenericArgument> args;
+  Op gt;
+  static void each(auto& s, auto&& f) {
+    f(s.colon2);
+    f(s.lt);
+    f(s.args);
+    f(s.gt);
+  }
+};
+
+struct ReturnType {
+  std::optional<Op> arrow;  // absent: `()`
+  Box<Type> ty;
+  static void each(auto& s, auto&& f) {
+    if (s.arrow) {
+      f(*s.arrow);
+      f(s.ty);
+    }
+  }
+};
+
+// `(A, B) -> C`
+struct ParenthesizedArgs {
+  Delim paren;
+  Punctuated<Type> inputs;
+  ReturnType output;
+  static void each(auto& s, auto&& f) {
+    f.group(s.paren, [&] { f(s.inputs); });
+    f(s.output);
+  }
+};
+
+struct PathSegment {
+  tok::Ident ident;
+  std::variant<std::monostate, AngleBracketedArgs, ParenthesizedArgs> args;
+  bool has_args() const { return args.index() != 0; }
+  static void each(auto& s, auto&& f) {
+    f(s.ident);
+    std::visit([&](auto& alt) { f(alt); }, s.args);
+  }
+};
+
+struct Path {
+  std::optional<Op> leading_colon;
+  Punctuated<PathSegment> segments;  // separated by `::`
+
+  // One segment, no leading `::`, no arguments.
+  const tok::Ident* single_ident() const {
+    if (leading_colon || segments.size() != 1) return nullptr;
+    const PathSegment& seg = segments.last ? *segments.last : segments.pairs[0].value;
+    return seg.has_args() ? nullptr : &seg.ident;
+  }
+  static void each(auto& s, auto&& f) {
+    f(s.leading_colon);
+    f(s.segments);
+  }
+};
+
+// `<Type as Trait>` before the rest of a qualified path. `rest` then starts
+// with its leading `::`.
+struct QSelf {
+  Op lt;
+  Box<Type> ty;
+  std::optional<tok::Ident> as_kw;
+  std::optional<Path> trait_path;  // present with `as`
+  Op gt;
+  static void each(auto& s, auto&& f) {
+    f(s.lt);
+    f(s.ty);
+    f(s.as_kw);
+    f(s.trait_path);
+    f(s.gt);
+  }
+};
+
+inline void AssocType::each(auto& s, auto&& f) {
+  f(s.ident);
+  f(s.generics);
+  f(s.eq);
+  f(s.ty);
+}
+inline void AssocConst::each(auto& s, auto&& f) {
+  f(s.ident);
+  f(s.generics);
+  f(s.eq);
+  f(s.value);
+}
+inline void Constraint::each(auto& s, auto&& f) {
+  f(s.ident);
+  f(s.generics);
+  f(s.colon);
+  f(s.bounds);
+}
+
+}  // namespace kl::syn

@@ -1,0 +1,34 @@
+#pragma once
+// Visibility: nothing, `pub`, or `pub(crate)`, `pub(self)`, `pub(super)`,
+// `pub(in path)`.
+#include <optional>
+#include <variant>
+
+#include "syntax/node.hpp"
+#include "syntax/path.hpp"
+
+namespace kl::syn {
+
+struct VisRestricted {
+  tok::Ident pub_kw;
+  Delim paren;
+  std::optional<tok::Ident> in_kw;
+  Path path;
+  static void each(auto& s, auto&& f) {
+    f(s.pub_kw);
+    f.group(s.paren, [&] {
+      f(s.in_kw);
+      f(s.path);
+    });
+  }
+};
+
+struct Visibility {
+  // Inherited, `pub`, or restricted.
+  std::variant<std::monostate, tok::Ident, VisRestricted> v;
+  static void each(auto& s, auto&& f) {
+    std::visit([&](auto& alt) { f(alt); }, s.v);
+  }
+};
+
+}  // namespace kl::syn

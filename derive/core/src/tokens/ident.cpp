@@ -1,0 +1,79 @@
+#include "tokens/ident.hpp"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "tokens/escape.hpp"
+#include "tokens/panic.hpp"
+
+namespace kl::tok {
+
+namespace {
+
+constexpr bool is_ascii_start(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+constexpr bool is_ascii_continue(char c) { return is_ascii_start(c) || (c >= '0' && c <= '9'); }
+
+constexpr std::array<std::string_view, 58> keywords = {
+    "Self",  "_",     "abstract", "as",       "async",  "await",  "become",  "box",
+    "break", "const", "continue", "crate",    "do",     "dyn",    "else",    "enum",
+    "extern", "false", "final",   "fn",       "for",    "gen",    "if",      "impl",
+    "in",    "let",   "loop",     "macro",    "match",  "mod",    "move",    "mut",
+    "override", "priv", "pub",    "ref",      "return", "self",   "static",  "struct",
+    "super", "trait", "true",     "try",      "type",   "typeof", "unsafe",  "unsized",
+    "use",   "virtual", "where",  "while",    "yield",  "macro_rules", "union", "raw",
+    "safe",  "auto"};
+
+bool is_valid_ident_text(std::string_view text) {
+  if (text.empty()) return false;
+  if (text == "$crate") return true;
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  // Non-ASCII text is normalised and validated by the host.
+  if (!ascii) return true;
+  return is_ascii_ident(text);
+}
+
+}  // namespace
+
+bool is_ascii_ident(std::string_view text) {
+  if (text.empty() || !is_ascii_start(text[0])) return false;
+  return std::all_of(text.begin() + 1, text.end(), is_ascii_continue);
+}
+
+bool is_keyword(std::string_view text) {
+  // Weak keywords (`macro_rules`, `union`, `raw`, `safe`, `auto`) are at the
+  // end of the table and are ordinary identifiers.
+  const auto strict = std::span(keywords).first(keywords.size() - 5);
+  return std::find(strict.begin(), strict.end(), text) != strict.end();
+}
+
+Ident ident_new(std::string_view text, Span span) {
+  if (!is_valid_ident_text(text)) panic("`" + debug_str(text) + "` is not a valid identifier");
+  return Ident{std::string(text), false, span};
+}
+
+Ident ident_new_raw(std::string_view text, Span span) {
+  if (!is_valid_ident_text(text)) panic("`" + debug_str(text) + "` is not a valid identifier");
+  if (text == "_" || text == "self" || text == "Self" || text == "super" || text == "crate" ||
+      text == "$crate")
+    panic("`" + std::string(text) + "` cannot be a raw identifier");
+  return Ident{std::string(text), true, span};
+}
+
+Ident ident_from_printed(std::string_view text, Span span) {
+  if (text.starts_with("r#")) return ident_new_raw(text.substr(2), span);
+  return ident_new(text, span);
+}
+
+Punct punct_new(char ch, Spacing spacing, Span span) {
+  constexpr std::string_view allowed = "!#$%&'*+,-./:;<=>?@^|~";
+  if (allowed.find(ch) == std::string_view::npos)
+    panic("unsupported proc macro punctuation character " +
+          debug_char(static_cast<unsigned char>(ch)));
+  return Punct{ch, spacing, span};
+}
+
+}  // namespace kl::tok
