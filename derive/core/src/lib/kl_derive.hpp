@@ -1,0 +1,15 @@
+#pragma once
+// The derive's entry: tokens of one item in, tokens out. A refusal of the
+// input comes back as compile-error tokens; a state the construction rules
+// out throws `kl::Panic`, which the host boundary turns into a panic result.
+#include "syntax/item.hpp"
+#include "tokens/token.hpp"
+
+namespace kl {
+
+tok::TokenStream kl_derive(const tok::TokenStream& input);
+
+// The generator: one implementation, or one compile error.
+tok::TokenStream kl_derive_impl(const syn::DeriveItem& item);
+
+}  // namespace kl
