@@ -1,0 +1,38 @@
+#include "syntax/parse_back.hpp"
+
+#include "syntax/parse.hpp"
+#include "syntax/peek.hpp"
+#include "tokens/panic.hpp"
+
+namespace kl::syn {
+
+namespace {
+
+template <class T, class ParseFn>
+T parse_whole(const tok::TokenStream& stream, ParseFn parse) {
+  TokenBuffer buf(stream);
+  Cursor c = buf.begin();
+  auto node = parse(c);
+  if (!node) panic(node.error().text());
+  if (auto end = expect_end(c); !end) panic(end.error().text());
+  return node.take();
+}
+
+}  // namespace
+
+WherePredicate parse_back_where_predicate(const tok::TokenStream& stream) {
+  return parse_whole<WherePredicate>(stream, [](Cursor& c) { return parse_where_predicate(c); });
+}
+
+TypeParam parse_back_type_param(const tok::TokenStream& stream) {
+  return parse_whole<TypeParam>(stream, [](Cursor& c) { return parse_type_param(c); });
+}
+
+TypePath parse_back_type_path(const tok::TokenStream& stream) {
+  return parse_whole<TypePath>(stream, [](Cursor& c) -> Result<TypePath> {
+    KL_TRY(Path path, parse_path(c, PathStyle::Type));
+    return TypePath{std::nullopt, std::move(path)};
+  });
+}
+
+}  // namespace kl::syn
