@@ -1,0 +1,61 @@
+#pragma once
+// The variant walk: one uniform view of the item's body. A struct is one
+// entry, an enum one entry per variant; every field has a binding named
+// `__binding_<index>`, counted from 0 within its entry. From it come the
+// match arms, whose patterns bind every field by reference, and the
+// constructor expressions that rebuild an entry from one value per field.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "syntax/item.hpp"
+#include "syntax/result.hpp"
+#include "tokens/token.hpp"
+
+namespace kl::walk {
+
+struct FieldBinding {
+  const syn::Field* field;  // into the item
+  std::size_t index;
+  // Call-site name resolution, located at the field's first token.
+  tok::Ident binding_name;
+};
+
+struct VariantEntry {
+  std::optional<tok::Ident> enclosing_name;  // the enum's name; absent for a struct
+  tok::Ident entry_name;                     // the variant's name, or the struct's
+  syn::FieldShape shape;
+  std::vector<const syn::Field*> fields;  // into the item, declaration order
+  std::vector<FieldBinding> bindings;     // binding k stands for field k
+};
+
+// Refers into the item it was built from and must not outlive it.
+struct ItemStructure {
+  const syn::DeriveItem* item;
+  std::vector<VariantEntry> variants;
+};
+
+// Refuses a union.
+syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item);
+
+const std::vector<VariantEntry>& list_variants(const ItemStructure& s);
+const std::vector<FieldBinding>& list_bindings(const VariantEntry& v);
+const syn::Field& binding_field(const FieldBinding& b);
+
+// `Enum::Variant { a: ref __binding_0, }`, `Name(ref __binding_0,)`, `Name`.
+tok::TokenStream variant_pattern(const VariantEntry& v);
+
+// The body of one entry's arm. Called once per entry, in order.
+using BodyProducer = std::function<tok::TokenStream(const VariantEntry&)>;
+// The value of one field, given the field and its index. Called once per
+// field, in order.
+using FieldProducer = std::function<tok::TokenStream(const syn::Field&, std::size_t)>;
+
+// `pattern => { body }` for every entry, without separators.
+tok::TokenStream emit_match_arms(const ItemStructure& s, const BodyProducer& body);
+
+// `Enum::Variant { a: E0, }`, `Name(E0,)`, `Name`.
+tok::TokenStream construct_variant(const VariantEntry& v, const FieldProducer& field);
+
+}  // namespace kl::walk
