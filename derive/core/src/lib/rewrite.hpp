@@ -1,0 +1,44 @@
+#pragma once
+// Restating a field type at another lifetime: every lifetime replaced by one
+// given lifetime and, for the source side, every may-borrow type parameter
+// replaced by its replacement name. The type handed in is never changed.
+#include <string_view>
+#include <utility>
+
+#include "lib/borrow_param_map.hpp"
+#include "syntax/fold.hpp"
+
+namespace kl {
+
+// A lifetime from its text (`'kl`), apostrophe and name at the call site.
+syn::Lifetime custom_lt(std::string_view text);
+
+// Every written lifetime, `'static` and `for<...>` binders included, becomes
+// `new_lifetime` with its spans. Elided lifetimes stay elided.
+class ReplaceLifetime : public syn::Fold<ReplaceLifetime> {
+ public:
+  explicit ReplaceLifetime(syn::Lifetime lt) : new_lifetime(std::move(lt)) {}
+
+  syn::Lifetime fold_lifetime(syn::Lifetime) { return new_lifetime; }
+
+  syn::Lifetime new_lifetime;
+};
+
+// As `ReplaceLifetime`, and a type path that is exactly a may-borrow type
+// parameter becomes its replacement name, with the replacement's span.
+class ReplaceLifetimeAndTy : public syn::Fold<ReplaceLifetimeAndTy> {
+ public:
+  ReplaceLifetimeAndTy(const BorrowParamMap& map, syn::Lifetime lt)
+      : param_map(map), new_lifetime(std::move(lt)) {}
+
+  syn::Lifetime fold_lifetime(syn::Lifetime) { return new_lifetime; }
+  syn::TypePath fold_type_path(syn::TypePath p);
+
+  const BorrowParamMap& param_map;
+  syn::Lifetime new_lifetime;
+};
+
+syn::Type replace_lifetime(const syn::Type& ty, syn::Lifetime lt);
+syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const BorrowParamMap& map);
+
+}  // namespace kl
