@@ -1,10 +1,61 @@
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
+#include "syntax/peek.hpp"
 
 namespace kl::syn {
 
-// Placeholders; the attribute parser replaces them.
-Result<std::vector<Attribute>> parse_outer_attrs(Cursor&) { return std::vector<Attribute>{}; }
-Result<std::vector<Attribute>> parse_inner_attrs(Cursor&) { return std::vector<Attribute>{}; }
+namespace {
+
+// The inside of the brackets: a path (keywords allowed as segments), then
+// nothing, one delimited token group, or `=` and an expression.
+Status parse_attr_contents(Cursor c, Attribute& attr) {
+  KL_TRY(attr.path, parse_path(c, PathStyle::Mod));
+  for (auto d : {tok::Delimiter::Parenthesis, tok::Delimiter::Bracket, tok::Delimiter::Brace}) {
+    if (auto list = c.group(d)) {
+      attr.meta = *list->group;
+      return expect_end(list->next);
+    }
+  }
+  if (auto eq = eat_op(c, "=")) {
+    KL_TRY(Expr value, parse_expr(c));
+    attr.meta = MetaNameValue{*eq, Box<Expr>(std::move(value))};
+  }
+  return expect_end(c);
+}
+
+// `#` (and `!` for an inner attribute) has been read; the bracket group follows.
+Result<Attribute> parse_attr_rest(Cursor& c, Op pound, std::optional<Op> bang) {
+  KL_TRY(auto brackets, expect_group(c, tok::Delimiter::Bracket));
+  Attribute attr{pound, bang, Delim::of(*brackets.group), Path{}, std::monostate{}};
+  KL_CHECK(parse_attr_contents(brackets.inside, attr));
+  return attr;
+}
+
+}  // namespace
+
+Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c) {
+  std::vector<Attribute> attrs;
+  while (auto pound = eat_op(c, "#")) {
+    KL_TRY(Attribute attr, parse_attr_rest(c, *pound, std::nullopt));
+    attrs.push_back(std::move(attr));
+  }
+  return attrs;
+}
+
+Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c) {
+  std::vector<Attribute> attrs;
+  for (;;) {
+    Cursor after_pound;
+    auto pound = peek_op(c, "#", &after_pound);
+    if (!pound) break;
+    Cursor after_bang;
+    auto bang = peek_op(after_pound, "!", &after_bang);
+    if (!bang) break;
+    c = after_bang;
+    KL_TRY(Attribute attr, parse_attr_rest(c, *pound, *bang));
+    attrs.push_back(std::move(attr));
+  }
+  return attrs;
+}
 
 }  // namespace kl::syn

@@ -1,12 +1,173 @@
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
+#include "syntax/peek.hpp"
 
 namespace kl::syn {
 
-// Placeholder; the derive-input parser replaces it.
+namespace {
+
+using tok::Delimiter;
+
+// `attrs vis name: Type`
+Result<Field> parse_named_field(Cursor& c) {
+  KL_TRY(auto attrs, parse_outer_attrs(c));
+  KL_TRY(Visibility vis, parse_visibility(c));
+  KL_TRY(tok::Ident name, parse_ident(c));
+  KL_TRY(Op colon, expect_op(c, ":"));
+  KL_TRY(Type ty, parse_type(c));
+  return Field{std::move(attrs), std::move(vis), std::move(name), colon, std::move(ty)};
+}
+
+// `attrs vis Type`
+Result<Field> parse_unnamed_field(Cursor& c) {
+  KL_TRY(auto attrs, parse_outer_attrs(c));
+  KL_TRY(Visibility vis, parse_visibility(c));
+  KL_TRY(Type ty, parse_type(c));
+  return Field{std::move(attrs), std::move(vis), std::nullopt, std::nullopt, std::move(ty)};
+}
+
+// Values separated by commas up to the end of the group, a trailing comma
+// allowed. Anything else after a value fails with "expected `,`".
+template <class T, class ParseFn>
+Result<Punctuated<T>> parse_comma_list(Cursor c, ParseFn parse_one) {
+  Punctuated<T> list;
+  while (!c.eof()) {
+    KL_TRY(T value, parse_one(c));
+    list.push_value(std::move(value));
+    if (c.eof()) break;
+    KL_TRY(Op comma, expect_op(c, ","));
+    list.push_punct(comma);
+  }
+  return list;
+}
+
+Result<FieldsNamed> parse_fields_named(const Cursor::GroupHit& braces) {
+  KL_TRY(auto fields, parse_comma_list<Field>(braces.inside, parse_named_field));
+  return FieldsNamed{Delim::of(*braces.group), std::move(fields)};
+}
+
+Result<FieldsUnnamed> parse_fields_unnamed(const Cursor::GroupHit& parens) {
+  KL_TRY(auto fields, parse_comma_list<Field>(parens.inside, parse_unnamed_field));
+  return FieldsUnnamed{Delim::of(*parens.group), std::move(fields)};
+}
+
+// `attrs vis? Name fields? (= discriminant)?`
+Result<Variant> parse_variant(Cursor& c) {
+  KL_TRY(auto attrs, parse_outer_attrs(c));
+  KL_TRY(Visibility vis, parse_visibility(c));
+  KL_TRY(tok::Ident name, parse_ident(c));
+  Fields fields;
+  if (auto braces = c.group(Delimiter::Brace)) {
+    KL_TRY(fields.v, parse_fields_named(*braces));
+    c = braces->next;
+  } else if (auto parens = c.group(Delimiter::Parenthesis)) {
+    KL_TRY(fields.v, parse_fields_unnamed(*parens));
+    c = parens->next;
+  }
+  std::optional<Discriminant> discriminant;
+  if (auto eq = eat_op(c, "=")) {
+    KL_TRY(Expr value, parse_expr(c));
+    discriminant = Discriminant{*eq, Box<Expr>(std::move(value))};
+  }
+  return Variant{std::move(attrs), std::move(vis), std::move(name), std::move(fields),
+                 std::move(discriminant)};
+}
+
+// `where ... { fields }`, `where ...;`, `(fields) where ...;`, `{ fields }`,
+// `(fields);`, `;`
+Result<StructBody> parse_struct_body(Cursor& c) {
+  StructBody body;
+  Lookahead la(c);
+  if (la.keyword("where")) {
+    KL_TRY(body.where_before, parse_where_clause(c));
+    la = Lookahead(c);
+  }
+  if (!body.where_before && la.group(Delimiter::Parenthesis)) {
+    auto parens = c.group(Delimiter::Parenthesis);
+    KL_TRY(body.fields.v, parse_fields_unnamed(*parens));
+    c = parens->next;
+    la = Lookahead(c);
+    if (la.keyword("where")) {
+      KL_TRY(body.where_after, parse_where_clause(c));
+      la = Lookahead(c);
+    }
+    if (!la.punct(";")) return la.error();
+    body.semi = eat_op(c, ";");
+    return body;
+  }
+  if (la.group(Delimiter::Brace)) {
+    auto braces = c.group(Delimiter::Brace);
+    KL_TRY(body.fields.v, parse_fields_named(*braces));
+    c = braces->next;
+    return body;
+  }
+  if (la.punct(";")) {
+    body.semi = eat_op(c, ";");
+    return body;
+  }
+  return la.error();
+}
+
+Result<std::optional<WhereClause>> parse_optional_where(Cursor& c) {
+  if (!peek_keyword(c, "where")) return std::optional<WhereClause>{};
+  KL_TRY(WhereClause where, parse_where_clause(c));
+  return std::optional<WhereClause>(std::move(where));
+}
+
+Result<EnumBody> parse_enum_body(Cursor& c) {
+  EnumBody body;
+  KL_TRY(body.where_clause, parse_optional_where(c));
+  KL_TRY(auto braces, expect_group(c, Delimiter::Brace));
+  body.brace = Delim::of(*braces.group);
+  KL_TRY(body.variants, parse_comma_list<Variant>(braces.inside, parse_variant));
+  return body;
+}
+
+Result<UnionBody> parse_union_body(Cursor& c) {
+  UnionBody body;
+  KL_TRY(body.where_clause, parse_optional_where(c));
+  KL_TRY(auto braces, expect_group(c, Delimiter::Brace));
+  KL_TRY(body.fields, parse_fields_named(braces));
+  return body;
+}
+
+}  // namespace
+
 Result<DeriveItem> parse_derive_input(const tok::TokenStream& input) {
   TokenBuffer buf(input);
-  return expected_error(buf.begin(), {"`struct`", "`enum`", "`union`"});
+  Cursor c = buf.begin();
+  DeriveItem item;
+  KL_TRY(item.attrs, parse_outer_attrs(c));
+  KL_TRY(item.vis, parse_visibility(c));
+  Lookahead la(c);
+  enum class Kind { Struct, Enum, Union } kind;
+  if (la.keyword("struct"))
+    kind = Kind::Struct;
+  else if (la.keyword("enum"))
+    kind = Kind::Enum;
+  else if (la.keyword("union"))
+    kind = Kind::Union;
+  else
+    return la.error();
+  KL_TRY(item.kind_kw, parse_any_ident(c));
+  KL_TRY(item.name, parse_ident(c));
+  KL_TRY(item.generics, parse_generics(c));
+  switch (kind) {
+    case Kind::Struct: {
+      KL_TRY(item.body, parse_struct_body(c));
+      break;
+    }
+    case Kind::Enum: {
+      KL_TRY(item.body, parse_enum_body(c));
+      break;
+    }
+    case Kind::Union: {
+      KL_TRY(item.body, parse_union_body(c));
+      break;
+    }
+  }
+  KL_CHECK(expect_end(c));
+  return item;
 }
 
 }  // namespace kl::syn

@@ -1,9 +1,43 @@
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
+#include "syntax/peek.hpp"
 
 namespace kl::syn {
 
-// Placeholder; the visibility parser replaces it.
-Result<Visibility> parse_visibility(Cursor&) { return Visibility{}; }
+namespace {
+
+Path single_segment_path(tok::Ident ident) {
+  Path path;
+  path.segments.push_value(PathSegment{std::move(ident), std::monostate{}});
+  return path;
+}
+
+}  // namespace
+
+// `pub(...)` is a restriction only when the parentheses hold `crate`,
+// `self` or `super` alone, or `in` and a path; otherwise they belong to
+// what follows (`struct S(pub (A, B));`).
+Result<Visibility> parse_visibility(Cursor& c) {
+  auto pub_kw = eat_keyword(c, "pub");
+  if (!pub_kw) return Visibility{};
+  if (auto paren = c.group(tok::Delimiter::Parenthesis)) {
+    for (std::string_view kw : {"crate", "self", "super"}) {
+      Cursor inside = paren->inside;
+      if (auto id = eat_keyword(inside, kw); id && inside.eof()) {
+        c = paren->next;
+        return Visibility{VisRestricted{*pub_kw, Delim::of(*paren->group), std::nullopt,
+                                        single_segment_path(*id)}};
+      }
+    }
+    Cursor inside = paren->inside;
+    if (auto in_kw = eat_keyword(inside, "in")) {
+      KL_TRY(Path path, parse_path(inside, PathStyle::Mod));
+      KL_CHECK(expect_end(inside));
+      c = paren->next;
+      return Visibility{VisRestricted{*pub_kw, Delim::of(*paren->group), in_kw, std::move(path)}};
+    }
+  }
+  return Visibility{*pub_kw};
+}
 
 }  // namespace kl::syn
