@@ -1,0 +1,126 @@
+// Restating field types at `'kl` and `'kl_inner`.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/rewrite.hpp"
+#include "support/rust_text.hpp"
+#include "syntax/cursor.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/peek.hpp"
+#include "syntax/print.hpp"
+
+namespace kl {
+namespace {
+
+syn::Type type_of(const tok::TokenStream& s) {
+  syn::TokenBuffer buf(s);
+  syn::Cursor c = buf.begin();
+  auto ty = syn::parse_type(c);
+  if (!ty) {
+    ADD_FAILURE() << "parse failed: " << ty.error().text();
+    return syn::Type{syn::TypeNever{syn::Op::made("!")}};
+  }
+  EXPECT_TRUE(syn::expect_end(c).ok());
+  return ty.take();
+}
+syn::Type type_of(std::string_view text) { return type_of(test::tokens(text)); }
+
+constexpr tok::Span replacement_span = tok::Span::input(901);
+
+// `T` ordinary, `M` may-borrow with replacement `MKLParamC`.
+BorrowParamMap params() {
+  BorrowParamMap m;
+  m.emplace(tok::Ident{"T", false, tok::Span::input(900)}, std::nullopt);
+  m.emplace(tok::Ident{"M", false, tok::Span::input(901)},
+            tok::Ident{"MKLParamC", false, replacement_span});
+  return m;
+}
+
+std::string text(const syn::Type& t) { return syn::print(t).to_string(); }
+
+TEST(CustomLt, MakesACallSiteLifetime) {
+  const syn::Lifetime lt = custom_lt("'kl_inner");
+  EXPECT_EQ(lt.ident.printed(), "kl_inner");
+  EXPECT_TRUE(lt.apostrophe.is_call_site());
+  EXPECT_TRUE(lt.ident.span.is_call_site());
+  const tok::TokenStream s = syn::print(lt);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(std::get<tok::Punct>(s[0]).spacing, tok::Spacing::Joint);
+  EXPECT_EQ(s.to_string(), "'kl_inner");
+}
+
+struct RewriteCase {
+  const char* declared;
+  const char* at_kl;        // replace_lifetime with 'kl
+  const char* at_kl_inner;  // replace_lifetime_and_type with 'kl_inner
+};
+
+TEST(Rewrite, Table) {
+  const RewriteCase cases[] = {
+      {"&'a str", "& 'kl str", "& 'kl_inner str"},
+      {"&'static str", "& 'kl str", "& 'kl_inner str"},
+      {"&'_ mut u8", "& 'kl mut u8", "& 'kl_inner mut u8"},
+      {"Cow<'a, [T]>", "Cow < 'kl , [T] >", "Cow < 'kl_inner , [T] >"},
+      {"T", "T", "T"},
+      {"M", "M", "MKLParamC"},
+      {"Vec<&'a M>", "Vec < & 'kl M >", "Vec < & 'kl_inner MKLParamC >"},
+      {"<M as Trait>::Assoc", "< M as Trait > :: Assoc", "< MKLParamC as Trait > :: Assoc"},
+      {"M::Assoc", "M :: Assoc", "M :: Assoc"},
+      {"<M>::Assoc", "< M > :: Assoc", "< MKLParamC > :: Assoc"},
+      {"Box<dyn Trait<'a> + 'b>", "Box < dyn Trait < 'kl > + 'kl >",
+       "Box < dyn Trait < 'kl_inner > + 'kl_inner >"},
+      {"for<'b> fn(&'b u8) -> &'b u8", "for < 'kl > fn (& 'kl u8) -> & 'kl u8",
+       "for < 'kl_inner > fn (& 'kl_inner u8) -> & 'kl_inner u8"},
+      {"fn(&u8)", "fn (& u8)", "fn (& u8)"},
+      {"m!(M, 'a)", "m ! (M , 'a)", "m ! (M , 'a)"},
+      {"Option<(M, [M; 2], *const M)>", "Option < (M , [M ; 2] , * const M) >",
+       "Option < (MKLParamC , [MKLParamC ; 2] , * const MKLParamC) >"},
+      {"Box<dyn Fn(M) -> M + 'a>", "Box < dyn Fn (M) -> M + 'kl >",
+       "Box < dyn Fn (MKLParamC) -> MKLParamC + 'kl_inner >"},
+      {"dyn Iterator<Item = M>", "dyn Iterator < Item = M >", "dyn Iterator < Item = MKLParamC >"},
+      {"M<u8>", "M < u8 >", "M < u8 >"},
+      {"::M", ":: M", ":: M"},
+  };
+  const BorrowParamMap map = params();
+  for (const auto& c : cases) {
+    const syn::Type ty = type_of(c.declared);
+    const std::string before = syn::dump(ty);
+    EXPECT_EQ(text(replace_lifetime(ty, custom_lt("'kl"))), c.at_kl) << c.declared;
+    EXPECT_EQ(text(replace_lifetime_and_type(ty, custom_lt("'kl_inner"), map)), c.at_kl_inner)
+        << c.declared;
+    EXPECT_EQ(syn::dump(ty), before) << "declared type changed: " << c.declared;
+  }
+}
+
+// Lifetimes carry the given lifetime's spans, the replacement name the span
+// from the map; every other token keeps its source span.
+TEST(Rewrite, Spans) {
+  const tok::TokenStream src = test::tokens("Vec<&'a M>");
+  const syn::Type ty = type_of(src);
+  const tok::TokenStream declared = syn::print(ty);
+  const tok::TokenStream out = syn::print(replace_lifetime_and_type(ty, custom_lt("'kl_inner"), params()));
+  ASSERT_EQ(out.size(), 7u);  // the lifetime prints as two trees
+  ASSERT_EQ(declared.size(), 7u);
+  EXPECT_EQ(out.to_string(), "Vec < & 'kl_inner MKLParamC >");
+  for (std::size_t i : {0u, 1u, 2u, 6u})
+    EXPECT_EQ(tok::span_of_tree(out[i]), tok::span_of_tree(declared[i])) << i;
+  EXPECT_TRUE(tok::span_of_tree(out[3]).is_call_site());
+  EXPECT_TRUE(tok::span_of_tree(out[4]).is_call_site());
+  EXPECT_EQ(tok::span_of_tree(out[5]), replacement_span);
+  EXPECT_FALSE(tok::span_of_tree(declared[0]).is_call_site());
+}
+
+TEST(Rewrite, GivenLifetimeSpansAreKept) {
+  const syn::Type ty = type_of("Cow<'a, str>");
+  syn::Lifetime lt = custom_lt("'kl");
+  lt.apostrophe = tok::Span::input(500);
+  lt.ident.span = tok::Span::input(501);
+  const tok::TokenStream out = syn::print(replace_lifetime(ty, lt));
+  ASSERT_EQ(out.to_string(), "Cow < 'kl , str >");
+  EXPECT_EQ(tok::span_of_tree(out[2]), tok::Span::input(500));
+  EXPECT_EQ(tok::span_of_tree(out[3]), tok::Span::input(501));
+}
+
+}  // namespace
+}  // namespace kl

@@ -1,0 +1,98 @@
+// The type scanner over parsed field types.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "support/rust_text.hpp"
+#include "syntax/cursor.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/peek.hpp"
+#include "visitor/type_visitor.hpp"
+
+namespace kl {
+namespace {
+
+syn::Type type_of(std::string_view text) {
+  const tok::TokenStream s = test::tokens(text);
+  syn::TokenBuffer buf(s);
+  syn::Cursor c = buf.begin();
+  auto ty = syn::parse_type(c);
+  if (!ty) {
+    ADD_FAILURE() << "parse of `" << text << "` failed: " << ty.error().text();
+    return syn::Type{syn::TypeNever{syn::Op::made("!")}};
+  }
+  EXPECT_TRUE(syn::expect_end(c).ok()) << text;
+  return ty.take();
+}
+
+// `T` ordinary, `M` may-borrow.
+BorrowParamMap params() {
+  BorrowParamMap m;
+  m.emplace(tok::Ident{"T", false, tok::Span::input(900)}, std::nullopt);
+  m.emplace(tok::Ident{"M", false, tok::Span::input(901)},
+            tok::Ident{"MKLParamC", false, tok::Span::input(901)});
+  return m;
+}
+
+struct ScanCase {
+  const char* ty;
+  bool type_param;
+  bool lifetime;
+};
+
+TEST(CheckTypeForParameters, Table) {
+  const ScanCase cases[] = {
+      {"u8", false, false},
+      {"&'static str", false, false},
+      {"&'a str", false, true},
+      {"&'_ str", false, true},
+      {"T", true, false},
+      {"M", true, true},
+      {"Vec<T>", true, false},
+      {"Cow<'a, [T]>", true, true},
+      {"PhantomData<&'static T>", true, false},
+      {"Box<dyn Trait + 'a>", false, true},
+      {"for<'b> fn(&'b u8)", false, true},
+      {"fn(&u8) -> u8", false, false},
+      {"T::Assoc", false, false},
+      {"<T as Trait>::Assoc", true, false},
+      {"<u8 as Trait<'a>>::Assoc", false, true},
+      {"Option<M>", true, true},
+      {"HashMap<T, Vec<M>>", true, true},
+      {"m!(T, 'a)", false, false},
+      {"N", false, false},
+      {"Self", false, false},
+      {"::T", false, false},
+      {"T<u8>", false, false},
+      {"(u8, T)", true, false},
+      {"[T; 4]", true, false},
+      {"*const M", true, true},
+      {"Box<dyn Fn(T) -> &'static u8>", true, false},
+      {"impl Iterator<Item = &'a u8>", false, true},
+      {"Box<dyn for<'b> Fn(&'b u8)>", false, true},
+      {"dyn Trait<Assoc: Bound<T>>", true, false},
+  };
+  const BorrowParamMap map = params();
+  for (const auto& c : cases) {
+    const syn::Type ty = type_of(c.ty);
+    EXPECT_EQ(check_type_for_parameters(ty, map), std::make_pair(c.type_param, c.lifetime)) << c.ty;
+  }
+}
+
+// Expressions are walked too: a type parameter inside an array length counts.
+TEST(CheckTypeForParameters, ReachesTypesInsideArrayLengths) {
+  const BorrowParamMap map = params();
+  EXPECT_EQ(check_type_for_parameters(type_of("[u8; Size::<T>::N]"), map), std::make_pair(true, false));
+  EXPECT_EQ(check_type_for_parameters(type_of("[u8; Size::<'a>::N]"), map), std::make_pair(false, true));
+  EXPECT_EQ(check_type_for_parameters(type_of("[u8; N]"), map), std::make_pair(false, false));
+}
+
+TEST(CheckTypeForParameters, EmptyMapSeesOnlyLifetimes) {
+  const BorrowParamMap none;
+  EXPECT_EQ(check_type_for_parameters(type_of("Vec<T>"), none), std::make_pair(false, false));
+  EXPECT_EQ(check_type_for_parameters(type_of("&'a T"), none), std::make_pair(false, true));
+}
+
+}  // namespace
+}  // namespace kl
