@@ -1,8 +1,49 @@
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "lib/attrs.hpp"
+#include "lib/borrow_impl.hpp"
+#include "lib/copy_impl.hpp"
+#include "lib/impl_generics.hpp"
 #include "lib/kl_derive.hpp"
+#include "syntax/print.hpp"
+#include "tokens/error.hpp"
+#include "tokens/panic.hpp"
+#include "walk/walk.hpp"
 
 namespace kl {
 
-// Placeholder until the generators land: an item that parses yields nothing.
-tok::TokenStream kl_derive_impl(const syn::DeriveItem&) { return {}; }
+namespace {
+
+constexpr std::string_view bad_may_borrow_list =
+    "#[kelplend(may_borrow)] on the struct takes in a comma separated list of type parameters, like so: "
+    "`#[kelplend(may_borrow(A, B, C, D)]`";
+constexpr std::string_view multiple_lifetimes = "derive(KelpLend) cannot have multiple lifetime parameters";
+
+}  // namespace
+
+tok::TokenStream kl_derive_impl(const syn::DeriveItem& item) {
+  ImplGenerics generics = impl_generics(item.generics);
+
+  auto built = walk::build_item_structure(item);
+  if (!built) panic("could not create the item structure: " + built.error().debug());
+  const walk::ItemStructure structure = built.take();
+
+  auto listed = get_may_borrow_attr(item.attrs);
+  if (const auto* at = std::get_if<tok::Span>(&listed))
+    return tok::compile_error_tokens(tok::error_at(*at, std::string(bad_may_borrow_list)));
+
+  const BorrowParamMap params = borrow_param_map(item.generics, generics.params, std::get<MayBorrowSet>(listed));
+  const bool any_may_borrow =
+      std::any_of(params.begin(), params.end(), [](const auto& entry) { return entry.second.has_value(); });
+
+  if (generics.lifetime_count == 0 && !any_may_borrow)
+    return copy_impl(item.name, generics.params, generics.names, structure);
+  if (generics.lifetime_count > 1)
+    return tok::compile_error_tokens(tok::error_at(syn::span_of(item.generics), std::string(multiple_lifetimes)));
+  return borrow_impl(item.name, std::move(generics.params), generics.names, generics.lifetime_count, structure,
+                     params, any_may_borrow);
+}
 
 }  // namespace kl

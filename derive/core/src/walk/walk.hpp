@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "syntax/item.hpp"
+#include "syntax/all.hpp"
 #include "syntax/result.hpp"
 #include "tokens/token.hpp"
 

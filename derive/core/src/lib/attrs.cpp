@@ -1,0 +1,64 @@
+#include "lib/attrs.hpp"
+
+#include <optional>
+
+#include "syntax/cursor.hpp"
+#include "syntax/peek.hpp"
+#include "syntax/print.hpp"
+
+namespace kl {
+
+namespace {
+
+// The inner group of `may_borrow(...)` when the attribute's group is exactly
+// that: the plain identifier and one delimited group, nothing after it.
+const tok::Group* may_borrow_list(const syn::Attribute& attr) {
+  const tok::Group* g = attr.list();
+  if (!g || g->inner().size() != 2) return nullptr;
+  const auto* kw = std::get_if<tok::Ident>(&g->inner()[0]);
+  const auto* inner = std::get_if<tok::Group>(&g->inner()[1]);
+  if (!kw || !kw->is("may_borrow") || !inner || inner->delimiter == tok::Delimiter::None) return nullptr;
+  return inner;
+}
+
+// Zero or more non-keyword identifiers separated by commas, a trailing comma
+// allowed.
+std::optional<std::vector<tok::Ident>> parse_names(const tok::TokenStream& tokens) {
+  syn::TokenBuffer buf(tokens);
+  syn::Cursor c = buf.begin();
+  std::vector<tok::Ident> names;
+  while (!c.eof()) {
+    auto name = syn::parse_ident(c);
+    if (!name) return std::nullopt;
+    names.push_back(name.take());
+    if (c.eof()) break;
+    if (!syn::eat_op(c, ",")) return std::nullopt;
+  }
+  return names;
+}
+
+}  // namespace
+
+bool has_attr(const std::vector<syn::Attribute>& attrs, std::string_view keyword) {
+  for (const syn::Attribute& attr : attrs) {
+    const tok::Group* g = attr.list();
+    if (!g || g->inner().size() != 1) continue;
+    const auto* id = std::get_if<tok::Ident>(&g->inner()[0]);
+    if (id && id->printed() == keyword) return true;
+  }
+  return false;
+}
+
+std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const std::vector<syn::Attribute>& attrs) {
+  MayBorrowSet set;
+  for (const syn::Attribute& attr : attrs) {
+    const tok::Group* list = may_borrow_list(attr);
+    if (!list) continue;
+    auto names = parse_names(list->inner());
+    if (!names) return syn::span_of(attr);
+    for (tok::Ident& n : *names) set.insert(std::move(n));
+  }
+  return set;
+}
+
+}  // namespace kl

@@ -1,0 +1,101 @@
+#include "lib/copy_impl.hpp"
+
+#include "lib/attrs.hpp"
+#include "lib/impl_generics.hpp"
+#include "syntax/parse_back.hpp"
+#include "syntax/print.hpp"
+#include "tokens/build.hpp"
+
+namespace kl {
+
+namespace {
+
+bool any_field_cloned(const walk::ItemStructure& structure) {
+  for (const walk::VariantEntry& v : walk::list_variants(structure))
+    for (const walk::FieldBinding& b : walk::list_bindings(v))
+      if (has_attr(walk::binding_field(b).attrs, "clone")) return true;
+  return false;
+}
+
+// `N: Bound + 'static`
+syn::WherePredicate bound_predicate(const tok::Ident& name, std::string_view bound) {
+  tok::TokenStream s;
+  s.push(name);
+  tok::emit_punct(s, ':');
+  tok::emit_ident(s, bound);
+  tok::emit_punct(s, '+');
+  tok::emit_lifetime(s, "'static");
+  return syn::parse_back_where_predicate(s);
+}
+
+void emit_names(tok::TokenStream& out, const std::vector<tok::Ident>& names) {
+  tok::emit_separated(out, names, [](tok::TokenStream& o, const tok::Ident& n) { o.push(n); });
+}
+
+}  // namespace
+
+tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::GenericParam>& impl_params,
+                           const std::vector<tok::Ident>& names, const walk::ItemStructure& structure) {
+  const bool clone = any_field_cloned(structure);
+
+  tok::TokenStream body;
+  if (clone) {
+    tok::emit_ident(body, "this");
+    tok::emit_punct(body, '.');
+    tok::emit_ident(body, "clone");
+    tok::emit_group(body, tok::Delimiter::Parenthesis, {});
+  } else {
+    tok::emit_punct(body, '*');
+    tok::emit_ident(body, "this");
+  }
+
+  std::vector<syn::WherePredicate> predicates;
+  for (const tok::Ident& n : type_param_names(impl_params))
+    predicates.push_back(bound_predicate(n, clone ? "Clone" : "Copy"));
+
+  tok::TokenStream out;
+  tok::emit_ident(out, "impl");
+  tok::emit_punct(out, '<');
+  tok::emit_lifetime(out, "'kl");
+  tok::emit_punct(out, ',');
+  tok::emit_separated(out, impl_params, [](tok::TokenStream& o, const syn::GenericParam& p) { syn::emit_node(o, p); });
+  tok::emit_punct(out, '>');
+
+  tok::emit_ident(out, "kelplend");
+  tok::emit_punct_pair(out, "::");
+  tok::emit_ident(out, "KelpLend");
+  tok::emit_punct(out, '<');
+  tok::emit_lifetime(out, "'kl");
+  tok::emit_punct(out, ',');
+  out.push(name);
+  tok::emit_punct(out, '<');
+  emit_names(out, names);
+  tok::emit_punct_pair(out, ">>");
+
+  tok::emit_ident(out, "for");
+  out.push(name);
+  tok::emit_punct(out, '<');
+  emit_names(out, names);
+  tok::emit_punct(out, '>');
+
+  tok::emit_ident(out, "where");
+  tok::emit_separated(out, predicates, [](tok::TokenStream& o, const syn::WherePredicate& p) { syn::emit_node(o, p); });
+
+  tok::TokenStream method;
+  tok::emit_ident(method, "fn");
+  tok::emit_ident(method, "kelp_lend");
+  tok::TokenStream args;
+  tok::emit_ident(args, "this");
+  tok::emit_punct(args, ':');
+  tok::emit_punct(args, '&');
+  tok::emit_lifetime(args, "'kl");
+  tok::emit_ident(args, "Self");
+  tok::emit_group(method, tok::Delimiter::Parenthesis, std::move(args));
+  tok::emit_punct_pair(method, "->");
+  tok::emit_ident(method, "Self");
+  tok::emit_group(method, tok::Delimiter::Brace, std::move(body));
+  tok::emit_group(out, tok::Delimiter::Brace, std::move(method));
+  return out;
+}
+
+}  // namespace kl

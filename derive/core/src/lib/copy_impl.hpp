@@ -1,0 +1,17 @@
+#pragma once
+// The copying implementation: the item implements the trait for itself and
+// returns `*this`, or `this.clone()` when a field is marked
+// `#[kelplend(clone)]`; every type parameter is bounded by
+// `Copy + 'static` (or `Clone + 'static`).
+#include <vector>
+
+#include "syntax/all.hpp"
+#include "tokens/token.hpp"
+#include "walk/walk.hpp"
+
+namespace kl {
+
+tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::GenericParam>& impl_params,
+                           const std::vector<tok::Ident>& names, const walk::ItemStructure& structure);
+
+}  // namespace kl
