@@ -13,15 +13,25 @@ void emit_ident_at(TokenStream& out, std::string_view text, Span span) {
   out.push(ident_from_printed(text, span));
 }
 
+namespace {
+
+constexpr std::string_view lifetime_apostrophe_message =
+    "lifetime name must start with apostrophe as in \"'a\", got ";
+
+}  // namespace
+
 void emit_lifetime(TokenStream& out, std::string_view text) {
-  auto lt = make_lifetime(text, Span::call_site());
-  out.push(lt.apostrophe);
-  out.push(std::move(lt.ident));
+  if (!text.starts_with('\'')) panic(std::string(lifetime_apostrophe_message) + debug_str(text));
+  out.push(Punct{'\'', Spacing::Joint, Span::call_site()});
+  emit_ident(out, text.substr(1));
 }
 
-void emit_punct(TokenStream& out, char c) { out.push(punct_new(c, Spacing::Alone, Span::call_site())); }
+void emit_punct(TokenStream& out, char c) {
+  out.push(punct_new(c, Spacing::Alone, Span::call_site()));
+}
 
 void emit_punct_pair(TokenStream& out, std::string_view op) {
+  if (op.size() != 2) panic("not a two-character operator: " + debug_str(op));
   out.push(punct_new(op[0], Spacing::Joint, Span::call_site()));
   out.push(punct_new(op[1], Spacing::Alone, Span::call_site()));
 }
@@ -33,16 +43,14 @@ void emit_group(TokenStream& out, Delimiter d, TokenStream inner) {
 void emit_tokens(TokenStream& out, const TokenStream& stream) { out.append(stream); }
 
 LifetimeTokens make_lifetime(std::string_view text, Span span) {
-  if (!text.starts_with('\''))
-    panic("lifetime name must start with apostrophe as in \"'a\", got " + debug_str(text));
+  if (!text.starts_with('\'')) panic(std::string(lifetime_apostrophe_message) + debug_str(text));
   std::string_view rest = text.substr(1);
   const bool raw = rest.starts_with("r#");
   if (raw) rest.remove_prefix(2);
   if (rest.empty()) panic("lifetime name must not be empty");
-  if (!is_ascii_ident(rest) && !(rest.size() > 0 && static_cast<unsigned char>(rest[0]) >= 0x80))
-    panic(debug_str(text) + " is not a valid lifetime name");
-  Ident ident = raw ? Ident{std::string(rest), true, span} : Ident{std::string(rest), false, span};
-  return LifetimeTokens{Punct{'\'', Spacing::Joint, span}, std::move(ident)};
+  if (!is_xid_ident(rest)) panic(debug_str(text) + " is not a valid lifetime name");
+  return LifetimeTokens{Punct{'\'', Spacing::Joint, span},
+                        raw ? ident_new_raw(rest, span) : ident_new(rest, span)};
 }
 
 }  // namespace kl::tok

@@ -20,7 +20,7 @@ TokenStream compile_error_tokens(const Error& error) {
     out.push(Ident{"compile_error", false, s});
     out.push(Punct{'!', Spacing::Alone, s});
     TokenStream inner;
-    inner.push(Literal{debug_str(m.text), m.end, no_input_literal});
+    inner.push(Literal{string_literal(m.text), m.end, no_input_literal});
     out.push(make_group(Delimiter::Brace, std::move(inner), m.end));
   }
   return out;

@@ -1,47 +1,175 @@
 #include "tokens/escape.hpp"
 
-#include <cstdio>
+#include <algorithm>
+#include <iterator>
+#include <span>
 
 namespace kl::tok {
 
-// ASCII-only first version; non-ASCII characters pass unchanged.
-std::string escape_debug_str_body(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\x%02x", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
-    }
+namespace {
+
+struct CodePointRange {
+  char32_t lo;
+  char32_t hi;
+};
+
+#include "tokens/unicode/unicode_tables.inc"
+
+bool in_table(std::span<const CodePointRange> table, char32_t c) {
+  const auto after = std::upper_bound(table.begin(), table.end(), c,
+                                      [](char32_t v, const CodePointRange& r) { return v < r.lo; });
+  return after != table.begin() && c <= std::prev(after)->hi;
+}
+
+constexpr char32_t replacement = 0xFFFD;
+
+// Decodes one code point at `i` and advances past it. An invalid sequence
+// yields U+FFFD and advances past its maximal invalid subpart.
+char32_t next_code_point(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i++);
+  if (lead < 0x80) return lead;
+  int extra = 0;
+  char32_t c = 0;
+  unsigned char lo = 0x80;
+  unsigned char hi = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1;
+    c = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+    c = lead & 0x0Fu;
+    if (lead == 0xE0) lo = 0xA0;  // no overlong forms
+    if (lead == 0xED) hi = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+    c = lead & 0x07u;
+    if (lead == 0xF0) lo = 0x90;  // no overlong forms
+    if (lead == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return replacement;
   }
+  for (int k = 0; k < extra; ++k) {
+    if (i >= text.size()) return replacement;
+    const unsigned char b = byte(i);
+    if (b < lo || b > hi) return replacement;
+    lo = 0x80;
+    hi = 0xBF;
+    c = (c << 6) | (b & 0x3Fu);
+    ++i;
+  }
+  return c;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+constexpr char hex_digits[] = "0123456789abcdef";
+
+void append_unicode_escape(std::string& out, char32_t c) {
+  out += "\\u{";
+  int shift = 20;
+  while (shift > 0 && ((c >> shift) & 0xF) == 0) shift -= 4;
+  for (; shift >= 0; shift -= 4) out += hex_digits[(c >> shift) & 0xF];
+  out += '}';
+}
+
+// The two escaping forms: a string literal's body, and Rust's `{:?}`.
+enum class Form { Literal, Debug };
+
+// Which quote character the enclosing delimiters require escaped.
+enum class Quote { Double, Single };
+
+bool is_escaped_non_ascii(char32_t c, Form form) {
+  if (c > 0x10FFFF || in_table(debug_escaped, c)) return true;
+  return form == Form::Literal && in_table(default_ignorable, c);
+}
+
+void append_escaped(std::string& out, char32_t c, Form form, Quote quote) {
+  switch (c) {
+    case U'\\': out += "\\\\"; return;
+    case U'\t': out += "\\t"; return;
+    case U'\r': out += "\\r"; return;
+    case U'\n': out += "\\n"; return;
+    case U'\0': out += "\\0"; return;
+    case U'"': out += quote == Quote::Double ? "\\\"" : "\""; return;
+    case U'\'': out += quote == Quote::Single ? "\\'" : "'"; return;
+    default: break;
+  }
+  if (c < 0x20 || c == 0x7F) {
+    if (form == Form::Literal) {
+      out += "\\x";
+      out += hex_digits[c >> 4];
+      out += hex_digits[c & 0xF];
+    } else {
+      append_unicode_escape(out, c);
+    }
+  } else if (c >= 0x80 && is_escaped_non_ascii(c, form)) {
+    append_unicode_escape(out, c);
+  } else {
+    append_utf8(out, c);
+  }
+}
+
+std::string escape_str(std::string_view text, Form form) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  for (std::size_t i = 0; i < text.size();)
+    append_escaped(out, next_code_point(text, i), form, Quote::Double);
   return out;
 }
 
-std::string debug_str(std::string_view text) { return "\"" + escape_debug_str_body(text) + "\""; }
+}  // namespace
 
-std::string debug_char(char32_t c) {
-  if (c == '\'') return "'\\''";
-  if (c < 0x80) {
-    const std::string body = escape_debug_str_body(std::string(1, static_cast<char>(c)));
-    return "'" + (body == "\\\"" ? std::string("\"") : body) + "'";
-  }
-  return "'?'";
+std::string escape_debug_str_body(std::string_view text) { return escape_str(text, Form::Literal); }
+
+std::string string_literal(std::string_view text) {
+  return "\"" + escape_str(text, Form::Literal) + "\"";
 }
 
-bool is_xid_start(char32_t) { return false; }
-bool is_xid_continue(char32_t) { return false; }
+std::string debug_str(std::string_view text) { return "\"" + escape_str(text, Form::Debug) + "\""; }
+
+std::string debug_char(char32_t c) {
+  std::string out = "'";
+  append_escaped(out, c, Form::Debug, Quote::Single);
+  out += '\'';
+  return out;
+}
+
+std::u32string decode_utf8(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) out += next_code_point(text, i);
+  return out;
+}
+
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    if (next_code_point(text, i) == replacement && text.substr(start, i - start) != "\xEF\xBF\xBD")
+      return false;
+  }
+  return true;
+}
+
+bool is_xid_start(char32_t c) { return in_table(xid_start, c); }
+bool is_xid_continue(char32_t c) { return in_table(xid_continue, c); }
+
+std::string_view unicode_tables_version() { return unicode_version; }
 
 }  // namespace kl::tok

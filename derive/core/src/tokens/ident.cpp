@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 
 #include "tokens/escape.hpp"
 #include "tokens/panic.hpp"
@@ -16,23 +15,25 @@ constexpr bool is_ascii_start(char c) {
 }
 constexpr bool is_ascii_continue(char c) { return is_ascii_start(c) || (c >= '0' && c <= '9'); }
 
-constexpr std::array<std::string_view, 58> keywords = {
-    "Self",  "_",     "abstract", "as",       "async",  "await",  "become",  "box",
-    "break", "const", "continue", "crate",    "do",     "dyn",    "else",    "enum",
-    "extern", "false", "final",   "fn",       "for",    "gen",    "if",      "impl",
-    "in",    "let",   "loop",     "macro",    "match",  "mod",    "move",    "mut",
-    "override", "priv", "pub",    "ref",      "return", "self",   "static",  "struct",
-    "super", "trait", "true",     "try",      "type",   "typeof", "unsafe",  "unsized",
-    "use",   "virtual", "where",  "while",    "yield",  "macro_rules", "union", "raw",
-    "safe",  "auto"};
+// Strict and reserved keywords of every edition. Weak keywords (`union`,
+// `macro_rules`, `raw`, `safe`, `'static`) are ordinary identifiers.
+constexpr auto keywords = std::to_array<std::string_view>({
+    "Self",     "_",      "abstract", "as",     "async",  "await",   "become", "box",
+    "break",    "const",  "continue", "crate",  "do",     "dyn",     "else",   "enum",
+    "extern",   "false",  "final",    "fn",     "for",    "gen",     "if",     "impl",
+    "in",       "let",    "loop",     "macro",  "match",  "mod",     "move",   "mut",
+    "override", "priv",   "pub",      "ref",    "return", "self",    "static", "struct",
+    "super",    "trait",  "true",     "try",    "type",   "typeof",  "unsafe", "unsized",
+    "use",      "virtual", "where",   "while",  "yield",
+});
 
 bool is_valid_ident_text(std::string_view text) {
-  if (text.empty()) return false;
   if (text == "$crate") return true;
   const bool ascii = std::all_of(text.begin(), text.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  // Non-ASCII text is normalised and validated by the host.
-  if (!ascii) return true;
+  // Text with a non-ASCII character is normalised and validated by the host;
+  // it only has to be text the host can receive.
+  if (!ascii) return is_valid_utf8(text);
   return is_ascii_ident(text);
 }
 
@@ -43,11 +44,14 @@ bool is_ascii_ident(std::string_view text) {
   return std::all_of(text.begin() + 1, text.end(), is_ascii_continue);
 }
 
+bool is_xid_ident(std::string_view text) {
+  const std::u32string cps = decode_utf8(text);
+  if (cps.empty() || !(cps[0] == U'_' || is_xid_start(cps[0]))) return false;
+  return std::all_of(cps.begin() + 1, cps.end(), [](char32_t c) { return is_xid_continue(c); });
+}
+
 bool is_keyword(std::string_view text) {
-  // Weak keywords (`macro_rules`, `union`, `raw`, `safe`, `auto`) are at the
-  // end of the table and are ordinary identifiers.
-  const auto strict = std::span(keywords).first(keywords.size() - 5);
-  return std::find(strict.begin(), strict.end(), text) != strict.end();
+  return std::find(keywords.begin(), keywords.end(), text) != keywords.end();
 }
 
 Ident ident_new(std::string_view text, Span span) {

@@ -14,6 +14,8 @@ Ident ident_from_printed(std::string_view text, Span span);
 Punct punct_new(char ch, Spacing spacing, Span span);
 
 bool is_ascii_ident(std::string_view text);
+// `_` or an XID_Start character first, then XID_Continue characters.
+bool is_xid_ident(std::string_view text);
 // Strict and reserved keywords of every edition, `Self`, `self`, `_` included.
 bool is_keyword(std::string_view text);
 
