@@ -1,11 +1,137 @@
 #include "lib/borrow_impl.hpp"
 
+#include <string_view>
+#include <utility>
+
+#include "lib/field_conversion.hpp"
+#include "syntax/parse_back.hpp"
+#include "syntax/print.hpp"
+#include "tokens/build.hpp"
+
 namespace kl {
 
-// Placeholder until the borrowing generator lands.
-tok::TokenStream borrow_impl(const tok::Ident&, std::vector<syn::GenericParam>, const std::vector<tok::Ident>&,
-                             std::size_t, const walk::ItemStructure&, const BorrowParamMap&, bool) {
-  return {};
+namespace {
+
+// `R: kelplend::KelpLend<'kl_inner, N>`
+syn::WherePredicate converts_back(const tok::Ident& replacement, const tok::Ident& name) {
+  tok::TokenStream s;
+  s.push(replacement);
+  tok::emit_punct(s, ':');
+  tok::emit_ident(s, "kelplend");
+  tok::emit_punct_pair(s, "::");
+  tok::emit_ident(s, "KelpLend");
+  tok::emit_punct(s, '<');
+  tok::emit_lifetime(s, "'kl_inner");
+  tok::emit_punct(s, ',');
+  s.push(name);
+  tok::emit_punct(s, '>');
+  return syn::parse_back_where_predicate(s);
+}
+
+syn::GenericParam replacement_param(const tok::Ident& replacement) {
+  tok::TokenStream s;
+  s.push(replacement);
+  return syn::GenericParam{syn::parse_back_type_param(s)};
+}
+
+// `Name<'x, A, B` (without the closing `>`); no lifetime piece when
+// `lifetime` is empty.
+void emit_item_type(tok::TokenStream& out, const tok::Ident& name, std::string_view lifetime,
+                    const std::vector<tok::Ident>& names) {
+  out.push(name);
+  tok::emit_punct(out, '<');
+  if (!lifetime.empty()) {
+    tok::emit_lifetime(out, lifetime);
+    tok::emit_punct(out, ',');
+  }
+  tok::emit_separated(out, names, [](tok::TokenStream& o, const tok::Ident& n) { o.push(n); });
+}
+
+}  // namespace
+
+tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericParam> impl_params,
+                             const std::vector<tok::Ident>& names, std::size_t lifetime_count,
+                             const walk::ItemStructure& structure, const BorrowParamMap& params,
+                             bool any_may_borrow) {
+  std::vector<syn::WherePredicate> predicates;
+
+  // Field predicates are collected variant by variant, field by field.
+  const tok::TokenStream arms = walk::emit_match_arms(structure, [&](const walk::VariantEntry& v) {
+    return walk::construct_variant(v, [&](const syn::Field& field, std::size_t index) {
+      return convert_field(field, index, params, predicates);
+    });
+  });
+
+  const std::string_view target_lifetime = lifetime_count == 1 ? "'kl" : "";
+  const std::string_view source_lifetime = lifetime_count == 1 ? "'kl_inner" : "";
+
+  // The source type names each may-borrow parameter by its replacement, which
+  // must convert back to the parameter.
+  std::vector<tok::Ident> source_names = names;
+  if (any_may_borrow) {
+    for (tok::Ident& n : source_names) {
+      auto it = params.find(n);
+      if (it == params.end() || !it->second) continue;
+      const tok::Ident& replacement = *it->second;
+      predicates.push_back(converts_back(replacement, n));
+      impl_params.push_back(replacement_param(replacement));
+      n = replacement;
+    }
+  }
+
+  tok::TokenStream out;
+  tok::emit_ident(out, "impl");
+  tok::emit_punct(out, '<');
+  tok::emit_lifetime(out, "'kl");
+  tok::emit_punct(out, ',');
+  tok::emit_lifetime(out, "'kl_inner");
+  tok::emit_punct(out, ',');
+  tok::emit_separated(out, impl_params,
+                      [](tok::TokenStream& o, const syn::GenericParam& p) { syn::emit_node(o, p); });
+  tok::emit_punct(out, '>');
+
+  tok::emit_ident(out, "kelplend");
+  tok::emit_punct_pair(out, "::");
+  tok::emit_ident(out, "KelpLend");
+  tok::emit_punct(out, '<');
+  tok::emit_lifetime(out, "'kl");
+  tok::emit_punct(out, ',');
+  emit_item_type(out, name, source_lifetime, source_names);
+  tok::emit_punct_pair(out, ">>");
+
+  tok::emit_ident(out, "for");
+  emit_item_type(out, name, target_lifetime, names);
+  tok::emit_punct(out, '>');
+
+  tok::emit_ident(out, "where");
+  for (const syn::WherePredicate& p : predicates) {
+    syn::emit_node(out, p);
+    tok::emit_punct(out, ',');
+  }
+
+  tok::TokenStream method;
+  tok::emit_ident(method, "fn");
+  tok::emit_ident(method, "kelp_lend");
+  tok::TokenStream args;
+  tok::emit_ident(args, "this");
+  tok::emit_punct(args, ':');
+  tok::emit_punct(args, '&');
+  tok::emit_lifetime(args, "'kl");
+  emit_item_type(args, name, source_lifetime, source_names);
+  tok::emit_punct(args, '>');
+  tok::emit_group(method, tok::Delimiter::Parenthesis, std::move(args));
+  tok::emit_punct_pair(method, "->");
+  tok::emit_ident(method, "Self");
+
+  tok::TokenStream body;
+  tok::emit_ident(body, "match");
+  tok::emit_punct(body, '*');
+  tok::emit_ident(body, "this");
+  tok::emit_group(body, tok::Delimiter::Brace, arms);
+  tok::emit_group(method, tok::Delimiter::Brace, std::move(body));
+
+  tok::emit_group(out, tok::Delimiter::Brace, std::move(method));
+  return out;
 }
 
 }  // namespace kl

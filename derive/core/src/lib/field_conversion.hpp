@@ -1,0 +1,18 @@
+#pragma once
+// The value of one field in the borrowing implementation, built from the
+// source field bound by reference as `__binding_<index>`: a clone, a copy out
+// of the reference, or a call of `KelpLend::kelp_lend`. A field whose type
+// mentions a type parameter adds the where-predicate that call needs.
+#include <cstddef>
+#include <vector>
+
+#include "lib/borrow_param_map.hpp"
+#include "syntax/all.hpp"
+#include "tokens/token.hpp"
+
+namespace kl {
+
+tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,
+                               std::vector<syn::WherePredicate>& predicates);
+
+}  // namespace kl
