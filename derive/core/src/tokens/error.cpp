@@ -6,7 +6,9 @@ namespace kl::tok {
 
 std::string Error::debug() const { return "Error(" + debug_str(text()) + ")"; }
 
-Error error_at(Span span, std::string text) { return Error(ErrorMessage{std::move(text), span, span}); }
+Error error_at(Span span, std::string text) {
+  return Error(ErrorMessage{std::move(text), span, span});
+}
 
 TokenStream compile_error_tokens(const Error& error) {
   TokenStream out;

@@ -1,0 +1,379 @@
+// The token layer's text rules: escaping, identifier and lifetime validity,
+// the building operations and compile-error tokens.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "tokens/build.hpp"
+#include "tokens/error.hpp"
+#include "tokens/escape.hpp"
+#include "tokens/ident.hpp"
+#include "tokens/panic.hpp"
+
+namespace kl::tok {
+namespace {
+
+template <class F>
+std::string panic_message(F f) {
+  try {
+    f();
+  } catch (const Panic& p) {
+    return p.message();
+  }
+  return "<no panic>";
+}
+
+struct TextCase {
+  std::string input;
+  std::string expected;
+};
+
+// The body of the compile-error literal.
+TEST(Escape, LiteralBody) {
+  const std::vector<TextCase> cases = {
+      {"plain text", "plain text"},
+      {"say \"hi\"", "say \\\"hi\\\""},
+      {"a\\b", "a\\\\b"},
+      {"it's", "it's"},
+      {std::string("\t\r\n\0", 4), "\\t\\r\\n\\0"},
+      {"\x01\x1b\x1F\x7f", "\\x01\\x1b\\x1f\\x7f"},
+      // Letters, CJK, emoji, the replacement character: printable, unchanged.
+      {"caf\u00e9 \u4e2d \U0001F600 \uFFFD \u00ff", "caf\u00e9 \u4e2d \U0001F600 \uFFFD \u00ff"},
+      // Grapheme extenders, also after a base character.
+      {"e\u0301", "e\\u{301}"},
+      {"\u0300x", "\\u{300}x"},
+      {"\U000E0100", "\\u{e0100}"},
+      // Format characters.
+      {"a\u200Db", "a\\u{200d}b"},
+      {"\u00AD\uFEFF\u0600\U000E0001", "\\u{ad}\\u{feff}\\u{600}\\u{e0001}"},
+      // Separators other than U+0020, C1 controls.
+      {"\u00A0\u3000\u2028\u2029 ", "\\u{a0}\\u{3000}\\u{2028}\\u{2029} "},
+      {"\u0080\u009f", "\\u{80}\\u{9f}"},
+      // Unassigned, noncharacter, private use.
+      {"\u0378\uFFFF\U0010FFFF\uE000\U000F0000", "\\u{378}\\u{ffff}\\u{10ffff}\\u{e000}\\u{f0000}"},
+      // Default-ignorable letters are escaped in the literal.
+      {"\u3164\u115F\uFFA0", "\\u{3164}\\u{115f}\\u{ffa0}"},
+      // Invalid UTF-8: one U+FFFD per maximal invalid subpart.
+      {"a\xff!", "a\uFFFD!"},
+      {"\xe4\xb8", "\uFFFD"},
+      {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},
+      {"\xc0\xaf", "\uFFFD\uFFFD"},
+      {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(escape_debug_str_body(c.input), c.expected) << c.input;
+  EXPECT_EQ(string_literal("a\"b"), "\"a\\\"b\"");
+}
+
+// Rust's `{:?}` of a string, as printed by rustc 1.95.
+TEST(Escape, DebugStrMatchesRust) {
+  const std::vector<TextCase> cases = {
+      {"", "\"\""},
+      {"a\"b\\c'd", "\"a\\\"b\\\\c'd\""},
+      {std::string("\t\r\n\0", 4), "\"\\t\\r\\n\\0\""},
+      {"a\x1b!\x7f", "\"a\\u{1b}!\\u{7f}\""},
+      {"caf\u00e9 \u4e2d \U0001F600 \U0001F3FB", "\"caf\u00e9 \u4e2d \U0001F600 \U0001F3FB\""},
+      {"a\u0300b\u034F", "\"a\\u{300}b\\u{34f}\""},
+      {"\u00AD\u200D\uFEFF\u2028\u00A0\u3000",
+       "\"\\u{ad}\\u{200d}\\u{feff}\\u{2028}\\u{a0}\\u{3000}\""},
+      {"\u0378\uE000\U000E0001", "\"\\u{378}\\u{e000}\\u{e0001}\""},
+      // Default-ignorable letters stay unchanged in the debug form.
+      {"\u3164\u115F\uFFA0", "\"\u3164\u115F\uFFA0\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(debug_str(c.input), c.expected) << c.input;
+}
+
+TEST(Escape, DebugCharMatchesRust) {
+  const std::vector<std::pair<char32_t, std::string>> cases = {
+      {U'a', "'a'"},
+      {U'\'', "'\\''"},
+      {U'"', "'\"'"},
+      {U'\\', "'\\\\'"},
+      {U'\n', "'\\n'"},
+      {U'\0', "'\\0'"},
+      {0x1b, "'\\u{1b}'"},
+      {0x7f, "'\\u{7f}'"},
+      {0xe9, "'\u00e9'"},
+      {0x300, "'\\u{300}'"},
+      {0x3164, "'\u3164'"},
+      {0xD800, "'\\u{d800}'"},
+      {0x1F600, "'\U0001F600'"},
+  };
+  for (const auto& [c, expected] : cases)
+    EXPECT_EQ(debug_char(c), expected) << static_cast<std::uint32_t>(c);
+}
+
+TEST(Unicode, IdentifierClasses) {
+  struct Case {
+    char32_t c;
+    bool start;
+    bool cont;
+  };
+  const std::vector<Case> cases = {
+      {U'a', true, true},       {U'Z', true, true},     {U'_', false, true},
+      {U'1', false, true},      {U'-', false, false},   {0xe9, true, true},
+      {0x4e2d, true, true},     {0x0301, false, true},  {0x00b7, false, true},
+      {0x1F600, false, false},  {0xFFFD, false, false}, {0x2028, false, false},
+      {0x10FFFF, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_xid_start(c.c), c.start) << static_cast<std::uint32_t>(c.c);
+    EXPECT_EQ(is_xid_continue(c.c), c.cont) << static_cast<std::uint32_t>(c.c);
+  }
+}
+
+struct IdentCase {
+  std::string text;
+  bool raw;
+  std::string panic;  // empty: accepted
+};
+
+TEST(Ident, Validity) {
+  const std::vector<IdentCase> cases = {
+      {"x", false, ""},
+      {"_x1", false, ""},
+      {"_", false, ""},
+      {"type", false, ""},
+      {"Self", false, ""},
+      {"$crate", false, ""},
+      // Non-ASCII text is left to the host.
+      {"\u00e9t\u00e9", false, ""},
+      {"\U0001F600", false, ""},
+      {"", false, "`\"\"` is not a valid identifier"},
+      {"1a", false, "`\"1a\"` is not a valid identifier"},
+      {"a b", false, "`\"a b\"` is not a valid identifier"},
+      {"a-b", false, "`\"a-b\"` is not a valid identifier"},
+      {"r#a", false, "`\"r#a\"` is not a valid identifier"},
+      {"$x", false, "`\"$x\"` is not a valid identifier"},
+      {"a\"b", false, "`\"a\\\"b\"` is not a valid identifier"},
+      {"a\x1b", false, "`\"a\\u{1b}\"` is not a valid identifier"},
+      {"\xff", false, "`\"\uFFFD\"` is not a valid identifier"},
+      {"type", true, ""},
+      {"x", true, ""},
+      {"\u00e9", true, ""},
+      {"", true, "`\"\"` is not a valid identifier"},
+      {"1a", true, "`\"1a\"` is not a valid identifier"},
+      {"_", true, "`_` cannot be a raw identifier"},
+      {"self", true, "`self` cannot be a raw identifier"},
+      {"Self", true, "`Self` cannot be a raw identifier"},
+      {"super", true, "`super` cannot be a raw identifier"},
+      {"crate", true, "`crate` cannot be a raw identifier"},
+      {"$crate", true, "`$crate` cannot be a raw identifier"},
+  };
+  const Span span = Span::input(7);
+  for (const auto& c : cases) {
+    std::string got = panic_message([&] {
+      const Ident id = c.raw ? ident_new_raw(c.text, span) : ident_new(c.text, span);
+      EXPECT_EQ(id.text, c.text);
+      EXPECT_EQ(id.raw, c.raw);
+      EXPECT_EQ(id.span, span);
+    });
+    EXPECT_EQ(got, c.panic.empty() ? "<no panic>" : c.panic) << c.text << (c.raw ? " raw" : "");
+  }
+}
+
+TEST(Ident, Keywords) {
+  for (const char* k : {"type", "Self", "self", "_", "fn", "async", "dyn", "try", "crate"})
+    EXPECT_TRUE(is_keyword(k)) << k;
+  for (const char* k : {"union", "macro_rules", "raw", "safe", "auto", "static_", "Type", ""})
+    EXPECT_FALSE(is_keyword(k)) << k;
+}
+
+TEST(Ident, EqualityAndHashIgnoreSpans) {
+  const Ident a{"x", false, Span::input(1)};
+  const Ident b{"x", false, Span::input(2)};
+  const Ident type{"type", false, Span::call_site()};
+  const Ident raw_type{"type", true, Span::call_site()};
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(IdentHash{}(a), IdentHash{}(b));
+  EXPECT_NE(type, raw_type);
+  const std::unordered_set<Ident, IdentHash> set = {a, type};
+  EXPECT_TRUE(set.contains(b));
+  EXPECT_FALSE(set.contains(raw_type));
+}
+
+TEST(Punct, UnsupportedCharacterPanics) {
+  const std::vector<std::pair<char, std::string>> cases = {
+      {'a', "'a'"}, {'(', "'('"}, {'"', "'\"'"}, {'\\', "'\\\\'"}, {'\x1b', "'\\u{1b}'"},
+  };
+  for (const auto& [c, shown] : cases)
+    EXPECT_EQ(panic_message([&] { punct_new(c, Spacing::Alone, Span::call_site()); }),
+              "unsupported proc macro punctuation character " + shown);
+  for (char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~"))
+    EXPECT_EQ(punct_new(c, Spacing::Joint, Span::input(3)).ch, c);
+}
+
+TEST(Lifetime, MakeLifetime) {
+  struct Case {
+    std::string text;
+    std::string ident;  // printed
+    std::string panic;  // empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {"'a", "a", ""},
+      {"'kl_inner", "kl_inner", ""},
+      {"'_", "_", ""},
+      {"'static", "static", ""},
+      {"'\u00e9", "\u00e9", ""},
+      {"'r#a", "r#a", ""},
+      {"'r#fn", "r#fn", ""},
+      {"a", "", "lifetime name must start with apostrophe as in \"'a\", got \"a\""},
+      {"", "", "lifetime name must start with apostrophe as in \"'a\", got \"\""},
+      {"'", "", "lifetime name must not be empty"},
+      {"'r#", "", "lifetime name must not be empty"},
+      {"'1a", "", "\"'1a\" is not a valid lifetime name"},
+      {"'a-b", "", "\"'a-b\" is not a valid lifetime name"},
+      {"''a", "", "\"''a\" is not a valid lifetime name"},
+      {"'r#1", "", "\"'r#1\" is not a valid lifetime name"},
+      {"'\U0001F600", "", "\"'\U0001F600\" is not a valid lifetime name"},
+      {"'\u0301a", "", "\"'\\u{301}a\" is not a valid lifetime name"},
+      {"'r#self", "", "`self` cannot be a raw identifier"},
+  };
+  const Span span = Span::input(4);
+  for (const auto& c : cases) {
+    std::string printed;
+    const std::string got = panic_message([&] {
+      const LifetimeTokens lt = make_lifetime(c.text, span);
+      EXPECT_EQ(lt.apostrophe.ch, '\'');
+      EXPECT_EQ(lt.apostrophe.spacing, Spacing::Joint);
+      EXPECT_EQ(lt.apostrophe.span, span);
+      EXPECT_EQ(lt.ident.span, span);
+      printed = lt.ident.printed();
+    });
+    EXPECT_EQ(got, c.panic.empty() ? "<no panic>" : c.panic) << c.text;
+    EXPECT_EQ(printed, c.ident) << c.text;
+  }
+}
+
+TEST(Build, EmitLifetime) {
+  TokenStream out;
+  emit_lifetime(out, "'kl");
+  ASSERT_EQ(out.size(), 2u);
+  const auto& p = std::get<Punct>(out[0]);
+  const auto& i = std::get<Ident>(out[1]);
+  EXPECT_EQ(p.ch, '\'');
+  EXPECT_EQ(p.spacing, Spacing::Joint);
+  EXPECT_TRUE(p.span.is_call_site());
+  EXPECT_EQ(i.printed(), "kl");
+  EXPECT_TRUE(i.span.is_call_site());
+  EXPECT_EQ(out.to_string(), "'kl");
+  EXPECT_EQ(panic_message([&] { emit_lifetime(out, "kl"); }),
+            "lifetime name must start with apostrophe as in \"'a\", got \"kl\"");
+}
+
+TEST(Build, EmitIdent) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"Self", false}, {"impl", false}, {"_", false}, {"x", false}, {"r#type", true},
+  };
+  for (const auto& [text, raw] : cases) {
+    TokenStream out;
+    emit_ident(out, text);
+    ASSERT_EQ(out.size(), 1u);
+    const auto& i = std::get<Ident>(out[0]);
+    EXPECT_EQ(i.raw, raw) << text;
+    EXPECT_EQ(i.printed(), text);
+    EXPECT_TRUE(i.span.is_call_site());
+  }
+  TokenStream out;
+  emit_ident_at(out, "r#match", Span::input(9));
+  EXPECT_EQ(std::get<Ident>(out[0]), (Ident{"match", true, {}}));
+  EXPECT_EQ(std::get<Ident>(out[0]).span, Span::input(9));
+  EXPECT_EQ(panic_message([&] { emit_ident(out, "r#self"); }), "`self` cannot be a raw identifier");
+  EXPECT_EQ(panic_message([&] { emit_ident(out, "a::b"); }),
+            "`\"a::b\"` is not a valid identifier");
+}
+
+TEST(Build, EmitPunctuation) {
+  TokenStream out;
+  emit_punct(out, ',');
+  emit_punct_pair(out, "::");
+  emit_punct_pair(out, "=>");
+  ASSERT_EQ(out.size(), 5u);
+  const Spacing expected[] = {Spacing::Alone, Spacing::Joint, Spacing::Alone, Spacing::Joint,
+                              Spacing::Alone};
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    EXPECT_EQ(std::get<Punct>(out[k]).spacing, expected[k]) << k;
+    EXPECT_TRUE(std::get<Punct>(out[k]).span.is_call_site());
+  }
+  EXPECT_EQ(out.to_string(), ", :: =>");
+}
+
+TEST(Build, EmitGroupKeepsInnerSpans) {
+  TokenStream inner;
+  inner.push(Ident{"x", false, Span::input(5)});
+  TokenStream out;
+  emit_group(out, Delimiter::Brace, inner);
+  ASSERT_EQ(out.size(), 1u);
+  const auto& g = std::get<Group>(out[0]);
+  EXPECT_EQ(g.delimiter, Delimiter::Brace);
+  EXPECT_TRUE(g.span.is_call_site());
+  EXPECT_TRUE(g.span_open.is_call_site());
+  EXPECT_TRUE(g.span_close.is_call_site());
+  EXPECT_EQ(span_of_tree(g.inner()[0]), Span::input(5));
+  EXPECT_EQ(out.to_string(), "{x}");
+}
+
+TEST(Build, EmitSeparated) {
+  const auto emit = [](const std::vector<std::string>& items) {
+    TokenStream out;
+    emit_separated(out, items, [](TokenStream& o, const std::string& s) { emit_ident(o, s); });
+    return out;
+  };
+  EXPECT_TRUE(emit({}).empty());
+  EXPECT_EQ(emit({"a"}).to_string(), "a");
+  const TokenStream three = emit({"a", "b", "c"});
+  EXPECT_EQ(three.to_string(), "a , b , c");
+  ASSERT_EQ(three.size(), 5u);
+  for (std::size_t k : {1u, 3u}) {
+    const auto& comma = std::get<Punct>(three[k]);
+    EXPECT_EQ(comma.ch, ',');
+    EXPECT_EQ(comma.spacing, Spacing::Alone);
+  }
+}
+
+TEST(Error, CompileErrorTokens) {
+  const Span s = Span::input(11);
+  const Error e = error_at(s, "bad \"thing\" \\ \u00e9\n");
+  EXPECT_EQ(e.start(), s);
+  EXPECT_EQ(e.end(), s);
+  const TokenStream out = compile_error_tokens(e);
+  ASSERT_EQ(out.size(), 8u);
+  EXPECT_EQ(out.to_string(), ":: core :: compile_error ! {\"bad \\\"thing\\\" \\\\ \u00e9\\n\"}");
+  const Spacing spacing[] = {Spacing::Joint, Spacing::Alone, Spacing::Joint, Spacing::Alone,
+                             Spacing::Alone};
+  const std::size_t punct_at[] = {0, 1, 3, 4, 6};
+  for (std::size_t k = 0; k < 5; ++k)
+    EXPECT_EQ(std::get<Punct>(out[punct_at[k]]).spacing, spacing[k]) << punct_at[k];
+  EXPECT_FALSE(std::get<Ident>(out[2]).raw);
+  EXPECT_EQ(std::get<Ident>(out[5]).printed(), "compile_error");
+  for (const auto& tree : out) EXPECT_EQ(span_of_tree(tree), s);
+  const auto& g = std::get<Group>(out[7]);
+  EXPECT_EQ(g.delimiter, Delimiter::Brace);
+  EXPECT_EQ(g.span_open, s);
+  EXPECT_EQ(g.span_close, s);
+  ASSERT_EQ(g.inner().size(), 1u);
+  const auto& lit = std::get<Literal>(g.inner()[0]);
+  EXPECT_EQ(lit.span, s);
+  EXPECT_EQ(lit.input_ref, no_input_literal);
+}
+
+TEST(Error, StartAndEndSpans) {
+  const Error e(ErrorMessage{"m", Span::input(1), Span::input(2)});
+  const TokenStream out = compile_error_tokens(e);
+  ASSERT_EQ(out.size(), 8u);
+  for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(span_of_tree(out[k]), Span::input(1)) << k;
+  const auto& g = std::get<Group>(out[7]);
+  EXPECT_EQ(g.span, Span::input(2));
+  EXPECT_EQ(g.span_open, Span::input(2));
+  EXPECT_EQ(g.span_close, Span::input(2));
+  EXPECT_EQ(span_of_tree(g.inner()[0]), Span::input(2));
+}
+
+TEST(Error, DebugForm) {
+  EXPECT_EQ(error_at(Span::call_site(), "expected `;`").debug(), "Error(\"expected `;`\")");
+  EXPECT_EQ(error_at(Span::call_site(), "a \"q\"\x1b").debug(), "Error(\"a \\\"q\\\"\\u{1b}\")");
+}
+
+}  // namespace
+}  // namespace kl::tok
