@@ -1,11 +1,292 @@
+// Types. `allow_plus` follows Rust's grammar: a type after `&`, `*`, `->`
+// or `as` ends before `+`, so `&dyn A + B` leaves `+ B` to the caller;
+// inside delimiters and in argument lists `+` joins bounds.
+#include <utility>
+
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
+#include "syntax/peek.hpp"
+#include "syntax/type_parse.hpp"
 
 namespace kl::syn {
 
-// Placeholders; the type parser replaces them.
-Result<Type> parse_type(Cursor& c) { return expected_error(c, {"type"}); }
-Result<Type> parse_type_no_plus(Cursor& c) { return expected_error(c, {"type"}); }
-Result<ReturnType> parse_return_type(Cursor&) { return ReturnType{}; }
+namespace {
+
+Result<Type> parse_type_inner(Cursor& c, bool allow_plus);
+
+bool is_string_literal(const tok::Literal& lit) {
+  return !lit.text.empty() && (lit.text[0] == '"' || (lit.text[0] == 'r' && lit.text.size() > 1 &&
+                                                      (lit.text[1] == '"' || lit.text[1] == '#')));
+}
+
+// A delimited group's contents, which must be used up.
+Result<Type> parse_type_in(Cursor& in) {
+  KL_TRY(Type ty, parse_type(in));
+  KL_CHECK(expect_end(in));
+  return ty;
+}
+
+Result<Type> parse_type_group(Cursor& c) {
+  auto group = *c.group(tok::Delimiter::None);
+  c = group.next;
+  Cursor in = group.inside;
+  KL_TRY(Type elem, parse_type_in(in));
+  return Type{TypeGroup{Delim::of(*group.group), Box<Type>(std::move(elem))}};
+}
+
+// `(Trait) + Bound` or `(for<'a> Trait) + Bound`: the parenthesised type is
+// the first bound of a trait object. Nothing when `elem` is no single trait.
+std::optional<TraitBound> paren_trait_bound(const Delim& paren, Type& elem) {
+  if (auto* p = std::get_if<TypePath>(&elem.v); p && !p->qself)
+    return TraitBound{paren, std::nullopt, {}, std::move(p->path)};
+  auto* obj = std::get_if<TypeTraitObject>(&elem.v);
+  if (!obj || obj->dyn_kw || obj->bounds.size() != 1 || !obj->bounds.last) return std::nullopt;
+  auto* bound = std::get_if<TraitBound>(&obj->bounds.last->v);
+  if (!bound || bound->paren) return std::nullopt;
+  TraitBound out = std::move(*bound);
+  out.paren = paren;
+  return out;
+}
+
+// `()`, `(T)`, `(T,)`, `(A, B)`.
+Result<Type> parse_paren_or_tuple(Cursor& c, bool allow_plus) {
+  auto group = *c.group(tok::Delimiter::Parenthesis);
+  c = group.next;
+  const Delim paren = Delim::of(*group.group);
+  Cursor in = group.inside;
+  if (in.eof()) return Type{TypeTuple{paren, {}}};
+  KL_TRY(Type first, parse_type(in));
+  if (in.eof()) {
+    if (allow_plus && peek_op(c, "+")) {
+      if (auto bound = paren_trait_bound(paren, first)) {
+        TypeTraitObject obj{std::nullopt, {}};
+        obj.bounds.push_value(TypeParamBound{std::move(*bound)});
+        KL_CHECK(parse_more_bounds(c, obj.bounds));
+        return Type{std::move(obj)};
+      }
+    }
+    return Type{TypeParen{paren, Box<Type>(std::move(first))}};
+  }
+  TypeTuple tuple{paren, {}};
+  tuple.elems.push_value(std::move(first));
+  while (!in.eof()) {
+    KL_TRY(Op comma, expect_op(in, ","));
+    tuple.elems.push_punct(comma);
+    if (in.eof()) break;
+    KL_TRY(Type elem, parse_type(in));
+    tuple.elems.push_value(std::move(elem));
+  }
+  return Type{std::move(tuple)};
+}
+
+// `[T]`, `[T; N]`.
+Result<Type> parse_slice_or_array(Cursor& c) {
+  auto group = *c.group(tok::Delimiter::Bracket);
+  c = group.next;
+  const Delim bracket = Delim::of(*group.group);
+  Cursor in = group.inside;
+  KL_TRY(Type elem, parse_type(in));
+  if (in.eof()) return Type{TypeSlice{bracket, Box<Type>(std::move(elem))}};
+  KL_TRY(Op semi, expect_op(in, ";"));
+  KL_TRY(Expr len, parse_expr(in));
+  KL_CHECK(expect_end(in));
+  return Type{TypeArray{bracket, Box<Type>(std::move(elem)), semi, Box<Expr>(std::move(len))}};
+}
+
+// `*const T`, `*mut T`.
+Result<Type> parse_ptr(Cursor& c) {
+  const Op star = *eat_op(c, "*");
+  Lookahead la(c);
+  if (!la.keyword("const") && !la.keyword("mut")) return la.error();
+  auto kw = c.ident();
+  c = kw->next;
+  KL_TRY(Type elem, parse_type_no_plus(c));
+  return Type{TypePtr{star, *kw->ident, Box<Type>(std::move(elem))}};
+}
+
+// `&'a mut T`; `&&T` is a reference to a reference.
+Result<Type> parse_reference(Cursor& c) {
+  TypeReference ref{*eat_op(c, "&"), std::nullopt, std::nullopt, {}};
+  ref.lifetime = peek_lifetime(c, &c);
+  ref.mut_kw = eat_keyword(c, "mut");
+  KL_TRY(Type elem, parse_type_no_plus(c));
+  ref.elem = Box<Type>(std::move(elem));
+  return Type{std::move(ref)};
+}
+
+// `<T as Trait>::Name`, `<T>::Name`.
+Result<Type> parse_qualified_path(Cursor& c, bool allow_plus) {
+  KL_TRY(QSelf qself, parse_qself(c));
+  if (!peek_op(c, "::")) return expected_error(c, {quoted("::")});
+  KL_TRY(Path rest, parse_path(c, PathStyle::Type));
+  return finish_path_type(c, std::move(qself), std::move(rest), allow_plus);
+}
+
+// The parameters of a function pointer, inside its parentheses.
+Status parse_bare_fn_args(Cursor& in, TypeBareFn& fn) {
+  while (!in.eof()) {
+    KL_TRY(std::vector<Attribute> attrs, parse_outer_attrs(in));
+    std::optional<tok::Ident> name;
+    std::optional<Op> colon;
+    if (auto id = in.ident(); id && (peek_ident(in) || id->ident->is("_"))) {
+      Cursor after_colon;
+      if (peek_op(id->next, ":") && !peek_op(id->next, "::")) {
+        colon = peek_op(id->next, ":", &after_colon);
+        name = *id->ident;
+        in = after_colon;
+      }
+    }
+    if (auto dots = peek_op(in, "...", &in)) {
+      BareVariadic variadic{std::move(attrs), std::move(name), colon, *dots, std::nullopt};
+      variadic.comma = eat_op(in, ",");
+      fn.variadic = std::move(variadic);
+      return expect_end(in);
+    }
+    KL_TRY(Type ty, parse_type(in));
+    fn.inputs.push_value(BareFnArg{std::move(attrs), std::move(name), colon, Box<Type>(std::move(ty))});
+    if (in.eof()) break;
+    KL_TRY(Op comma, expect_op(in, ","));
+    fn.inputs.push_punct(comma);
+  }
+  return ok();
+}
+
+// `unsafe extern "C" fn(A, B, ...) -> R`, after an optional `for<...>`.
+Result<Type> parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
+  TypeBareFn fn;
+  fn.lifetimes = std::move(lifetimes);
+  fn.unsafe_kw = eat_keyword(c, "unsafe");
+  if (auto extern_kw = eat_keyword(c, "extern")) {
+    Abi abi{std::move(*extern_kw), std::nullopt};
+    if (auto lit = c.literal(); lit && is_string_literal(*lit->literal)) {
+      abi.name = *lit->literal;
+      c = lit->next;
+    }
+    fn.abi = std::move(abi);
+  } else if (!peek_keyword(c, "fn")) {
+    return expected_error(c, {quoted("extern"), quoted("fn")});
+  }
+  KL_TRY(fn.fn_kw, expect_keyword(c, "fn"));
+  KL_TRY(auto group, expect_group(c, tok::Delimiter::Parenthesis));
+  fn.paren = Delim::of(*group.group);
+  Cursor in = group.inside;
+  KL_CHECK(parse_bare_fn_args(in, fn));
+  KL_TRY(fn.output, parse_return_type(c));
+  return Type{std::move(fn)};
+}
+
+Result<Type> parse_trait_object_from(Cursor& c, TraitBound first, bool allow_plus) {
+  TypeTraitObject obj{std::nullopt, {}};
+  obj.bounds.push_value(TypeParamBound{std::move(first)});
+  if (allow_plus) KL_CHECK(parse_more_bounds(c, obj.bounds));
+  return Type{std::move(obj)};
+}
+
+// `for<'a> fn(&'a u8)` or a trait object `for<'a> Fn(&'a u8) + Send`.
+Result<Type> parse_for_type(Cursor& c, bool allow_plus) {
+  KL_TRY(BoundLifetimes lifetimes, parse_bound_lifetimes(c));
+  if (peek_keyword(c, "fn") || peek_keyword(c, "unsafe") || peek_keyword(c, "extern"))
+    return parse_bare_fn(c, std::move(lifetimes));
+  if (!peek_path_start(c, PathStyle::Type))
+    return expected_error(c, {quoted("unsafe"), quoted("extern"), quoted("fn"), "trait"});
+  KL_TRY(Path path, parse_path(c, PathStyle::Type));
+  return parse_trait_object_from(c, TraitBound{std::nullopt, std::move(lifetimes), {}, std::move(path)},
+                                 allow_plus);
+}
+
+// `dyn A + B`, `impl A + B`: one bound where `+` is not allowed.
+Result<Punctuated<TypeParamBound>> parse_object_bounds(Cursor& c, bool allow_plus) {
+  Punctuated<TypeParamBound> bounds;
+  KL_TRY(TypeParamBound first, parse_type_param_bound(c));
+  bounds.push_value(std::move(first));
+  if (allow_plus) KL_CHECK(parse_more_bounds(c, bounds));
+  return bounds;
+}
+
+Result<Type> parse_dyn(Cursor& c, bool allow_plus) {
+  TypeTraitObject obj{*eat_keyword(c, "dyn"), {}};
+  KL_TRY(obj.bounds, parse_object_bounds(c, allow_plus));
+  return Type{std::move(obj)};
+}
+
+Result<Type> parse_impl(Cursor& c, bool allow_plus) {
+  TypeImplTrait impl{*eat_keyword(c, "impl"), {}};
+  KL_TRY(impl.bounds, parse_object_bounds(c, allow_plus));
+  return Type{std::move(impl)};
+}
+
+Result<Type> parse_path_type(Cursor& c, bool allow_plus) {
+  KL_TRY(Path path, parse_path(c, PathStyle::Type));
+  return finish_path_type(c, std::nullopt, std::move(path), allow_plus);
+}
+
+Result<Type> parse_type_inner(Cursor& c, bool allow_plus) {
+  using tok::Delimiter;
+  if (c.group(Delimiter::None)) return parse_type_group(c);
+  if (c.group(Delimiter::Parenthesis)) return parse_paren_or_tuple(c, allow_plus);
+  if (c.group(Delimiter::Bracket)) return parse_slice_or_array(c);
+  if (auto bang = eat_op(c, "!")) return Type{TypeNever{*bang}};
+  if (peek_op(c, "*")) return parse_ptr(c);
+  if (peek_op(c, "&")) return parse_reference(c);
+  if (peek_op(c, "<")) return parse_qualified_path(c, allow_plus);
+  if (auto underscore = eat_keyword(c, "_")) return Type{TypeInfer{std::move(*underscore)}};
+  if (peek_keyword(c, "fn") || peek_keyword(c, "unsafe") || peek_keyword(c, "extern"))
+    return parse_bare_fn(c, std::nullopt);
+  if (peek_keyword(c, "for")) return parse_for_type(c, allow_plus);
+  if (peek_keyword(c, "dyn")) return parse_dyn(c, allow_plus);
+  if (peek_keyword(c, "impl")) return parse_impl(c, allow_plus);
+  if (peek_path_start(c, PathStyle::Type)) return parse_path_type(c, allow_plus);
+  return expected_error(c, {"type"});
+}
+
+bool has_no_args(const Path& path) {
+  bool none = true;
+  path.segments.for_each([&](const PathSegment& seg) { none = none && !seg.has_args(); });
+  return none;
+}
+
+}  // namespace
+
+bool peek_type_start(const Cursor& c) {
+  using tok::Delimiter;
+  if (c.group(Delimiter::None) || c.group(Delimiter::Parenthesis) || c.group(Delimiter::Bracket))
+    return true;
+  if (peek_op(c, "!") || peek_op(c, "*") || peek_op(c, "&") || peek_op(c, "<") || peek_op(c, "::"))
+    return true;
+  for (const char* kw : {"_", "fn", "unsafe", "extern", "for", "dyn", "impl"})
+    if (peek_keyword(c, kw)) return true;
+  return peek_segment_ident(c, PathStyle::Type);
+}
+
+Result<Type> finish_path_type(Cursor& c, std::optional<QSelf> qself, Path path, bool allow_plus) {
+  if (!qself && has_no_args(path)) {
+    Cursor after_bang;
+    if (auto bang = peek_op(c, "!", &after_bang)) {
+      auto tree = after_bang.token_tree();
+      const auto* group = tree ? std::get_if<tok::Group>(tree->tree) : nullptr;
+      if (group && group->delimiter != tok::Delimiter::None) {
+        c = tree->next;
+        return Type{TypeMacro{Macro{std::move(path), *bang, *group}}};
+      }
+    }
+  }
+  if (!qself && allow_plus && peek_op(c, "+"))
+    return parse_trait_object_from(c, TraitBound{std::nullopt, std::nullopt, {}, std::move(path)}, true);
+  return Type{TypePath{std::move(qself), std::move(path)}};
+}
+
+Result<Type> parse_type(Cursor& c) { return parse_type_inner(c, true); }
+
+Result<Type> parse_type_no_plus(Cursor& c) { return parse_type_inner(c, false); }
+
+Result<ReturnType> parse_return_type(Cursor& c) {
+  ReturnType out;
+  if (auto arrow = eat_op(c, "->")) {
+    out.arrow = arrow;
+    KL_TRY(Type ty, parse_type_no_plus(c));
+    out.ty = Box<Type>(std::move(ty));
+  }
+  return out;
+}
 
 }  // namespace kl::syn
