@@ -1,0 +1,99 @@
+#pragma once
+// Blocks and the statements inside them.
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "syntax/attr.hpp"
+#include "syntax/mac.hpp"
+#include "syntax/node.hpp"
+
+namespace kl::syn {
+
+// `{ #![inner] stmts }`
+struct Block {
+  Delim brace;
+  std::vector<Attribute> inner_attrs;
+  std::vector<Stmt> stmts;
+  static void each(auto& s, auto&& f) {
+    f.group(s.brace, [&] {
+      f(s.inner_attrs);
+      f(s.stmts);
+    });
+  }
+};
+
+// `let pat: Type = init else { diverge };`
+struct Local {
+  std::vector<Attribute> attrs;
+  tok::Ident let_kw;
+  Box<Pat> pat;
+  std::optional<Op> colon;
+  Box<Type> ty;
+  std::optional<Op> eq;
+  Box<Expr> init;
+  std::optional<tok::Ident> else_kw;
+  Box<Block> diverge;
+  Op semi;
+  static void each(auto& s, auto&& f) {
+    f(s.attrs);
+    f(s.let_kw);
+    f(s.pat);
+    f(s.colon);
+    f(s.ty);
+    f(s.eq);
+    f(s.init);
+    f(s.else_kw);
+    f(s.diverge);
+    f(s.semi);
+  }
+};
+
+// An item inside a block, kept as its tokens (attributes aside): up to its
+// final `;` or its body's brace group. Its contents are not walked.
+struct StmtItem {
+  std::vector<Attribute> attrs;
+  tok::TokenStream tokens;
+  static void each(auto& s, auto&& f) {
+    f(s.attrs);
+    f(s.tokens);
+  }
+};
+
+// A macro call standing as a statement: `m!(...);`, `m! { ... }`.
+struct StmtMacro {
+  std::vector<Attribute> attrs;
+  Macro mac;
+  std::optional<Op> semi;
+  static void each(auto& s, auto&& f) {
+    f(s.attrs);
+    f(s.mac);
+    f(s.semi);
+  }
+};
+
+// An expression, with its `;` unless it ends the block or is block-like.
+// Outer attributes of the statement belong to the expression.
+struct StmtExpr {
+  Box<Expr> expr;
+  std::optional<Op> semi;
+  static void each(auto& s, auto&& f) {
+    f(s.expr);
+    f(s.semi);
+  }
+};
+
+// A lone `;`.
+struct StmtEmpty {
+  Op semi;
+  static void each(auto& s, auto&& f) { f(s.semi); }
+};
+
+struct Stmt {
+  std::variant<Local, StmtItem, StmtMacro, StmtExpr, StmtEmpty> v;
+  static void each(auto& s, auto&& f) {
+    std::visit([&](auto& alt) { f(alt); }, s.v);
+  }
+};
+
+}  // namespace kl::syn
