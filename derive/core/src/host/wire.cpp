@@ -1,0 +1,514 @@
+#include "host/wire.hpp"
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+namespace kl::host {
+
+namespace {
+
+using tok::Delimiter;
+using tok::Span;
+using tok::TokenStream;
+
+constexpr std::array<std::uint8_t, 4> input_magic = {'K', 'L', 'I', 1};
+constexpr std::array<std::uint8_t, 4> output_magic = {'K', 'L', 'O', 1};
+
+enum Tag : std::uint8_t {
+  tag_open = 1,
+  tag_close = 2,
+  tag_ident = 3,
+  tag_punct = 4,
+  tag_literal = 5,
+  tag_new_literal = 6,
+};
+
+constexpr std::uint8_t status_success = 0;
+constexpr std::uint8_t status_panic = 1;
+
+// Input span indices must leave room for `Span::input`'s encoding.
+constexpr std::uint32_t max_span_count = 0x7fffffffu;
+
+constexpr std::string_view punct_chars = "!#$%&'*+,-./:;<=>?@^|~";
+
+class Writer {
+ public:
+  void u8(std::uint8_t v) { out_.push_back(v); }
+  void u32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  void text(std::string_view t) {
+    u32(static_cast<std::uint32_t>(t.size()));
+    out_.insert(out_.end(), t.begin(), t.end());
+  }
+  void bytes(std::span<const std::uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
+  Bytes take() { return std::move(out_); }
+
+ private:
+  Bytes out_;
+};
+
+bool valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;
+    std::uint32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xe0) == 0xc0) {
+      n = 1;
+      cp = c & 0x1f;
+    } else if ((c & 0xf0) == 0xe0) {
+      n = 2;
+      cp = c & 0x0f;
+    } else if ((c & 0xf8) == 0xf0) {
+      n = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (s.size() - i <= n) return false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3f);
+    }
+    constexpr std::uint32_t min_of_length[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < min_of_length[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// Reads a buffer front to back; the first fault is kept with its offset and
+// every later read fails.
+class Reader {
+ public:
+  Reader(std::span<const std::uint8_t> bytes, std::string_view what) : bytes_(bytes), what_(what) {}
+
+  bool done() const { return pos_ == bytes_.size(); }
+  std::size_t pos() const { return pos_; }
+  bool failed() const { return error_.has_value(); }
+
+  bool fail_at(std::size_t at, std::string_view message) {
+    if (!error_)
+      error_ = "malformed " + std::string(what_) + ": " + std::string(message) + " at byte " +
+               std::to_string(at);
+    return false;
+  }
+
+  bool magic(const std::array<std::uint8_t, 4>& expected) {
+    if (bytes_.size() < 3 || bytes_[0] != expected[0] || bytes_[1] != expected[1] ||
+        bytes_[2] != expected[2])
+      return fail_at(0, "bad magic");
+    if (bytes_.size() < 4) return fail_at(3, "truncated");
+    if (bytes_[3] != expected[3])
+      return fail_at(3, "unsupported version " + std::to_string(bytes_[3]));
+    pos_ = 4;
+    return true;
+  }
+
+  bool u8(std::uint8_t& v) {
+    if (failed()) return false;
+    if (bytes_.size() - pos_ < 1) return fail_at(pos_, "truncated");
+    v = bytes_[pos_++];
+    return true;
+  }
+
+  bool u32(std::uint32_t& v) {
+    if (failed()) return false;
+    if (bytes_.size() - pos_ < 4) return fail_at(pos_, "truncated");
+    v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes_[pos_ + i]) << (8 * i);
+    pos_ += 4;
+    return true;
+  }
+
+  bool flag(bool& v, std::string_view name) {
+    const std::size_t at = pos_;
+    std::uint8_t b = 0;
+    if (!u8(b)) return false;
+    if (b > 1) return fail_at(at, "bad " + std::string(name) + " " + std::to_string(b));
+    v = b == 1;
+    return true;
+  }
+
+  bool text(std::string& out, std::string_view name) {
+    std::uint32_t len = 0;
+    if (!u32(len)) return false;
+    if (bytes_.size() - pos_ < len) return fail_at(pos_, "truncated");
+    const auto* p = reinterpret_cast<const char*>(bytes_.data() + pos_);
+    out.assign(p, len);
+    if (!valid_utf8(out)) return fail_at(pos_, "invalid UTF-8 in " + std::string(name));
+    pos_ += len;
+    return true;
+  }
+
+  DecodeError error() const { return DecodeError{error_.value_or("")}; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::string_view what_;
+  std::size_t pos_ = 0;
+  std::optional<std::string> error_;
+};
+
+// Groups under construction while a buffer is read: the innermost last.
+struct OpenGroup {
+  Delimiter delimiter;
+  Span span;
+  Span span_open;
+  Span span_close;
+  TokenStream trees;
+};
+
+// Reads records to the end of the buffer with an explicit stack of groups.
+// `read_span` and `read_literal` know the direction's forms.
+template <class ReadOpen, class ReadSpan, class ReadLiteral>
+std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_open,
+                                        ReadSpan read_span, ReadLiteral read_literal) {
+  std::vector<OpenGroup> stack;
+  // Whatever is still on the stack when reading stops, also by a fault.
+  struct Release {
+    std::vector<OpenGroup>& stack;
+    ~Release() {
+      for (auto& g : stack) dispose(std::move(g.trees));
+    }
+  } release{stack};
+  stack.push_back(OpenGroup{Delimiter::None, {}, {}, {}, {}});
+  while (!r.done()) {
+    const std::size_t at = r.pos();
+    std::uint8_t tag = 0;
+    if (!r.u8(tag)) return std::nullopt;
+    switch (tag) {
+      case tag_open: {
+        const std::size_t dat = r.pos();
+        std::uint8_t d = 0;
+        if (!r.u8(d)) return std::nullopt;
+        if (d > 3) {
+          r.fail_at(dat, "bad delimiter " + std::to_string(d));
+          return std::nullopt;
+        }
+        OpenGroup g{static_cast<Delimiter>(d), {}, {}, {}, {}};
+        if (!read_open(g)) return std::nullopt;
+        stack.push_back(std::move(g));
+        break;
+      }
+      case tag_close: {
+        if (stack.size() == 1) {
+          r.fail_at(at, "unbalanced groups: close without open");
+          return std::nullopt;
+        }
+        OpenGroup g = std::move(stack.back());
+        stack.pop_back();
+        stack.back().trees.push(tok::Group{g.delimiter,
+                                           std::make_shared<const TokenStream>(std::move(g.trees)),
+                                           g.span, g.span_open, g.span_close});
+        break;
+      }
+      case tag_ident: {
+        tok::Ident i;
+        if (!read_span(i.span) || !r.flag(i.raw, "raw flag") || !r.text(i.text, "identifier"))
+          return std::nullopt;
+        if (i.text.empty()) {
+          r.fail_at(r.pos(), "empty identifier");
+          return std::nullopt;
+        }
+        stack.back().trees.push(std::move(i));
+        break;
+      }
+      case tag_punct: {
+        tok::Punct p;
+        if (!read_span(p.span)) return std::nullopt;
+        const std::size_t cat = r.pos();
+        std::uint8_t ch = 0;
+        bool joint = false;
+        if (!r.u8(ch)) return std::nullopt;
+        if (ch == 0 || punct_chars.find(static_cast<char>(ch)) == std::string_view::npos) {
+          r.fail_at(cat, "bad punctuation character " + std::to_string(ch));
+          return std::nullopt;
+        }
+        if (!r.flag(joint, "spacing")) return std::nullopt;
+        p.ch = static_cast<char>(ch);
+        p.spacing = joint ? tok::Spacing::Joint : tok::Spacing::Alone;
+        stack.back().trees.push(p);
+        break;
+      }
+      case tag_literal: {
+        tok::Literal l;
+        if (!read_span(l.span) || !read_literal(l)) return std::nullopt;
+        stack.back().trees.push(std::move(l));
+        break;
+      }
+      case tag_new_literal: {
+        if (!output) {
+          r.fail_at(at, "bad tag " + std::to_string(tag));
+          return std::nullopt;
+        }
+        tok::Literal l;
+        if (!read_span(l.span) || !r.text(l.text, "literal")) return std::nullopt;
+        if (l.text.empty()) {
+          r.fail_at(r.pos(), "empty literal");
+          return std::nullopt;
+        }
+        stack.back().trees.push(std::move(l));
+        break;
+      }
+      default:
+        r.fail_at(at, "bad tag " + std::to_string(tag));
+        return std::nullopt;
+    }
+  }
+  if (stack.size() > 1) {
+    r.fail_at(r.pos(), "unbalanced groups: " + std::to_string(stack.size() - 1) +
+                           " left open at the end");
+    return std::nullopt;
+  }
+  return std::move(stack.back().trees);
+}
+
+// Walks a stream depth first with an explicit stack, calling `tree` for each
+// token tree and `close` after the contents of each group.
+template <class OnTree, class OnClose>
+void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
+  struct Frame {
+    const TokenStream* stream;
+    std::size_t next;
+  };
+  std::vector<Frame> stack{{&stream, 0}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.stream->size()) {
+      stack.pop_back();
+      if (!stack.empty()) on_close();
+      continue;
+    }
+    const tok::TokenTree& tree = (*top.stream)[top.next++];
+    on_tree(tree);
+    if (const auto* g = std::get_if<tok::Group>(&tree)) stack.push_back(Frame{&g->inner(), 0});
+  }
+}
+
+}  // namespace
+
+std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> bytes) {
+  Reader r(bytes, "derive input");
+  Input in;
+  if (!r.magic(input_magic) || !r.u32(in.span_count) || !r.u32(in.literal_count))
+    return r.error();
+  if (in.span_count > max_span_count) {
+    r.fail_at(4, "span count " + std::to_string(in.span_count) + " too large");
+    return r.error();
+  }
+  const auto read_span = [&](Span& s) {
+    const std::size_t at = r.pos();
+    std::uint32_t i = 0;
+    if (!r.u32(i)) return false;
+    if (i >= in.span_count)
+      return r.fail_at(at, "span index " + std::to_string(i) + " out of range (" +
+                               std::to_string(in.span_count) + " spans)");
+    s = Span::input(i);
+    return true;
+  };
+  const auto read_open = [&](OpenGroup& g) {
+    return read_span(g.span) && read_span(g.span_open) && read_span(g.span_close);
+  };
+  const auto read_literal = [&](tok::Literal& l) {
+    const std::size_t at = r.pos();
+    if (!r.u32(l.input_ref)) return false;
+    if (l.input_ref >= in.literal_count)
+      return r.fail_at(at, "literal index " + std::to_string(l.input_ref) + " out of range (" +
+                               std::to_string(in.literal_count) + " literals)");
+    if (!r.text(l.text, "literal")) return false;
+    if (l.text.empty()) return r.fail_at(r.pos(), "empty literal");
+    return true;
+  };
+  auto stream = read_records(r, false, read_open, read_span, read_literal);
+  if (!stream) return r.error();
+  in.stream = std::move(*stream);
+  return in;
+}
+
+Bytes encode_success(const TokenStream& output) {
+  // Output spans: recipes are numbered in order of first use.
+  std::unordered_map<std::uint32_t, std::uint32_t> recipe_of_location;
+  std::vector<std::uint32_t> locations;
+  const auto code = [&](Span s) -> std::uint32_t {
+    if (!s.is_located()) return s.code();
+    const auto [it, fresh] = recipe_of_location.try_emplace(
+        s.input_index(), static_cast<std::uint32_t>(locations.size()));
+    if (fresh) locations.push_back(s.input_index());
+    return 2 * it->second + 1;
+  };
+  Writer body;
+  walk_trees(
+      output,
+      [&](const tok::TokenTree& tree) {
+        std::visit(
+            [&](const auto& t) {
+              using T = std::decay_t<decltype(t)>;
+              if constexpr (std::is_same_v<T, tok::Group>) {
+                body.u8(tag_open);
+                body.u8(static_cast<std::uint8_t>(t.delimiter));
+                body.u32(code(t.span));
+              } else if constexpr (std::is_same_v<T, tok::Ident>) {
+                body.u8(tag_ident);
+                body.u32(code(t.span));
+                body.u8(t.raw ? 1 : 0);
+                body.text(t.text);
+              } else if constexpr (std::is_same_v<T, tok::Punct>) {
+                body.u8(tag_punct);
+                body.u32(code(t.span));
+                body.u8(static_cast<std::uint8_t>(t.ch));
+                body.u8(t.spacing == tok::Spacing::Joint ? 1 : 0);
+              } else if (t.input_ref != tok::no_input_literal) {
+                body.u8(tag_literal);
+                body.u32(code(t.span));
+                body.u32(t.input_ref);
+              } else {
+                body.u8(tag_new_literal);
+                body.u32(code(t.span));
+                body.text(t.text);
+              }
+            },
+            tree);
+      },
+      [&] { body.u8(tag_close); });
+  Writer w;
+  w.bytes(output_magic);
+  w.u8(status_success);
+  w.u32(static_cast<std::uint32_t>(locations.size()));
+  for (const auto l : locations) w.u32(l);
+  const Bytes b = body.take();
+  w.bytes(b);
+  return w.take();
+}
+
+Bytes encode_panic(std::optional<std::string_view> message) {
+  Writer w;
+  w.bytes(output_magic);
+  w.u8(status_panic);
+  w.u8(message ? 1 : 0);
+  if (message) w.text(*message);
+  return w.take();
+}
+
+Bytes encode_input(const TokenStream& input, std::uint32_t span_count,
+                   std::uint32_t literal_count) {
+  Writer w;
+  w.bytes(input_magic);
+  w.u32(span_count);
+  w.u32(literal_count);
+  walk_trees(
+      input,
+      [&](const tok::TokenTree& tree) {
+        std::visit(
+            [&](const auto& t) {
+              using T = std::decay_t<decltype(t)>;
+              if constexpr (std::is_same_v<T, tok::Group>) {
+                w.u8(tag_open);
+                w.u8(static_cast<std::uint8_t>(t.delimiter));
+                w.u32(t.span.input_index());
+                w.u32(t.span_open.input_index());
+                w.u32(t.span_close.input_index());
+              } else if constexpr (std::is_same_v<T, tok::Ident>) {
+                w.u8(tag_ident);
+                w.u32(t.span.input_index());
+                w.u8(t.raw ? 1 : 0);
+                w.text(t.text);
+              } else if constexpr (std::is_same_v<T, tok::Punct>) {
+                w.u8(tag_punct);
+                w.u32(t.span.input_index());
+                w.u8(static_cast<std::uint8_t>(t.ch));
+                w.u8(t.spacing == tok::Spacing::Joint ? 1 : 0);
+              } else {
+                w.u8(tag_literal);
+                w.u32(t.span.input_index());
+                w.u32(t.input_ref);
+                w.text(t.text);
+              }
+            },
+            tree);
+      },
+      [&] { w.u8(tag_close); });
+  return w.take();
+}
+
+std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> bytes) {
+  Reader r(bytes, "derive output");
+  Output out;
+  std::uint8_t status = 0;
+  if (!r.magic(output_magic) || !r.u8(status)) return r.error();
+  if (status == status_panic) {
+    out.panicked = true;
+    bool has_message = false;
+    if (!r.flag(has_message, "message flag")) return r.error();
+    if (has_message) {
+      std::string m;
+      if (!r.text(m, "message")) return r.error();
+      out.message = std::move(m);
+    }
+    if (!r.done()) r.fail_at(r.pos(), "trailing bytes after the panic message");
+    if (r.failed()) return r.error();
+    return out;
+  }
+  if (status != status_success) {
+    r.fail_at(4, "bad status " + std::to_string(status));
+    return r.error();
+  }
+  std::uint32_t recipe_count = 0;
+  if (!r.u32(recipe_count)) return r.error();
+  std::vector<std::uint32_t> locations;
+  for (std::uint32_t k = 0; k < recipe_count; ++k) {
+    std::uint32_t l = 0;
+    if (!r.u32(l)) return r.error();
+    locations.push_back(l);
+  }
+  const auto read_span = [&](Span& s) {
+    const std::size_t at = r.pos();
+    std::uint32_t c = 0;
+    if (!r.u32(c)) return false;
+    if (c % 2 == 0) {
+      s = Span::from_code(c);
+      return true;
+    }
+    const std::uint32_t k = c / 2;
+    if (k >= locations.size())
+      return r.fail_at(at, "recipe " + std::to_string(k) + " out of range");
+    s = Span::located_at(Span::call_site(), Span::input(locations[k]));
+    return true;
+  };
+  const auto read_open = [&](OpenGroup& g) {
+    if (!read_span(g.span)) return false;
+    g.span_open = g.span_close = g.span;
+    return true;
+  };
+  const auto read_literal = [&](tok::Literal& l) { return r.u32(l.input_ref); };
+  auto stream = read_records(r, true, read_open, read_span, read_literal);
+  if (!stream) return r.error();
+  out.stream = std::move(*stream);
+  return out;
+}
+
+void dispose(TokenStream&& stream) {
+  // Each group's contents are released only once their parent is gone and
+  // this list holds the last reference, so every destructor is shallow.
+  std::vector<std::shared_ptr<const TokenStream>> pending;
+  const auto collect = [&](const TokenStream& s) {
+    for (const auto& tree : s)
+      if (const auto* g = std::get_if<tok::Group>(&tree)) pending.push_back(g->stream);
+  };
+  collect(stream);
+  stream = TokenStream();
+  while (!pending.empty()) {
+    std::shared_ptr<const TokenStream> s = std::move(pending.back());
+    pending.pop_back();
+    if (s.use_count() == 1) collect(*s);
+  }
+}
+
+}  // namespace kl::host

@@ -1,0 +1,318 @@
+// The host boundary: the byte format both ways, faults in the input buffer,
+// exceptions inside the derive, and deep nesting.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/host.hpp"
+#include "host/wire.hpp"
+#include "tokens/panic.hpp"
+
+namespace kl::host {
+namespace {
+
+using tok::Delimiter;
+using tok::Span;
+using tok::Spacing;
+using tok::TokenStream;
+
+// Every field of every tree, spans as codes.
+void describe(const TokenStream& s, std::string& out) {
+  for (const auto& tree : s) {
+    if (const auto* g = std::get_if<tok::Group>(&tree)) {
+      out += "G" + std::to_string(static_cast<int>(g->delimiter)) + "@" +
+             std::to_string(g->span.code()) + "/" + std::to_string(g->span_open.code()) + "/" +
+             std::to_string(g->span_close.code()) + "[";
+      describe(g->inner(), out);
+      out += "] ";
+    } else if (const auto* i = std::get_if<tok::Ident>(&tree)) {
+      out += "I" + i->printed() + "@" + std::to_string(i->span.code()) + " ";
+    } else if (const auto* p = std::get_if<tok::Punct>(&tree)) {
+      out += std::string("P") + p->ch + (p->spacing == Spacing::Joint ? "j" : "a") + "@" +
+             std::to_string(p->span.code()) + " ";
+    } else {
+      const auto& l = std::get<tok::Literal>(tree);
+      out += "L" + l.text + "#" + std::to_string(l.input_ref) + "@" + std::to_string(l.span.code()) +
+             " ";
+    }
+  }
+}
+
+std::string describe(const TokenStream& s) {
+  std::string out;
+  describe(s, out);
+  return out;
+}
+
+tok::Group group(Delimiter d, TokenStream inner, Span s, Span open, Span close) {
+  return tok::Group{d, std::make_shared<const TokenStream>(std::move(inner)), s, open, close};
+}
+
+// `#[doc = "x"] pub struct r#S<'a> { ä: (u8), _: [_; 3] }` with every token
+// kind, every delimiter and an invisible group; spans numbered as an adapter
+// would push them.
+TokenStream sample_input() {
+  TokenStream attr;
+  attr.push(tok::Ident{"doc", false, Span::input(4)});
+  attr.push(tok::Punct{'=', Spacing::Alone, Span::input(5)});
+  attr.push(tok::Literal{"\"x\"", Span::input(6), 0});
+  TokenStream paren;
+  paren.push(tok::Ident{"u8", false, Span::input(17)});
+  TokenStream bracket;
+  bracket.push(tok::Ident{"_", false, Span::input(21)});
+  bracket.push(tok::Punct{';', Spacing::Alone, Span::input(22)});
+  bracket.push(tok::Literal{"3usize", Span::input(23), 1});
+  TokenStream none;
+  none.push(group(Delimiter::Bracket, std::move(bracket), Span::input(18), Span::input(19),
+                  Span::input(20)));
+  TokenStream body;
+  body.push(tok::Ident{"ä", false, Span::input(12)});
+  body.push(tok::Punct{':', Spacing::Alone, Span::input(13)});
+  body.push(group(Delimiter::Parenthesis, std::move(paren), Span::input(14), Span::input(15),
+                  Span::input(16)));
+  body.push(group(Delimiter::None, std::move(none), Span::input(24), Span::input(25),
+                  Span::input(26)));
+  TokenStream s;
+  s.push(tok::Punct{'#', Spacing::Alone, Span::input(0)});
+  s.push(group(Delimiter::Bracket, std::move(attr), Span::input(1), Span::input(2),
+               Span::input(3)));
+  s.push(tok::Ident{"pub", false, Span::input(7)});
+  s.push(tok::Ident{"S", true, Span::input(8)});
+  s.push(tok::Punct{'\'', Spacing::Joint, Span::input(9)});
+  s.push(tok::Ident{"a", false, Span::input(10)});
+  s.push(group(Delimiter::Brace, std::move(body), Span::input(11), Span::input(27),
+               Span::input(28)));
+  return s;
+}
+
+Output decoded_output(const Bytes& bytes) {
+  auto out = decode_output(bytes);
+  if (auto* e = std::get_if<DecodeError>(&out)) {
+    ADD_FAILURE() << e->message;
+    return {};
+  }
+  return std::move(std::get<Output>(out));
+}
+
+// Runs the real C entry on `bytes`.
+Output call_entry(const Bytes& bytes) {
+  std::size_t len = 0;
+  std::uint8_t* p = kl_host_derive(bytes.data(), bytes.size(), &len);
+  if (p == nullptr) {
+    ADD_FAILURE() << "no result buffer";
+    return {};
+  }
+  Output out = decoded_output(Bytes(p, p + len));
+  kl_host_free(p, len);
+  return out;
+}
+
+TokenStream identity(const TokenStream& s) { return s; }
+
+TEST(Host, InputRoundTripKeepsEveryField) {
+  const TokenStream in = sample_input();
+  auto decoded = decode_input(encode_input(in, 29, 2));
+  ASSERT_TRUE(std::holds_alternative<Input>(decoded)) << std::get<DecodeError>(decoded).message;
+  const Input& got = std::get<Input>(decoded);
+  EXPECT_EQ(got.span_count, 29u);
+  EXPECT_EQ(got.literal_count, 2u);
+  EXPECT_EQ(describe(got.stream), describe(in));
+}
+
+TEST(Host, OutputRoundTripKeepsSpansRecipesAndLiterals) {
+  const Span located = Span::located_at(Span::call_site(), Span::input(7));
+  TokenStream inner;
+  inner.push(tok::Literal{"\"made\\n\"", located, tok::no_input_literal});
+  inner.push(tok::Literal{"ignored", Span::input(3), 1});  // text is the adapter's
+  TokenStream out;
+  out.push(tok::Ident{"impl", false, Span::call_site()});
+  out.push(tok::Ident{"x", false, located});
+  out.push(tok::Ident{"type", true, Span::located_at(Span::call_site(), Span::input(2))});
+  out.push(tok::Punct{':', Spacing::Joint, located});
+  out.push(tok::make_group(Delimiter::Brace, std::move(inner), Span::input(5)));
+
+  const Bytes bytes = encode_success(out);
+  const Output got = decoded_output(bytes);
+  EXPECT_FALSE(got.panicked);
+  std::string expected = describe(out);
+  // Only a literal the core made carries text over the boundary.
+  const auto at = expected.find("Lignored");
+  ASSERT_NE(at, std::string::npos);
+  expected.erase(at + 1, 7);
+  EXPECT_EQ(describe(got.stream), expected);
+  // Two recipes, however often each is used.
+  EXPECT_EQ(bytes[5], 2);
+}
+
+TEST(Host, EntryAnswersUnparsableInputWithCompileError) {
+  TokenStream in;
+  in.push(tok::Ident{"fn", false, Span::input(0)});
+  in.push(tok::Ident{"f", false, Span::input(1)});
+  const Output got = call_entry(encode_input(in, 2, 0));
+  ASSERT_FALSE(got.panicked);
+  const std::string text = got.stream.to_string();
+  EXPECT_NE(text.find("compile_error"), std::string::npos) << text;
+  EXPECT_NE(text.find("expected one of: `struct`, `enum`, `union`"), std::string::npos) << text;
+}
+
+TEST(Host, ExceptionsBecomePanicResults) {
+  struct Case {
+    DeriveFn derive;
+    std::optional<std::string> message;
+  };
+  const Case cases[] = {
+      {[](const TokenStream&) -> TokenStream { kl::panic("unexpected unsupported untagged union"); },
+       "unexpected unsupported untagged union"},
+      {[](const TokenStream&) -> TokenStream { throw std::runtime_error("runtime fault"); },
+       "runtime fault"},
+      {[](const TokenStream&) -> TokenStream { throw 42; }, std::nullopt},
+  };
+  const Bytes in = encode_input(sample_input(), 29, 2);
+  for (const auto& c : cases) {
+    const Output got = decoded_output(expand(in, c.derive));
+    EXPECT_TRUE(got.panicked);
+    if (c.message) {
+      EXPECT_EQ(got.message, c.message);
+    }
+    EXPECT_TRUE(got.stream.empty());
+  }
+  // The next call works normally.
+  EXPECT_FALSE(decoded_output(expand(in, identity)).panicked);
+}
+
+Bytes header(std::uint32_t spans, std::uint32_t literals) {
+  Bytes b = {'K', 'L', 'I', 1};
+  for (const auto v : {spans, literals})
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  return b;
+}
+
+Bytes with(Bytes b, std::initializer_list<std::uint8_t> more) {
+  b.insert(b.end(), more);
+  return b;
+}
+
+TEST(Host, MalformedInputsGivePanicResultsWithTheirFault) {
+  const Bytes h = header(4, 1);  // 12 bytes
+  struct Case {
+    Bytes bytes;
+    std::string message;
+  };
+  const std::string m = "malformed derive input: ";
+  const Case cases[] = {
+      {{}, m + "bad magic at byte 0"},
+      {{'K', 'L', 'O', 1, 0, 0, 0, 0, 0, 0, 0, 0}, m + "bad magic at byte 0"},
+      {{'K', 'L', 'I', 2}, m + "unsupported version 2 at byte 3"},
+      {{'K', 'L', 'I', 1, 4, 0}, m + "truncated at byte 4"},
+      {with(h, {9}), m + "bad tag 9 at byte 12"},
+      {with(h, {6, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}), m + "bad tag 6 at byte 12"},
+      {with(h, {1, 4, 0, 0, 0, 0}), m + "bad delimiter 4 at byte 13"},
+      {with(h, {1, 0, 0, 0, 0, 0, 1, 0, 0, 0}), m + "truncated at byte 22"},
+      {with(h, {2}), m + "unbalanced groups: close without open at byte 12"},
+      {with(h, {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}),
+       m + "unbalanced groups: 2 left open at the end at byte 40"},
+      {with(h, {3, 4, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}), m + "span index 4 out of range (4 spans) at byte 13"},
+      {with(h, {3, 0, 0, 0, 0, 2, 1, 0, 0, 0, 'x'}), m + "bad raw flag 2 at byte 17"},
+      {with(h, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}), m + "empty identifier at byte 22"},
+      {with(h, {3, 0, 0, 0, 0, 0, 5, 0, 0, 0, 'x'}), m + "truncated at byte 22"},
+      {with(h, {3, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xff}), m + "invalid UTF-8 in identifier at byte 22"},
+      {with(h, {3, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0xc0, 0x80}),
+       m + "invalid UTF-8 in identifier at byte 22"},
+      {with(h, {3, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0xed, 0xa0, 0x80}),
+       m + "invalid UTF-8 in identifier at byte 22"},
+      {with(h, {3, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0xc3, 'x'}),
+       m + "invalid UTF-8 in identifier at byte 22"},
+      {with(h, {4, 0, 0, 0, 0, 'a', 0}), m + "bad punctuation character 97 at byte 17"},
+      {with(h, {4, 0, 0, 0, 0, '+', 2}), m + "bad spacing 2 at byte 18"},
+      {with(h, {5, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, '1'}),
+       m + "literal index 1 out of range (1 literals) at byte 17"},
+      {with(h, {5, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xfe}),
+       m + "invalid UTF-8 in literal at byte 25"},
+      {with(header(0x80000000u, 0), {}), m + "span count 2147483648 too large at byte 4"},
+  };
+  for (const auto& c : cases) {
+    const Output got = call_entry(c.bytes);
+    EXPECT_TRUE(got.panicked);
+    EXPECT_EQ(got.message, c.message);
+  }
+  // Well-formed counterparts decode.
+  EXPECT_FALSE(call_entry(with(h, {3, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0xc3, 0xa4})).panicked);
+  EXPECT_FALSE(call_entry(h).panicked);
+}
+
+TEST(Host, EveryPrefixAndEveryByteFlipGivesAResult) {
+  const Bytes good = encode_input(sample_input(), 29, 2);
+  for (std::size_t n = 0; n < good.size(); ++n) {
+    const Output got = decoded_output(expand(Bytes(good.begin(), good.begin() + n), identity));
+    // A prefix ending at a top-level record boundary is itself an input.
+    if (!got.panicked) {
+      EXPECT_LT(got.stream.size(), sample_input().size());
+    }
+  }
+  for (std::size_t i = 0; i < good.size(); ++i) {
+    for (const std::uint8_t v : {0x00, 0x01, 0x02, 0x07, 0x80, 0xff}) {
+      Bytes b = good;
+      b[i] = v;
+      (void)decoded_output(expand(b, identity));
+    }
+  }
+}
+
+constexpr std::uint32_t deep = 100'000;
+
+// `deep` nested parenthesis groups around one identifier.
+TokenStream nested(std::uint32_t depth) {
+  TokenStream s;
+  s.push(tok::Ident{"x", false, Span::input(3 * depth)});
+  for (std::uint32_t i = depth; i-- > 0;) {
+    TokenStream outer;
+    outer.push(group(Delimiter::Parenthesis, std::move(s), Span::input(3 * i),
+                     Span::input(3 * i + 1), Span::input(3 * i + 2)));
+    s = std::move(outer);
+  }
+  return s;
+}
+
+std::uint32_t depth_of(const TokenStream& s) {
+  std::uint32_t depth = 0;
+  const TokenStream* at = &s;
+  while (at->size() == 1 && std::holds_alternative<tok::Group>((*at)[0])) {
+    at = &std::get<tok::Group>((*at)[0]).inner();
+    ++depth;
+  }
+  return depth;
+}
+
+TEST(Host, DeepNestingCrossesBothWaysWithoutRecursion) {
+  TokenStream in = nested(deep);
+  const Bytes bytes = encode_input(in, 3 * deep + 1, 0);
+  dispose(std::move(in));
+  Output got = decoded_output(expand(bytes, identity));
+  ASSERT_FALSE(got.panicked) << got.message.value_or("");
+  EXPECT_EQ(depth_of(got.stream), deep);
+  dispose(std::move(got.stream));
+
+  // Through the real derive: the group is left over after `struct S;`.
+  TokenStream item;
+  item.push(tok::Ident{"struct", false, Span::input(3 * deep + 1)});
+  item.push(tok::Ident{"S", false, Span::input(3 * deep + 2)});
+  item.push(tok::Punct{';', Spacing::Alone, Span::input(3 * deep + 3)});
+  TokenStream rest = nested(deep);
+  item.append(rest);
+  dispose(std::move(rest));
+  const Bytes item_bytes = encode_input(item, 3 * deep + 4, 0);
+  dispose(std::move(item));
+  const Output derived = call_entry(item_bytes);
+  ASSERT_FALSE(derived.panicked) << derived.message.value_or("");
+  EXPECT_NE(derived.stream.to_string().find("unexpected token"), std::string::npos);
+
+  // A deep input cut short is refused, and torn down without recursion.
+  const Bytes cut(bytes.begin(), bytes.end() - 1000);
+  const Output refused = decoded_output(expand(cut, identity));
+  EXPECT_TRUE(refused.panicked);
+}
+
+}  // namespace
+}  // namespace kl::host
