@@ -243,24 +243,23 @@ TEST(Lexer, DeepNestingUsesNoCallStack) {
   std::string text(depth, '(');
   text += 'x';
   text.append(depth, ')');
-  auto lexed = test::lex_text(text);
-  ASSERT_EQ(lexed.stream.size(), 1u);
-  EXPECT_EQ(lexed.locations.size(), depth * 3 + 1);
-  // Unwind without recursing through the group chain when destroying it.
-  std::vector<tok::TokenStream> keep;
-  keep.reserve(depth);
-  tok::TokenStream current = std::move(lexed.stream);
-  std::size_t levels = 0;
-  while (!current.empty() && std::holds_alternative<tok::Group>(current[0])) {
-    tok::TokenStream next = group_at(current, 0).inner();
-    keep.push_back(std::move(current));
-    current = std::move(next);
-    ++levels;
+  {
+    auto lexed = test::lex_text(text);
+    ASSERT_EQ(lexed.stream.size(), 1u);
+    EXPECT_EQ(lexed.locations.size(), depth * 3 + 1);
+    std::size_t levels = 0;
+    const tok::TokenStream* s = &lexed.stream;
+    while (!s->empty() && std::holds_alternative<tok::Group>((*s)[0])) {
+      s = &group_at(*s, 0).inner();
+      ++levels;
+    }
+    EXPECT_EQ(levels, depth);
   }
-  EXPECT_EQ(levels, depth);
-  // Release outermost first: each inner stream is still held by `current`'s
-  // chain in `keep`, so no destructor descends more than one level.
-  for (auto& k : keep) k = tok::TokenStream{};
+  // An error after a deep group has been closed drops it.
+  text += ')';
+  EXPECT_EQ(error_of(text), "unexpected closing delimiter: `)`");
+  // An error with every group still open.
+  EXPECT_EQ(error_of(std::string(depth, '[')), "this file contains an unclosed delimiter");
 }
 
 }  // namespace

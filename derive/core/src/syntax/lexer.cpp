@@ -78,6 +78,9 @@ Decoded decode_utf8(std::string_view s, std::size_t i) {
   return {c, len};
 }
 
+// The kinds of quoted literal, for the escapes and characters each allows.
+enum class Quoted : std::uint8_t { Char, Byte, Str, ByteStr, CStr };
+
 struct Pos {
   std::uint32_t offset = 0;
   std::uint32_t line = 1;
@@ -337,7 +340,7 @@ class Lexer {
       case ')': return close_group(Delimiter::Parenthesis, ')');
       case ']': return close_group(Delimiter::Bracket, ']');
       case '}': return close_group(Delimiter::Brace, '}');
-      case '"': return string_literal(pos_);
+      case '"': return string_literal(pos_, Quoted::Str);
       case '\'': return quote();
       default: break;
     }
@@ -416,9 +419,12 @@ class Lexer {
         if (word == "r" && next == '#' && ident_start_at(pos_.offset + 1)) {
           return raw_ident(start);
         }
-        return raw_string_literal(start);
+        return raw_string_literal(start, word == "r"    ? Quoted::Str
+                                         : word == "br" ? Quoted::ByteStr
+                                                        : Quoted::CStr);
       }
-      if ((word == "b" || word == "c") && next == '"') return string_literal(start);
+      if (word == "b" && next == '"') return string_literal(start, Quoted::ByteStr);
+      if (word == "c" && next == '"') return string_literal(start, Quoted::CStr);
     }
     if (word == "b" && next == '\'') return byte_literal(start);
     if (next == '#' || next == '"' || next == '\'') {
@@ -446,9 +452,8 @@ class Lexer {
   }
 
   // `"..."`, also after a `b` or `c` prefix; `start` is the prefix.
-  void string_literal(Pos start) {
-    while (peek() != '"') skip_ascii(1);
-    skip_ascii(1);
+  void string_literal(Pos start, Quoted q) {
+    skip_ascii(1);  // `"`
     for (;;) {
       if (at_end()) return fail("unterminated double quote string", start, advanced(start, 1));
       const int b = peek();
@@ -457,10 +462,13 @@ class Lexer {
         break;
       }
       if (b == '\\') {
-        skip_ascii(1);
-        if (at_end()) continue;
+        if (!escape(q)) {
+          if (!error_) fail("unterminated double quote string", start, advanced(start, 1));
+          return;
+        }
+        continue;
       }
-      if (!bump()) return;
+      if (!body_char(q)) return;
     }
     finish_literal(start);
   }
@@ -472,7 +480,7 @@ class Lexer {
   }
 
   // `r#"..."#` with any number of `#`, after an `r`, `br` or `cr` prefix.
-  void raw_string_literal(Pos start) {
+  void raw_string_literal(Pos start, Quoted q) {
     std::size_t hashes = 0;
     while (peek() == '#') {
       ++hashes;
@@ -495,57 +503,200 @@ class Lexer {
         if (n == hashes) break;
         continue;
       }
-      if (!bump()) return;
+      if (!body_char(q)) return;
     }
     finish_literal(start);
   }
 
-  // Consumes an escape after its backslash, as far as needed to find the
-  // literal's end: `\x` takes two characters, `\u{...}` up to `}`.
-  bool skip_escape() {
-    if (at_end()) return false;
+  // One unescaped character of a quoted literal's body.
+  bool body_char(Quoted q) {
+    const Pos at = pos_;
     const int b = peek();
-    if (b == 'x') {
-      skip_ascii(1);
-      for (int k = 0; k < 2 && is_hex_digit(peek()); ++k) skip_ascii(1);
-      return true;
+    if (b == '\r' && peek(1) != '\n') {
+      fail("bare CR not allowed in string, use `\\r` instead", at, advanced(at, 1));
+      return false;
     }
-    if (b == 'u' && peek(1) == '{') {
-      skip_ascii(2);
-      while (!at_end() && peek() != '}' && peek() != '\'' && peek() != '\n') {
-        if (!bump()) return false;
-      }
-      if (peek() == '}') skip_ascii(1);
-      return true;
+    if (b == 0 && q == Quoted::CStr) {
+      fail("null characters in C string literals are not supported", at, advanced(at, 1));
+      return false;
+    }
+    if (b >= 0x80 && (q == Quoted::Byte || q == Quoted::ByteStr)) {
+      bump();
+      fail_here(q == Quoted::Byte ? "non-ASCII character in byte literal"
+                                  : "non-ASCII character in byte string literal",
+                at);
+      return false;
     }
     return bump();
+  }
+
+  // Fails with `message` naming the character at the cursor.
+  void fail_naming_char(std::string message, Pos at) {
+    const Decoded d = char_at(pos_.offset);
+    if (d.len != 0) {
+      message += ": `" + std::string(src_.substr(pos_.offset, d.len)) + "`";
+      bump();
+    }
+    fail_here(std::move(message), at);
+  }
+
+  static std::uint32_t hex_value(int h) {
+    return static_cast<std::uint32_t>(is_digit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
+  }
+
+  // An escape, from its backslash. False at the end of the input (the
+  // caller reports the unterminated literal) or on a bad escape.
+  bool escape(Quoted q) {
+    const Pos at = pos_;
+    skip_ascii(1);
+    if (at_end()) return false;
+    const char close = (q == Quoted::Char || q == Quoted::Byte) ? '\'' : '"';
+    const bool is_string = q == Quoted::Str || q == Quoted::ByteStr || q == Quoted::CStr;
+    switch (peek()) {
+      case 'n': case 'r': case 't': case '\\': case '\'': case '"':
+        skip_ascii(1);
+        return true;
+      case '0':
+        skip_ascii(1);
+        if (q == Quoted::CStr) {
+          fail_here("null characters in C string literals are not supported", at);
+          return false;
+        }
+        return true;
+      case 'x': {
+        skip_ascii(1);
+        std::uint32_t value = 0;
+        for (int k = 0; k < 2; ++k) {
+          const int h = peek();
+          if (h == -1 || h == close) {
+            fail_here("numeric character escape is too short", at);
+            return false;
+          }
+          if (!is_hex_digit(h)) {
+            fail_naming_char("invalid character in numeric character escape", at);
+            return false;
+          }
+          value = value * 16 + hex_value(h);
+          skip_ascii(1);
+        }
+        if (value > 0x7f && (q == Quoted::Char || q == Quoted::Str)) {
+          fail_here("out of range hex escape", at);
+          return false;
+        }
+        if (value == 0 && q == Quoted::CStr) {
+          fail_here("null characters in C string literals are not supported", at);
+          return false;
+        }
+        return true;
+      }
+      case 'u':
+        return unicode_escape(q, at, close);
+      case '\n':
+        if (!is_string) break;
+        bump();
+        return true;
+      case '\r':
+        if (!is_string || peek(1) != '\n') break;
+        skip_ascii(1);
+        bump();
+        return true;
+      default:
+        break;
+    }
+    fail_naming_char("unknown character escape", at);
+    return false;
+  }
+
+  // `\u{...}`: one to six hex digits (underscores allowed after the first)
+  // naming a Unicode scalar value.
+  bool unicode_escape(Quoted q, Pos at, char close) {
+    skip_ascii(1);  // `u`
+    if (q == Quoted::Byte || q == Quoted::ByteStr) {
+      fail_here("unicode escape in byte string", at);
+      return false;
+    }
+    if (peek() != '{') {
+      fail_here("incorrect unicode escape sequence", at);
+      return false;
+    }
+    skip_ascii(1);
+    if (peek() == '}') {
+      skip_ascii(1);
+      fail_here("empty unicode escape", at);
+      return false;
+    }
+    if (peek() == '_') {
+      fail_naming_char("invalid start of unicode escape", at);
+      return false;
+    }
+    std::uint32_t value = 0;
+    int digits = 0;
+    for (;;) {
+      const int h = peek();
+      if (h == -1 || h == close || h == '\n') {
+        fail_here("unterminated unicode escape", at);
+        return false;
+      }
+      if (h == '}') break;
+      if (h == '_') {
+        skip_ascii(1);
+        continue;
+      }
+      if (!is_hex_digit(h)) {
+        fail_naming_char("invalid character in unicode escape", at);
+        return false;
+      }
+      if (++digits <= 6) value = value * 16 + hex_value(h);
+      skip_ascii(1);
+    }
+    skip_ascii(1);  // `}`
+    if (digits > 6) {
+      fail_here("overlong unicode escape", at);
+      return false;
+    }
+    if (value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) {
+      fail_here("invalid unicode character escape", at);
+      return false;
+    }
+    if (value == 0 && q == Quoted::CStr) {
+      fail_here("null characters in C string literals are not supported", at);
+      return false;
+    }
+    return true;
   }
 
   // `b'x'`; `start` is the `b`.
   void byte_literal(Pos start) {
     skip_ascii(1);  // `'`
-    if (!char_body(start)) return;
+    if (!char_body(start, Quoted::Byte)) return;
     finish_literal(start);
   }
 
   // After the opening apostrophe: one character or escape, then `'`.
-  bool char_body(Pos start) {
-    if (at_end() || peek() == '\n') {
+  bool char_body(Pos start, Quoted q) {
+    const int b = peek();
+    if (b == -1 || (b == '\n' && peek(1) != '\'')) {
       fail("unterminated character literal", start, pos_);
       return false;
     }
-    if (peek() == '\'') {
+    if (b == '\'') {
       skip_ascii(1);
-      fail_here("empty character literal", start);
+      const bool third = peek() == '\'';
+      if (third) skip_ascii(1);
+      fail_here(third ? "character constant must be escaped: `'`" : "empty character literal", start);
       return false;
     }
-    if (peek() == '\\') {
-      skip_ascii(1);
-      if (!skip_escape()) {
+    if (b == '\\') {
+      if (!escape(q)) {
         if (!error_) fail("unterminated character literal", start, pos_);
         return false;
       }
-    } else if (!bump()) {
+    } else if (b == '\n' || b == '\t' || b == '\r') {
+      const Pos at = pos_;
+      const char* shown = b == '\n' ? "\\n" : b == '\t' ? "\\t" : "\\r";
+      fail(std::string("character constant must be escaped: `") + shown + "`", at, advanced(at, 1));
+      return false;
+    } else if (!body_char(q)) {
       return false;
     }
     if (peek() != '\'') {
@@ -561,27 +712,15 @@ class Lexer {
     const Pos start = pos_;
     skip_ascii(1);
     const int c1 = peek();
-    if (c1 == '\'') {
-      // `''` or `'''`
-      if (peek(1) == '\'') {
-        skip_ascii(2);
-        return fail_here("character constant must be escaped: `'`", start);
-      }
-      skip_ascii(1);
-      return fail_here("empty character literal", start);
-    }
-    if (c1 == '\\') {
-      if (!char_body(start)) return;
+    if (c1 == '\'' || c1 == '\\') {
+      if (!char_body(start, Quoted::Char)) return;
       return finish_literal(start);
     }
     // One character and then `'`: a character literal.
     const Decoded d = char_at(pos_.offset);
     if (d.len == 0 && !at_end()) return fail("invalid UTF-8 in source text", pos_, advanced(pos_, 1));
     if (d.len != 0 && pos_.offset + d.len < src_.size() && src_[pos_.offset + d.len] == '\'') {
-      if (d.c == '\n' || d.c == '\t' || d.c == '\r') {
-        return fail("character constant must be escaped", pos_, advanced(pos_, 1));
-      }
-      if (!char_body(start)) return;
+      if (!char_body(start, Quoted::Char)) return;
       return finish_literal(start);
     }
     // `'r#name`: a raw lifetime.
@@ -652,22 +791,21 @@ class Lexer {
       const Pos digits = pos_;
       const bool any = eat_digits(base == 16);
       if (!any) return fail_here("no valid digits found for number", start);
-      if (base != 16) {
-        for (std::uint32_t i = digits.offset; i < pos_.offset; ++i) {
-          const char c = src_[i];
-          if (c != '_' && c - '0' >= base) {
-            const Pos bad{i, digits.line, digits.column + (i - digits.offset)};
-            return fail("invalid digit for a base " + std::to_string(base) + " literal", bad,
-                        advanced(bad, 1));
-          }
+      for (std::uint32_t i = digits.offset; base != 16 && i < pos_.offset; ++i) {
+        const char c = src_[i];
+        if (c != '_' && c - '0' >= base) {
+          const Pos bad{i, digits.line, digits.column + (i - digits.offset)};
+          return fail("invalid digit for a base " + std::to_string(base) + " literal", bad,
+                      advanced(bad, 1));
         }
-        const int n = peek();
-        const bool fraction = n == '.' && peek(1) != '.' && !ident_start_at(pos_.offset + 1);
-        if (fraction || n == 'e' || n == 'E') {
-          return fail(base == 2 ? "binary float literal is not supported"
-                                : "octal float literal is not supported",
-                      start, pos_);
-        }
+      }
+      const int n = peek();
+      const bool fraction = n == '.' && peek(1) != '.' && !ident_start_at(pos_.offset + 1);
+      if (fraction || (base != 16 && (n == 'e' || n == 'E'))) {
+        return fail(base == 2   ? "binary float literal is not supported"
+                    : base == 8 ? "octal float literal is not supported"
+                                : "hexadecimal float literal is not supported",
+                    start, pos_);
       }
       return finish_literal(start);
     }

@@ -6,6 +6,27 @@ Span span_of_tree(const TokenTree& tree) {
   return std::visit([](const auto& t) { return t.span; }, tree);
 }
 
+TokenStream::~TokenStream() {
+  // A group stream owned only here is kept alive by a second reference
+  // while its owner goes, so no destructor ever finds a uniquely owned child
+  // below it: each level is released from this loop.
+  std::vector<std::shared_ptr<const TokenStream>> pending;
+  auto take_unique_children = [&pending](const TokenStream& s) {
+    for (const auto& t : s.trees_) {
+      const auto* g = std::get_if<Group>(&t);
+      if (g != nullptr && g->stream.use_count() == 1) pending.push_back(g->stream);
+    }
+  };
+  take_unique_children(*this);
+  if (pending.empty()) return;
+  trees_.clear();
+  while (!pending.empty()) {
+    std::shared_ptr<const TokenStream> s = std::move(pending.back());
+    pending.pop_back();
+    if (s.use_count() == 1) take_unique_children(*s);
+  }
+}
+
 Group make_group(Delimiter d, TokenStream inner, Span span) {
   return Group{d, std::make_shared<const TokenStream>(std::move(inner)), span, span, span};
 }

@@ -70,6 +70,21 @@ Span span_of_tree(const TokenTree& tree);
 class TokenStream {
  public:
   TokenStream() = default;
+  TokenStream(const TokenStream&) = default;
+  TokenStream(TokenStream&&) noexcept = default;
+  // Assignment releases the old trees through the destructor.
+  TokenStream& operator=(const TokenStream& other) {
+    TokenStream copy(other);
+    trees_.swap(copy.trees_);
+    return *this;
+  }
+  TokenStream& operator=(TokenStream&& other) noexcept {
+    TokenStream old(std::move(other));
+    trees_.swap(old.trees_);
+    return *this;
+  }
+  // Releases nested groups level by level, so deep nesting does not recurse.
+  ~TokenStream();
 
   void push(TokenTree tree) { trees_.push_back(std::move(tree)); }
   void append(const TokenStream& other) {
