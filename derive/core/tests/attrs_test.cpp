@@ -1,0 +1,112 @@
+// Reading the helper attribute: field and parameter markers, item-level lists.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lib/attrs.hpp"
+#include "support/rust_text.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/peek.hpp"
+
+namespace kl {
+namespace {
+
+struct Attrs {
+  syn::Lexed lexed;
+  std::vector<syn::Attribute> attrs;
+};
+
+Attrs attrs_of(std::string_view text) {
+  Attrs out{test::lex_text(text), {}};
+  syn::TokenBuffer buf(out.lexed.stream);
+  syn::Cursor c = buf.begin();
+  auto attrs = syn::parse_outer_attrs(c);
+  if (!attrs) {
+    ADD_FAILURE() << "parse of `" << text << "` failed: " << attrs.error().text();
+    return out;
+  }
+  EXPECT_TRUE(syn::expect_end(c).ok()) << text;
+  out.attrs = attrs.take();
+  return out;
+}
+
+TEST(HasAttr, Forms) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", false},
+      {"/// doc\n#[doc = \"clone\"]", false},
+      {"#[kelplend(clone)]", true},
+      {"#[kelplend[clone]]", true},
+      {"#[kelplend{clone}]", true},
+      {"#[other(clone)]", true},  // the path is not examined
+      {"#[a] /** doc */ #[kelplend(clone)]", true},
+      {"#[kelplend(clone,)]", false},
+      {"#[kelplend(clone())]", false},
+      {"#[kelplend(clone = true)]", false},
+      {"#[kelplend = \"clone\"]", false},
+      {"#[kelplend(r#clone)]", false},
+      {"#[kelplend(Clone)]", false},
+      {"#[kelplend(clone, may_borrow)]", false},
+      {"#[kelplend(may_borrow)]", false},
+      {"#[kelplend]", false},
+      {"#[clone]", false},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(has_attr(attrs_of(text).attrs, "clone"), expected) << text;
+  EXPECT_TRUE(has_attr(attrs_of("#[kelplend(may_borrow)]").attrs, "may_borrow"));
+  EXPECT_FALSE(has_attr(attrs_of("#[kelplend(may_borrow(T))]").attrs, "may_borrow"));
+}
+
+std::vector<std::string> sorted_names(const MayBorrowSet& set) {
+  std::vector<std::string> out;
+  for (const tok::Ident& i : set) out.push_back(i.printed());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(GetMayBorrowAttr, Lists) {
+  using Names = std::vector<std::string>;
+  const std::pair<const char*, Names> cases[] = {
+      {"", {}},
+      {"#[kelplend(may_borrow(A, B))]", {"A", "B"}},
+      {"#[kelplend(may_borrow(A))] #[kelplend(may_borrow(B, A))]", {"A", "B"}},
+      {"#[kelplend(may_borrow(A, B,))]", {"A", "B"}},
+      {"#[kelplend(may_borrow())]", {}},
+      {"#[kelplend(may_borrow[A])] #[kelplend(may_borrow{B})]", {"A", "B"}},
+      {"#[kelplend(may_borrow(r#A))]", {"r#A"}},
+      {"#[other(may_borrow(A))]", {"A"}},
+      // Skipped silently.
+      {"#[kelplend(may_borrow)]", {}},
+      {"#[kelplend(may_borrow = A)]", {}},
+      {"#[kelplend(may_borrow(A), clone)]", {}},
+      {"#[kelplend(r#may_borrow(A))]", {}},
+      {"#[kelplend(clone)] #[kelplend(other(A))] #[kelplend] #[kelplend = \"x\"]", {}},
+  };
+  for (const auto& [text, expected] : cases) {
+    const Attrs a = attrs_of(text);
+    auto result = get_may_borrow_attr(a.attrs);
+    const auto* set = std::get_if<MayBorrowSet>(&result);
+    ASSERT_NE(set, nullptr) << text;
+    EXPECT_EQ(sorted_names(*set), expected) << text;
+  }
+}
+
+// The span of a malformed list's attribute is that of its `#`; the first
+// malformed list wins, and earlier names are dropped.
+TEST(GetMayBorrowAttr, MalformedListGivesTheAttributesSpan) {
+  const char* lists[] = {"A B", "A::B", "'a", "Self", "A<B>", "1", ",", "A,,", "self", "_", "type"};
+  for (const char* list : lists) {
+    const std::string text =
+        std::string("#[kelplend(may_borrow(X))] #[doc = \"d\"] #[kelplend(may_borrow(") + list +
+        "))] #[kelplend(may_borrow(1))]";
+    const Attrs a = attrs_of(text);
+    auto result = get_may_borrow_attr(a.attrs);
+    const auto* span = std::get_if<tok::Span>(&result);
+    ASSERT_NE(span, nullptr) << list;
+    ASSERT_FALSE(span->is_call_site());
+    EXPECT_EQ(a.lexed.locations[span->input_index()].byte_offset, text.find("#[kelplend(may_borrow(", 5)) << list;
+  }
+}
+
+}  // namespace
+}  // namespace kl

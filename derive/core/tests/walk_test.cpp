@@ -1,0 +1,136 @@
+// The variant walk: entries and bindings, patterns, arms and constructors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/rust_text.hpp"
+#include "syntax/parse.hpp"
+#include "tokens/build.hpp"
+#include "walk/walk.hpp"
+
+namespace kl::walk {
+namespace {
+
+syn::DeriveItem parse(std::string_view text) {
+  auto item = syn::parse_derive_input(test::tokens(text));
+  if (!item) {
+    ADD_FAILURE() << "parse of `" << text << "` failed: " << item.error().text();
+    return syn::parse_derive_input(test::tokens("struct Failed;")).take();
+  }
+  return item.take();
+}
+
+// The arms with `E<index>` for every field value.
+std::string arms_of(std::string_view text) {
+  const syn::DeriveItem item = parse(text);
+  auto s = build_item_structure(item);
+  EXPECT_TRUE(s.ok()) << text;
+  if (!s) return {};
+  const tok::TokenStream arms = emit_match_arms(s.value(), [](const VariantEntry& v) {
+    return construct_variant(v, [](const syn::Field&, std::size_t k) {
+      tok::TokenStream e;
+      tok::emit_ident(e, "E" + std::to_string(k));
+      return e;
+    });
+  });
+  return arms.to_string();
+}
+
+TEST(VariantWalk, ArmsAndConstructors) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"struct Point { x: A, y: B }", "Point {x : ref __binding_0 , y : ref __binding_1 ,} => {Point {x : E0 , y : E1 ,}}"},
+      {"struct Wrap(A);", "Wrap (ref __binding_0 ,) => {Wrap (E0 ,)}"},
+      {"struct Marker;", "Marker => {Marker}"},
+      {"struct S {}", "S {} => {S {}}"},
+      {"struct S();", "S () => {S ()}"},
+      {"enum Never {}", ""},
+      {"enum Shape<'a, T> { Circle { r: A }, Pair(A, B), Empty = 3 }",
+       "Shape :: Circle {r : ref __binding_0 ,} => {Shape :: Circle {r : E0 ,}} "
+       "Shape :: Pair (ref __binding_0 , ref __binding_1 ,) => {Shape :: Pair (E0 , E1 ,)} "
+       "Shape :: Empty => {Shape :: Empty}"},
+      {"enum E { A(X), B { y: Y, z: Z } }",
+       "E :: A (ref __binding_0 ,) => {E :: A (E0 ,)} "
+       "E :: B {y : ref __binding_0 , z : ref __binding_1 ,} => {E :: B {y : E0 , z : E1 ,}}"},
+      {"struct R { r#type: u8 }", "R {r#type : ref __binding_0 ,} => {R {r#type : E0 ,}}"},
+      {"struct Generic<T: Copy> where T: Clone { #[a] pub t: T }",
+       "Generic {t : ref __binding_0 ,} => {Generic {t : E0 ,}}"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(arms_of(text), expected) << text;
+}
+
+TEST(VariantWalk, BindingsAreNumberedInDecimal) {
+  const std::string arms = arms_of("struct Many(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8);");
+  EXPECT_NE(arms.find("ref __binding_9 , ref __binding_10 ,)"), std::string::npos) << arms;
+  EXPECT_EQ(arms.find("__binding_11"), std::string::npos) << arms;
+}
+
+TEST(VariantWalk, PatternTokensAndSpacing) {
+  const syn::DeriveItem item = parse("enum Shape { Circle { r: u8 } }");
+  const ItemStructure s = build_item_structure(item).take();
+  const tok::TokenStream p = variant_pattern(list_variants(s)[0]);
+  ASSERT_EQ(p.size(), 5u);  // Shape : : Circle {...}
+  EXPECT_EQ(std::get<tok::Punct>(p[1]).spacing, tok::Spacing::Joint);
+  EXPECT_EQ(std::get<tok::Punct>(p[2]).spacing, tok::Spacing::Alone);
+  // Names keep their source spans; made tokens carry the call site.
+  EXPECT_EQ(std::get<tok::Ident>(p[0]).span, item.name.span);
+  EXPECT_FALSE(std::get<tok::Ident>(p[3]).span.is_call_site());
+  EXPECT_TRUE(std::get<tok::Punct>(p[1]).span.is_call_site());
+  const auto& g = std::get<tok::Group>(p[4]);
+  EXPECT_TRUE(g.span.is_call_site());
+  EXPECT_TRUE(std::get<tok::Ident>(g.inner()[2]).span.is_call_site());  // `ref`
+}
+
+// Binding names resolve at the call site and are located at the field's
+// first token: its first attribute, else its visibility, name or type.
+TEST(VariantWalk, BindingNamesAreLocatedAtTheFieldsFirstToken) {
+  const std::string text =
+      "enum E { A { /// doc\n x: u8, #[a] #[b] pub y: u8, pub(crate) z: u8, w: u8 }, B((u8, u8), pub u8) }";
+  const syn::Lexed lexed = test::lex_text(text);
+  const syn::DeriveItem item = syn::parse_derive_input(lexed.stream).take();
+  const ItemStructure s = build_item_structure(item).take();
+  auto offset_of = [&](const FieldBinding& b) -> std::size_t {
+    const tok::Span span = b.binding_name.span;
+    EXPECT_TRUE(span.is_located());
+    return lexed.locations[span.input_index()].byte_offset;
+  };
+  const auto& a = list_bindings(list_variants(s)[0]);
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(offset_of(a[0]), text.find("/// doc"));
+  EXPECT_EQ(offset_of(a[1]), text.find("#[a]"));
+  EXPECT_EQ(offset_of(a[2]), text.find("pub(crate)"));
+  EXPECT_EQ(offset_of(a[3]), text.find("w:"));
+  const auto& b = list_bindings(list_variants(s)[1]);
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(offset_of(b[0]), text.find("(u8, u8)"));
+  EXPECT_EQ(offset_of(b[1]), text.find("pub u8"));
+  EXPECT_EQ(b[1].binding_name.printed(), "__binding_1");
+  EXPECT_EQ(&binding_field(b[1]), list_variants(s)[1].fields[1]);
+}
+
+TEST(VariantWalk, ProducersAreCalledOncePerEntryAndField) {
+  const syn::DeriveItem item = parse("enum E { A(u8, u8), B, C { x: u8 } }");
+  const ItemStructure s = build_item_structure(item).take();
+  std::vector<std::string> calls;
+  (void)emit_match_arms(s, [&](const VariantEntry& v) {
+    calls.push_back(v.entry_name.printed());
+    return construct_variant(v, [&](const syn::Field&, std::size_t k) {
+      calls.push_back(std::to_string(k));
+      return tok::TokenStream{};
+    });
+  });
+  EXPECT_EQ(calls, (std::vector<std::string>{"A", "0", "1", "B", "C", "0"}));
+}
+
+TEST(VariantWalk, UnionIsRefused) {
+  for (const char* text : {"union U { a: u32 }", "union U {}"}) {
+    const syn::DeriveItem item = parse(text);
+    auto s = build_item_structure(item);
+    ASSERT_FALSE(s.ok()) << text;
+    EXPECT_EQ(s.error().text(), "unexpected unsupported untagged union");
+  }
+}
+
+}  // namespace
+}  // namespace kl::walk
