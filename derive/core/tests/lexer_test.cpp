@@ -40,6 +40,14 @@ TEST(Lexer, IdentifiersAndKeywords) {
       {"struct Foo<T> { x: T }", "struct Foo < T > {x : T}"},
       {"_ __ _x x_1", "_ __ _x x_1"},
       {"r#type r#match", "r#type r#match"},
+      {"\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac _\xc3\xa9 r#\xc3\xa9", "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac _\xc3\xa9 r#\xc3\xa9"},
+      // A byte order mark and a first line starting `#!` are not tokens,
+      // unless that line opens an inner attribute.
+      {"\xEF\xBB\xBFx", "x"},
+      {"#!/usr/bin/env run\nx", "x"},
+      {"#![allow(x)]", "#! [allow (x)]"},
+      // Unicode whitespace.
+      {"a\xe2\x80\x8e b\xc2\x85" "c", "a b c"},
       {"", ""},
       {"  \t\n  ", ""},
   });
@@ -83,7 +91,7 @@ TEST(Lexer, Groups) {
 
 TEST(Lexer, Lifetimes) {
   expect_cases({
-      {"'a 'static '_ 'r#a &'a T", "'a 'static '_ 'r#a & 'a T"},
+      {"'a 'static '_ 'r#a &'a T '\xc3\xa9", "'a 'static '_ 'r#a & 'a T '\xc3\xa9"},
       {"<'a, 'b: 'a>", "< 'a , 'b : 'a >"},
   });
   const auto s = test::tokens("'r#a");
@@ -110,6 +118,10 @@ TEST(Lexer, Literals) {
       // Strings.
       {R"("a\nb" "q\"q" "s"sfx "")", R"("a\nb" "q\"q" "s"sfx "")"},
       {"\"a\\\n   b\"", "\"a\\\n   b\""},
+      {R"("\x7f\u{10FFFF}\u{1_F6_00}\0\t\r\'")", R"("\x7f\u{10FFFF}\u{1_F6_00}\0\t\r\'")"},
+      {R"(b"\xff\0" b'\xff' c"\u{e9}\x01")", R"(b"\xff\0" b'\xff' c"\u{e9}\x01")"},
+      // Line ends inside a literal read as line feeds.
+      {"\"a\r\nb\" r\"c\r\nd\"", "\"a\nb\" r\"c\nd\""},
       {R"##(r"a" r#"b"# r##"a"#"## br#"c"# b"d" c"e" cr"f" cr#"g"#)##",
        R"##(r"a" r#"b"# r##"a"#"## br#"c"# b"d" c"e" cr"f" cr#"g"#)##"},
   });
@@ -142,6 +154,8 @@ TEST(Lexer, DocComments) {
       {"/// crlf\r\nx", R"(# [doc = " crlf"] x)"},
       {"a+/// d\n-", R"(a + # [doc = " d"] -)"},
       {"/** a /* b */ c */", R"(# [doc = " a /* b */ c "])"},
+      {"/*!*/ /** */", R"(# ! [doc = ""] # [doc = " "])"},
+      {"/** a\r\n b */", R"(# [doc = " a\n b "])"},
   });
 }
 
@@ -225,6 +239,30 @@ TEST(Lexer, Errors) {
       {"r#_ ", "`_` cannot be a raw identifier", 1, 0},
       {"'1", "lifetimes cannot start with a number", 1, 0},
       {"foo\"x\"", "prefix `foo` is unknown", 1, 0},
+      {"a'b", "prefix `a` is unknown", 1, 0},
+      {"x k#y", "prefix `k` is unknown", 1, 2},
+      {"0x1.2", "hexadecimal float literal is not supported", 1, 0},
+      {"\xe2\x82\xac", "unknown start of token: \\u{20ac}", 1, 0},
+      {"/// a\rb", "bare CR not allowed in doc-comment", 1, 0},
+      // Escapes and characters that a literal kind does not allow.
+      {R"("\q")", "unknown character escape: `q`", 1, 1},
+      {R"(x "\x80")", "out of range hex escape", 1, 3},
+      {R"('\x8')", "numeric character escape is too short", 1, 1},
+      {R"('\x7g')", "invalid character in numeric character escape: `g`", 1, 1},
+      {R"(b"\u{41}")", "unicode escape in byte string", 1, 2},
+      {R"('\u41')", "incorrect unicode escape sequence", 1, 1},
+      {R"('\u{}')", "empty unicode escape", 1, 1},
+      {R"('\u{_1}')", "invalid start of unicode escape: `_`", 1, 1},
+      {R"('\u{1234567}')", "overlong unicode escape", 1, 1},
+      {R"('\u{D800}')", "invalid unicode character escape", 1, 1},
+      {R"("\u{41")", "unterminated unicode escape", 1, 1},
+      {R"(c"\0")", "null characters in C string literals are not supported", 1, 2},
+      {R"(c"a\u{0}")", "null characters in C string literals are not supported", 1, 3},
+      {"b'\xc3\xa9'", "non-ASCII character in byte literal", 1, 2},
+      {"br\"\xc3\xa9\"", "non-ASCII character in byte string literal", 1, 3},
+      {"\"a\rb\"", "bare CR not allowed in string, use `\\r` instead", 1, 2},
+      {"'\t'", "character constant must be escaped: `\\t`", 1, 1},
+      {"\"\n\n  \\q\"", "unknown character escape: `q`", 3, 2},
   };
   for (const auto& c : cases) {
     if (std::string(c.message) == "(none)") {

@@ -48,6 +48,20 @@ constexpr bool is_whitespace(char32_t c) {
   }
 }
 
+// Line ends read as line feeds, as in a source file read with CRLF line ends
+// normalized.
+std::string without_crlf(std::string_view text) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t i = text.find("\r\n"); i != std::string_view::npos; i = text.find("\r\n", from)) {
+    out.append(text.substr(from, i - from));
+    from = i + 1;
+  }
+  if (from == 0) return std::string(text);
+  out.append(text.substr(from));
+  return out;
+}
+
 struct Decoded {
   char32_t c = 0;
   std::uint32_t len = 0;  // 0: not valid UTF-8
@@ -269,13 +283,10 @@ class Lexer {
     }
     if (doc) skip_ascii(1);
     const Pos body = pos_;
-    while (!at_end() && peek() != '\n') {
+    while (!at_end() && peek() != '\n' && !(peek() == '\r' && peek(1) == '\n')) {
       if (!bump()) return;
     }
-    if (!doc) return;
-    std::string_view content = text(body);
-    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-    emit_doc(inner, content, start);
+    if (doc) emit_doc(inner, text(body), start);
   }
 
   void block_comment() {
@@ -317,6 +328,12 @@ class Lexer {
 
   // `#` [`!`] `[doc = "..."]`, every token spanning the whole comment.
   void emit_doc(bool inner, std::string_view content, Pos start) {
+    for (std::size_t i = content.find('\r'); i != std::string_view::npos;
+         i = content.find('\r', i + 1)) {
+      if (i + 1 == content.size() || content[i + 1] != '\n') {
+        return fail("bare CR not allowed in doc-comment", start, pos_);
+      }
+    }
     const Span span = Span::input(add_location(start, pos_));
     emit(tok::Punct{'#', Spacing::Alone, span});
     if (inner) emit(tok::Punct{'!', Spacing::Alone, span});
@@ -324,7 +341,7 @@ class Lexer {
     attr.reserve(3);
     attr.push(tok::Ident{"doc", false, span});
     attr.push(tok::Punct{'=', Spacing::Alone, span});
-    attr.push(tok::Literal{tok::debug_str(content), span, literal_count_++});
+    attr.push(tok::Literal{tok::debug_str(without_crlf(content)), span, literal_count_++});
     emit(tok::Group{Delimiter::Bracket, std::make_shared<const tok::TokenStream>(std::move(attr)),
                     span, span, span});
   }
@@ -475,8 +492,7 @@ class Lexer {
 
   void finish_literal(Pos start) {
     eat_suffix();
-    const std::string_view t = text(start);
-    emit_literal(std::string(t), Span::input(add_location(start, pos_)));
+    emit_literal(without_crlf(text(start)), Span::input(add_location(start, pos_)));
   }
 
   // `r#"..."#` with any number of `#`, after an `r`, `br` or `cr` prefix.
