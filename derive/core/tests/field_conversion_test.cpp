@@ -1,0 +1,129 @@
+// Field values and predicates of the borrowing implementation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/field_conversion.hpp"
+#include "support/rust_text.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/print.hpp"
+
+namespace kl {
+namespace {
+
+// The first field of `struct S { <field> }`.
+syn::Field field_of(std::string_view field) {
+  const std::string text = "struct S { " + std::string(field) + " }";
+  auto item = syn::parse_derive_input(test::tokens(text));
+  if (!item) {
+    ADD_FAILURE() << "parse of `" << text << "` failed: " << item.error().text();
+    return {};
+  }
+  const auto* body = std::get_if<syn::StructBody>(&item.value().body);
+  if (!body || body->fields.list().empty()) {
+    ADD_FAILURE() << "no field in `" << text << "`";
+    return {};
+  }
+  return *body->fields.list()[0];
+}
+
+// `T` ordinary, `M` may-borrow with replacement `MKLParamC`.
+BorrowParamMap params() {
+  BorrowParamMap m;
+  m.emplace(tok::Ident{"T", false, tok::Span::input(900)}, std::nullopt);
+  m.emplace(tok::Ident{"M", false, tok::Span::input(901)},
+            tok::Ident{"MKLParamC", false, tok::Span::input(901)});
+  return m;
+}
+
+struct Case {
+  const char* field;
+  const char* predicate;  // empty: none appended
+  const char* expression;
+};
+
+TEST(ConvertField, Table) {
+  const Case cases[] = {
+      {"#[kelplend(clone)] f: Cow<'a, T>", "", "__binding_0 . clone ()"},
+      {"#[kelplend(clone)] f: u32", "", "__binding_0 . clone ()"},
+      {"f: u32", "", "* __binding_0"},
+      {"f: &'static str", "", "* __binding_0"},
+      {"f: T::Assoc", "", "* __binding_0"},
+      {"f: &'a str", "",
+       "< & 'kl str as kelplend :: KelpLend < 'kl , & 'kl_inner str >> :: kelp_lend (__binding_0)"},
+      {"f: Cow<'a, str>", "",
+       "< Cow < 'kl , str > as kelplend :: KelpLend < 'kl , Cow < 'kl_inner , str > >> :: kelp_lend "
+       "(__binding_0)"},
+      {"f: T", "T : kelplend :: KelpLend < 'kl , T >",
+       "< T as kelplend :: KelpLend < 'kl , T >> :: kelp_lend (__binding_0)"},
+      {"f: Vec<T>", "Vec < T > : kelplend :: KelpLend < 'kl , Vec < T > >",
+       "< Vec < T > as kelplend :: KelpLend < 'kl , Vec < T > >> :: kelp_lend (__binding_0)"},
+      {"f: M", "M : kelplend :: KelpLend < 'kl , MKLParamC >",
+       "< M as kelplend :: KelpLend < 'kl , MKLParamC >> :: kelp_lend (__binding_0)"},
+      {"f: Cow<'a, [T]>", "Cow < 'kl , [T] > : kelplend :: KelpLend < 'kl , Cow < 'kl_inner , [T] > >",
+       "< Cow < 'kl , [T] > as kelplend :: KelpLend < 'kl , Cow < 'kl_inner , [T] > >> :: kelp_lend "
+       "(__binding_0)"},
+      // The predicate names the target form twice; the expression still names the source form.
+      {"f: Wrap<'static, T>", "Wrap < 'kl , T > : kelplend :: KelpLend < 'kl , Wrap < 'kl , T > >",
+       "< Wrap < 'kl , T > as kelplend :: KelpLend < 'kl , Wrap < 'kl_inner , T > >> :: kelp_lend "
+       "(__binding_0)"},
+  };
+  const BorrowParamMap map = params();
+  for (const auto& c : cases) {
+    const syn::Field field = field_of(c.field);
+    std::vector<syn::WherePredicate> predicates;
+    const tok::TokenStream expr = convert_field(field, 0, map, predicates);
+    EXPECT_EQ(expr.to_string(), c.expression) << c.field;
+    if (*c.predicate) {
+      ASSERT_EQ(predicates.size(), 1u) << c.field;
+      EXPECT_EQ(syn::print(predicates[0]).to_string(), c.predicate) << c.field;
+    } else {
+      EXPECT_TRUE(predicates.empty()) << c.field;
+    }
+  }
+}
+
+TEST(ConvertField, BindingFollowsTheIndexAndPredicatesAccumulate) {
+  const BorrowParamMap map = params();
+  const syn::Field field = field_of("f: T");
+  std::vector<syn::WherePredicate> predicates;
+  EXPECT_EQ(convert_field(field_of("f: u8"), 2, map, predicates).to_string(), "* __binding_2");
+  EXPECT_EQ(convert_field(field, 10, map, predicates).to_string(),
+            "< T as kelplend :: KelpLend < 'kl , T >> :: kelp_lend (__binding_10)");
+  convert_field(field, 11, map, predicates);
+  ASSERT_EQ(predicates.size(), 2u);  // equal predicates are not merged
+  EXPECT_EQ(syn::print(predicates[0]).to_string(), syn::print(predicates[1]).to_string());
+}
+
+// Made tokens are at the call site, `>` Joint `>` closes both argument
+// lists; the field type's own tokens keep their spans.
+TEST(ConvertField, SpacingAndSpans) {
+  const syn::Field field = field_of("f: Vec<M>");
+  std::vector<syn::WherePredicate> predicates;
+  const tok::TokenStream expr = convert_field(field, 0, params(), predicates);
+  // < Vec < M > as kelplend : : KelpLend < ' kl , Vec < MKLParamC > > > : : kelp_lend (..)
+  ASSERT_EQ(expr.size(), 24u);
+  const auto punct = [&](std::size_t i) { return std::get<tok::Punct>(expr[i]); };
+  const auto ident = [&](std::size_t i) { return std::get<tok::Ident>(expr[i]); };
+  EXPECT_TRUE(punct(0).span.is_call_site());
+  EXPECT_FALSE(ident(1).span.is_call_site());  // `Vec` from the field type
+  EXPECT_FALSE(ident(3).span.is_call_site());  // `M` stays itself on the target side
+  EXPECT_EQ(ident(16).text, "MKLParamC");
+  EXPECT_EQ(ident(16).span, tok::Span::input(901));
+  EXPECT_EQ(punct(17).spacing, tok::Spacing::Alone);  // closes `Vec<..>`
+  EXPECT_EQ(punct(18).ch, '>');
+  EXPECT_EQ(punct(18).spacing, tok::Spacing::Joint);
+  EXPECT_EQ(punct(19).spacing, tok::Spacing::Alone);
+  EXPECT_TRUE(punct(18).span.is_call_site());
+  EXPECT_EQ(punct(20).spacing, tok::Spacing::Joint);
+  const auto& call = std::get<tok::Group>(expr[23]);
+  EXPECT_EQ(call.delimiter, tok::Delimiter::Parenthesis);
+  ASSERT_EQ(call.inner().size(), 1u);
+  const auto& binding = std::get<tok::Ident>(call.inner()[0]);
+  EXPECT_EQ(binding.text, "__binding_0");
+  EXPECT_TRUE(binding.span.is_call_site());
+}
+
+}  // namespace
+}  // namespace kl
