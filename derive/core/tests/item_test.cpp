@@ -1,0 +1,191 @@
+// The derive input: every body form round-trips through parse and print,
+// the parts land where they belong, and each failure has its message and
+// position.
+#include <gtest/gtest.h>
+
+#include "support/caret.hpp"
+#include "support/rust_text.hpp"
+#include "support/token_diff.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/print.hpp"
+
+namespace kl::syn {
+namespace {
+
+DeriveItem parse_ok(std::string_view source) {
+  auto item = parse_derive_input(test::tokens(source));
+  if (!item) {
+    ADD_FAILURE() << source << ": " << item.error().text();
+    return DeriveItem{};
+  }
+  return item.take();
+}
+
+TEST(DeriveInput, RoundTripsEveryBodyForm) {
+  const char* sources[] = {
+      "struct S;",
+      "struct S {}",
+      "struct S();",
+      "enum E {}",
+      "pub struct S { a: u8, pub(crate) b: Vec<Vec<u8>>, }",
+      "struct S<'a, T: Copy + 'a, const N: usize>(pub &'a T, [u8; N]) where T: Clone;",
+      "struct S(u8) where u8: Copy;",
+      "struct S<T> where T: Copy { a: T }",
+      "struct S<T> where T: Copy;",
+      "#[repr(C)] #[doc = \"x\"] pub(in crate::a) enum E<T> { A, B(T,), C { x: u8 }, "
+      "#[cfg(x)] D = 1, }",
+      "enum E where Self: Sized { A = 1, B = 2 }",
+      "union U { a: u32 }",
+      "union U<T> where T: Copy { a: T, b: f32, }",
+      "struct S(pub (A, B));",
+      "struct r#type { r#fn: u8, r#struct: (), }",
+      "struct S { pub(self) a: u8, pub(super) b: u8, pub(in super::m) c: u8 }",
+      "/// Doc.\n#[derive_helper] pub(crate) struct S { /// Field.\n a: u8 }",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    const auto lexed = test::lex_text(source);
+    auto item = parse_derive_input(lexed.stream);
+    ASSERT_TRUE(item) << item.error().text();
+    EXPECT_EQ(test::first_difference(lexed.stream, print(item.value())), std::nullopt);
+  }
+}
+
+TEST(DeriveInput, PartsLandInTheirFields) {
+  const DeriveItem e =
+      parse_ok("#[a] #[b] #[c] pub enum E<'a, T> { A, B(&'a T), C { x: T } = 3, }");
+  ASSERT_EQ(e.attrs.size(), 3u);
+  EXPECT_EQ(print(e.attrs[0].path).to_string(), "a");
+  EXPECT_EQ(print(e.attrs[2].path).to_string(), "c");
+  EXPECT_EQ(dump(e.vis), "(Visibility pub)");
+  EXPECT_EQ(e.kind_kw.text, "enum");
+  EXPECT_EQ(e.name.text, "E");
+  EXPECT_EQ(e.generics.params.size(), 2u);
+  const auto& body = std::get<EnumBody>(e.body);
+  ASSERT_EQ(body.variants.size(), 3u);
+  EXPECT_TRUE(body.variants.trailing());
+  const auto variants = body.variants.values();
+  EXPECT_EQ(variants[0]->fields.shape(), FieldShape::Unit);
+  EXPECT_EQ(variants[1]->fields.shape(), FieldShape::Tuple);
+  EXPECT_EQ(variants[2]->fields.shape(), FieldShape::Named);
+  EXPECT_FALSE(variants[1]->discriminant);
+  ASSERT_TRUE(variants[2]->discriminant);
+  EXPECT_EQ(print(*variants[2]->discriminant).to_string(), "= 3");
+  EXPECT_EQ(variants[2]->fields.list()[0]->name->text, "x");
+
+  const DeriveItem t = parse_ok("struct S<T>(T) where T: Copy;");
+  const auto& tuple = std::get<StructBody>(t.body);
+  EXPECT_FALSE(tuple.where_before);
+  ASSERT_TRUE(tuple.where_after);
+  EXPECT_TRUE(tuple.semi);
+  EXPECT_EQ(t.where_clause(), &*tuple.where_after);
+
+  const DeriveItem n = parse_ok("struct S<T> where T: Copy { a: T }");
+  const auto& named = std::get<StructBody>(n.body);
+  EXPECT_TRUE(named.where_before);
+  EXPECT_FALSE(named.semi);
+  EXPECT_EQ(named.fields.shape(), FieldShape::Named);
+
+  const DeriveItem u = parse_ok("union U { a: u32, b: f32 }");
+  EXPECT_EQ(u.kind_kw.text, "union");
+  EXPECT_EQ(std::get<UnionBody>(u.body).fields.fields.size(), 2u);
+}
+
+TEST(DeriveInput, VisibilityRestrictionOrTupleType) {
+  struct Case {
+    const char* source;
+    const char* vis;   // dump of the first field's visibility
+    const char* type;  // printed first field type
+  };
+  const Case cases[] = {
+      {"struct S(pub (A, B));", "(Visibility pub)", "(A , B)"},
+      {"struct S(pub (crate::A, B));", "(Visibility pub)", "(crate :: A , B)"},
+      {"struct S(pub (crate) u8);",
+       "(Visibility (VisRestricted pub ((Path (PathSegment crate)) )))", "u8"},
+      {"struct S(pub(self) u8);", "(Visibility (VisRestricted pub ((Path (PathSegment self)) )))",
+       "u8"},
+      {"struct S(pub(super) (u8));",
+       "(Visibility (VisRestricted pub ((Path (PathSegment super)) )))", "(u8)"},
+      {"struct S(pub(in a::b) u8);",
+       "(Visibility (VisRestricted pub (in (Path (PathSegment a) :: (PathSegment b)) )))", "u8"},
+      {"struct S(u8);", "(Visibility)", "u8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const DeriveItem item = parse_ok(c.source);
+    const auto fields = std::get<StructBody>(item.body).fields.list();
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(dump(fields[0]->vis), c.vis);
+    EXPECT_EQ(print(fields[0]->ty).to_string(), c.type);
+  }
+}
+
+TEST(DeriveInput, LooksThroughInvisibleGroups) {
+  // `$vis struct $name ...` expanded with an empty `$vis` and a `pub` one.
+  const tok::TokenStream rest = test::tokens("struct S { a: u8 }");
+  const tok::TokenStream pub = test::tokens("pub");
+  for (const tok::TokenStream* vis : {&pub, static_cast<const tok::TokenStream*>(nullptr)}) {
+    tok::TokenStream input;
+    input.push(tok::make_group(tok::Delimiter::None, vis ? *vis : tok::TokenStream{}));
+    input.append(rest);
+    auto item = parse_derive_input(input);
+    ASSERT_TRUE(item) << item.error().text();
+    EXPECT_EQ(dump(item.value().vis), vis ? "(Visibility pub)" : "(Visibility)");
+  }
+  // A whole item inside one invisible group.
+  tok::TokenStream wrapped;
+  wrapped.push(tok::make_group(tok::Delimiter::None, rest));
+  EXPECT_TRUE(parse_derive_input(wrapped));
+}
+
+TEST(DeriveInput, FailuresHaveTheirMessageAndPosition) {
+  struct Case {
+    const char* source;
+    const char* message;
+    const char* at;  // carets under the error's span; empty for the call-site span
+  };
+  const Case cases[] = {
+      {"fn f() {}", "expected one of: `struct`, `enum`, `union`", "^^"},
+      {"", "unexpected end of input, expected one of: `struct`, `enum`, `union`", ""},
+      {"#[a] pub(crate) trait T {}", "expected one of: `struct`, `enum`, `union`",
+       "                ^^^^^"},
+      {"pub(crate x) struct S;", "expected one of: `struct`, `enum`, `union`", "   ^"},
+      {"struct fn;", "expected identifier", "       ^^"},
+      {"struct S", "unexpected end of input, expected one of: `where`, parentheses, curly braces, `;`",
+       ""},
+      {"struct S = 1;", "expected one of: `where`, parentheses, curly braces, `;`", "         ^"},
+      {"struct S; x", "unexpected token", "          ^"},
+      {"struct S; {}", "unexpected token", "          ^^"},
+      {"struct S {} ;", "unexpected token", "            ^"},
+      {"struct S where T: Copy [u8];", "expected curly braces or `;`", "                       ^"},
+      {"struct S where T: Copy", "unexpected end of input, expected curly braces or `;`", ""},
+      {"struct S(u8) {}", "expected `where` or `;`", "             ^"},
+      {"struct S(u8)", "unexpected end of input, expected `where` or `;`", ""},
+      {"struct S(u8) where u8: Copy {}", "expected `;`", "                            ^"},
+      {"enum E;", "expected curly braces", "      ^"},
+      {"enum E where T: X;", "expected curly braces", "                 ^"},
+      {"enum E", "unexpected end of input, expected curly braces", ""},
+      {"union U(u32);", "expected curly braces", "       ^"},
+      {"union U;", "expected curly braces", "       ^"},
+      {"struct S { a: u8 b: u8 }", "expected `,`", "                 ^"},
+      {"struct S { a }", "unexpected end of input, expected `:`", "             ^"},
+      {"struct S { fn: u8 }", "expected identifier", "           ^^"},
+      {"enum E { A B }", "expected `,`", "           ^"},
+      {"enum E { A(u8) (u8) }", "expected `,`", "               ^"},
+      {"enum E { A, , }", "expected identifier", "            ^"},
+      {"# struct S;", "expected square brackets", "  ^^^^^^"},
+      {"pub(in a b) struct S;", "unexpected token", "         ^"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const auto lexed = test::lex_text(c.source);
+    auto item = parse_derive_input(lexed.stream);
+    ASSERT_FALSE(item);
+    EXPECT_EQ(item.error().text(), c.message);
+    EXPECT_EQ(test::caret_line(lexed, item.error().start()), c.at);
+    EXPECT_EQ(item.error().start(), item.error().end());
+  }
+}
+
+}  // namespace
+}  // namespace kl::syn
