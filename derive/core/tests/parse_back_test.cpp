@@ -68,6 +68,11 @@ TEST(ParseBack, NodesPrintTheTokensTheyWereBuiltFrom) {
   ASSERT_NE(path.path.single_ident(), nullptr);
   EXPECT_EQ(path.path.single_ident()->span, tok::Span::input(9));
   EXPECT_EQ(test::first_difference(name, print(path)), std::nullopt);
+
+  const tok::TokenStream qualified = test::tokens("<T as Trait<'a>>::Assoc");
+  const TypePath q = parse_back_type_path(qualified);
+  EXPECT_TRUE(q.qself);
+  EXPECT_EQ(test::first_difference(qualified, print(q)), std::nullopt);
 }
 
 std::string panic_message(auto&& f) {

@@ -1,5 +1,6 @@
 #include "syntax/parse_back.hpp"
 
+#include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
 #include "tokens/panic.hpp"
@@ -30,8 +31,13 @@ TypeParam parse_back_type_param(const tok::TokenStream& stream) {
 
 TypePath parse_back_type_path(const tok::TokenStream& stream) {
   return parse_whole<TypePath>(stream, [](Cursor& c) -> Result<TypePath> {
+    std::optional<QSelf> qself;
+    if (peek_op(c, "<")) {
+      KL_TRY(qself, parse_qself(c));
+      if (!peek_op(c, "::")) return expected_error(c, {quoted("::")});
+    }
     KL_TRY(Path path, parse_path(c, PathStyle::Type));
-    return TypePath{std::nullopt, std::move(path)};
+    return TypePath{std::move(qself), std::move(path)};
   });
 }
 
