@@ -1,0 +1,111 @@
+//! Copied out of the source: the `Copy` types of the standard library
+//! beyond the primitives.
+
+use crate::KelpLend;
+
+macro_rules! copied {
+    ($($(#[$doc:meta])* $t:ty),* $(,)?) => {$(
+        $(#[$doc])*
+        impl<'kl> KelpLend<'kl, $t> for $t {
+            #[inline]
+            fn kelp_lend(this: &'kl Self) -> Self {
+                *this
+            }
+        }
+    )*};
+}
+
+copied!(
+    /// Copies the non-zero integer.
+    core::num::NonZeroU8,
+    /// Copies the non-zero integer.
+    core::num::NonZeroU16,
+    /// Copies the non-zero integer.
+    core::num::NonZeroU32,
+    /// Copies the non-zero integer.
+    core::num::NonZeroU64,
+    /// Copies the non-zero integer.
+    core::num::NonZeroU128,
+    /// Copies the non-zero integer.
+    core::num::NonZeroUsize,
+    /// Copies the non-zero integer.
+    core::num::NonZeroI8,
+    /// Copies the non-zero integer.
+    core::num::NonZeroI16,
+    /// Copies the non-zero integer.
+    core::num::NonZeroI32,
+    /// Copies the non-zero integer.
+    core::num::NonZeroI64,
+    /// Copies the non-zero integer.
+    core::num::NonZeroI128,
+    /// Copies the non-zero integer.
+    core::num::NonZeroIsize,
+    /// Copies the classification.
+    core::num::FpCategory,
+    /// Copies the duration.
+    core::time::Duration,
+    /// Copies the point in time.
+    std::time::Instant,
+    /// Copies the point in time.
+    std::time::SystemTime,
+    /// Copies the comparison result.
+    core::cmp::Ordering,
+    /// Copies the memory ordering.
+    core::sync::atomic::Ordering,
+    /// Copies the alignment.
+    core::fmt::Alignment,
+    /// Copies the layout.
+    core::alloc::Layout,
+    /// Copies the type identifier.
+    core::any::TypeId,
+    /// Copies the thread identifier.
+    std::thread::ThreadId,
+    /// Copies the exit code.
+    std::process::ExitCode,
+    /// Copies the UTF-8 error.
+    core::str::Utf8Error,
+    /// Copies the address.
+    std::net::IpAddr,
+    /// Copies the address.
+    std::net::Ipv4Addr,
+    /// Copies the address.
+    std::net::Ipv6Addr,
+    /// Copies the address.
+    std::net::SocketAddr,
+    /// Copies the address.
+    std::net::SocketAddrV4,
+    /// Copies the address.
+    std::net::SocketAddrV6,
+    /// Copies the shutdown mode.
+    std::net::Shutdown,
+    /// Copies the unbounded range.
+    core::ops::RangeFull,
+    /// No value exists to lend.
+    core::convert::Infallible,
+    /// Copies the marker.
+    core::marker::PhantomPinned,
+);
+
+macro_rules! copied_wrapper {
+    ($($(#[$doc:meta])* $w:ident),* $(,)?) => {$(
+        $(#[$doc])*
+        impl<'kl, T: Copy + 'kl> KelpLend<'kl, $w<T>> for $w<T> {
+            #[inline]
+            fn kelp_lend(this: &'kl Self) -> Self {
+                *this
+            }
+        }
+    )*};
+}
+
+use core::cmp::Reverse;
+use core::num::{Saturating, Wrapping};
+
+copied_wrapper!(
+    /// Copies the wrapped value.
+    Wrapping,
+    /// Copies the wrapped value.
+    Saturating,
+    /// Copies the wrapped value.
+    Reverse,
+);
