@@ -113,8 +113,10 @@ struct Frame {
 class Lexer {
  public:
   explicit Lexer(std::string_view src) : src_(src) {
-    locations_.reserve(src.size() / 3 + 4);
+    locations_.reserve(src.size() / 6 + 4);
+    stack_.reserve(64);
     stack_.push_back(Frame{});
+    stack_.back().stream.reserve(src.size() / 16 + 4);
   }
 
   std::variant<Lexed, LexError> run() {

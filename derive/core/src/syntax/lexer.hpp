@@ -29,10 +29,16 @@ struct Lexed {
   std::vector<SourceLocation> locations;
 };
 
+// The first fault in the text; `at` covers the offending character, escape
+// or token (for an unclosed delimiter, the delimiter left open).
 struct LexError {
   std::string message;
   SourceLocation at;
 };
+
+// Literals, doc comments included, get `input_ref` 0, 1, 2, ... in source
+// order. A lifetime's two tokens share one span, and so do all the tokens of
+// a doc comment's attribute.
 
 std::variant<Lexed, LexError> lex(std::string_view source);
 
