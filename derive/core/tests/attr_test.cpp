@@ -54,7 +54,8 @@ TEST(Attribute, FormsAndPaths) {
       {"#[a[b c]]", Form::List, "a", "[b c]"},
       {"#[a{ b = c; }]", Form::List, "a", "{b = c ;}"},
       {"#[unsafe(no_mangle)]", Form::List, "unsafe", "(no_mangle)"},
-      {"#[crate::kelplend(may_borrow(A, B))]", Form::List, "crate :: kelplend", "(may_borrow (A , B))"},
+      {"#[crate::kelplend(may_borrow(A, B))]", Form::List, "crate :: kelplend",
+       "(may_borrow (A , B))"},
       {"#[doc = \"text\"]", Form::NameValue, "doc", "= \"text\""},
       {"#[path = 1]", Form::NameValue, "path", "= 1"},
   };

@@ -60,6 +60,19 @@ std::optional<fs::path> corpus_lines() {
   return out;
 }
 
+TEST(Corpus, JsonStringFields) {
+  const std::string line =
+      R"({"id": 7, "nested": {"text": "no", "list": [1, "]"]}, "kind": "struct",)"
+      R"( "text": "a\"b\\c\/\n\t\u00e9\u2019\ud83e\udd80"})";
+  EXPECT_EQ(test::json_string_field(line, "kind"), "struct");
+  EXPECT_EQ(test::json_string_field(line, "text"), "a\"b\\c/\n\t\u00e9\u2019\U0001F980");
+  EXPECT_EQ(test::json_string_field(line, "id"), std::nullopt);      // not a string
+  EXPECT_EQ(test::json_string_field(line, "origin"), std::nullopt);  // absent
+  EXPECT_EQ(test::json_string_field(R"({"text": "\ud83e"})", "text"),
+            std::nullopt);  // lone surrogate
+  EXPECT_EQ(test::json_string_field(R"({"text": "open)", "text"), std::nullopt);
+}
+
 TEST(Corpus, StdItemsRoundTrip) {
   const auto lines = corpus_lines();
   if (!lines)

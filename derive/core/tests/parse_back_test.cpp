@@ -1,10 +1,11 @@
 // Parsing built tokens back into nodes: the node prints the very tokens it
 // was built from; leftovers and failures panic with the parse error's text.
+#include "syntax/parse_back.hpp"
+
 #include <gtest/gtest.h>
 
 #include "support/rust_text.hpp"
 #include "support/token_diff.hpp"
-#include "syntax/parse_back.hpp"
 #include "syntax/print.hpp"
 #include "tokens/build.hpp"
 #include "tokens/panic.hpp"

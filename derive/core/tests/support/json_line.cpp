@@ -1,6 +1,7 @@
 #include "support/json_line.hpp"
 
 #include <cstdint>
+#include <string_view>
 
 namespace kl::test {
 
@@ -60,35 +61,27 @@ std::optional<std::string> read_string(std::string_view s, std::size_t& pos) {
     }
     if (i >= s.size()) return std::nullopt;
     const char e = s[i++];
-    switch (e) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case '/': out += '/'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'u': {
-        auto cp = hex4(s, i);
-        if (!cp) return std::nullopt;
-        i += 4;
-        if (*cp >= 0xD800 && *cp < 0xDC00) {
-          // A high surrogate must be followed by `\u` and a low one.
-          if (i + 1 >= s.size() || s[i] != '\\' || s[i + 1] != 'u') return std::nullopt;
-          auto low = hex4(s, i + 2);
-          if (!low || *low < 0xDC00 || *low >= 0xE000) return std::nullopt;
-          i += 6;
-          *cp = 0x10000 + ((*cp - 0xD800) << 10) + (*low - 0xDC00);
-        } else if (*cp >= 0xDC00 && *cp < 0xE000) {
-          return std::nullopt;
-        }
-        append_utf8(out, *cp);
-        break;
-      }
-      default:
-        return std::nullopt;
+    constexpr std::string_view escaped = "\"\\/bfnrt";
+    constexpr std::string_view meaning = "\"\\/\b\f\n\r\t";
+    if (const auto k = escaped.find(e); k != std::string_view::npos) {
+      out += meaning[k];
+      continue;
     }
+    if (e != 'u') return std::nullopt;
+    auto cp = hex4(s, i);
+    if (!cp) return std::nullopt;
+    i += 4;
+    if (*cp >= 0xD800 && *cp < 0xDC00) {
+      // A high surrogate must be followed by `\u` and a low one.
+      if (i + 1 >= s.size() || s[i] != '\\' || s[i + 1] != 'u') return std::nullopt;
+      auto low = hex4(s, i + 2);
+      if (!low || *low < 0xDC00 || *low >= 0xE000) return std::nullopt;
+      i += 6;
+      *cp = 0x10000 + ((*cp - 0xD800) << 10) + (*low - 0xDC00);
+    } else if (*cp >= 0xDC00 && *cp < 0xE000) {
+      return std::nullopt;
+    }
+    append_utf8(out, *cp);
   }
   return std::nullopt;
 }

@@ -85,7 +85,8 @@ std::optional<std::string> first_difference(const tok::TokenStream& input,
     }
     const auto& in = (*f.in)[i];
     const auto& out = (*f.out)[i];
-    if (auto d = tree_difference(in, out)) return f.where + ", tree " + std::to_string(i) + ": " + *d;
+    if (auto d = tree_difference(in, out))
+      return f.where + ", tree " + std::to_string(i) + ": " + *d;
     if (const auto* gi = std::get_if<tok::Group>(&in)) {
       std::string where = f.where + ", tree " + std::to_string(i) + " (" + describe(in) + ")";
       stack.push_back({&gi->inner(), &std::get<tok::Group>(out).inner(), 0, std::move(where)});
