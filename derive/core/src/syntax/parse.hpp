@@ -49,6 +49,10 @@ Result<Expr> parse_expr(Cursor& c);
 // A const generic argument or const parameter default: a literal, `-lit`, a
 // block, or a path.
 Result<Expr> parse_const_arg(Cursor& c);
+// pat.cpp: a pattern, alternatives `a | b` and a leading `|` included.
+Result<Pat> parse_pat(Cursor& c);
+// stmt.cpp: `{ statements }`.
+Result<Block> parse_block(Cursor& c);
 
 // item.cpp
 // The whole stream as one struct, enum or union.

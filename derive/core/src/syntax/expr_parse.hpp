@@ -1,0 +1,46 @@
+#pragma once
+// Parsing helpers shared by the parsers of expressions, patterns and
+// statements. The recursion of all three passes through `parse_assoc` and
+// `parse_primary` (expr.cpp) and `parse_pat_no_top_alt` (pat.cpp); a depth
+// check at their entry bounds it.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "syntax/all.hpp"
+#include "syntax/cursor.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/result.hpp"
+
+namespace kl::syn {
+
+// Where an expression stands.
+struct ExprCtx {
+  bool no_struct = false;  // scrutinee of `if`/`while`/`match`/`for`: `S {` opens the body
+  bool allow_let = false;  // condition of `if`/`while`, match guard: `let` chains
+};
+
+// expr.cpp
+// The whole operator spelled at `c`, longest first: `at_op(c, "=")` fails
+// on `==` and `=>`, `at_op(c, ".")` on `..`.
+bool at_op(const Cursor& c, std::string_view op);
+std::optional<Op> eat_exact_op(Cursor& c, std::string_view op);
+Result<Op> expect_exact_op(Cursor& c, std::string_view op);
+// Tokens that can begin an expression.
+bool peek_expr_start(const Cursor& c);
+Result<Expr> parse_expr_ctx(Cursor& c, ExprCtx ctx);
+// An expression in statement position or as a match arm's body: one that
+// begins block-like (`if`, `match`, loops, blocks) ends after its braces
+// unless `.` or `?` follows; `block_like` then tells that it needs no `;`.
+Result<Expr> parse_stmt_expr(Cursor& c, bool& block_like);
+// Comma-separated expressions filling a group, a trailing comma allowed.
+Result<Punctuated<Expr>> parse_expr_list(Cursor in);
+
+// pat.cpp
+// A pattern without a top-level `|` (closure parameters).
+Result<Pat> parse_pat_no_top_alt(Cursor& c);
+
+// stmt.cpp
+Result<std::vector<Stmt>> parse_stmts(Cursor in);
+
+}  // namespace kl::syn
