@@ -35,6 +35,7 @@ TEST(DeriveInput, RoundTripsEveryBodyForm) {
       "#[repr(C)] #[doc = \"x\"] pub(in crate::a) enum E<T> { A, B(T,), C { x: u8 }, "
       "#[cfg(x)] D = 1, }",
       "enum E where Self: Sized { A = 1, B = 2 }",
+      "#[doc = concat!(\"a\", \"b\")] enum E { A = 1 << 0, B = -1, C = { 2 * N } as isize, }",
       "union U { a: u32 }",
       "union U<T> where T: Copy { a: T, b: f32, }",
       "struct S(pub (A, B));",
@@ -175,6 +176,8 @@ TEST(DeriveInput, FailuresHaveTheirMessageAndPosition) {
       {"enum E { A, , }", "expected identifier", "            ^"},
       {"# struct S;", "expected square brackets", "  ^^^^^^"},
       {"pub(in a b) struct S;", "unexpected token", "         ^"},
+      {"enum E { A = }", "unexpected end of input, expected expression", "             ^"},
+      {"#[a = 1 2] struct S;", "unexpected token", "        ^"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
