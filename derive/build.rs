@@ -33,6 +33,14 @@ fn main() {
     println!("cargo:rerun-if-env-changed=CMAKE");
     println!("cargo:rerun-if-env-changed=CXX");
 
+    // A build tree configured for another checkout (a moved or copied target
+    // folder) cannot be reused.
+    let cache = std::fs::read_to_string(build.join("CMakeCache.txt")).unwrap_or_default();
+    let home = format!("CMAKE_HOME_DIRECTORY:INTERNAL={}", core.display());
+    if !cache.is_empty() && !cache.lines().any(|l| l == home) {
+        let _ = std::fs::remove_dir_all(&build);
+    }
+
     run(Command::new(&cmake)
         .arg("-S")
         .arg(&core)

@@ -1,9 +1,8 @@
-// Unions are refused before anything else is looked at.
+// Unions are refused: the core panics and the compiler reports its message.
 use kelplend::KelpLend;
 
-#[derive(KelpLend)]
-#[kelplend(may_borrow(1))]
-pub union Bits<'a, 'b> {
-    pub int: &'a u32,
-    pub float: &'b f32,
+#[derive(Clone, Copy, KelpLend)]
+pub union Bits {
+    pub int: u32,
+    pub float: f32,
 }

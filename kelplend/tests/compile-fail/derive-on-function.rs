@@ -1,0 +1,3 @@
+// The derive applies to structs, enums and unions only.
+#[derive(kelplend::KelpLend)]
+fn lend() {}

@@ -1,0 +1,179 @@
+//! Compile-fail cases: each `tests/compile-fail/NAME.rs` is compiled against
+//! this crate, and the compiler's output must equal `NAME.stderr` beside it
+//! once paths are normalised. `KELPLEND_BLESS=1` writes the expected files
+//! from the actual output instead.
+
+use std::path::{Path, PathBuf};
+use std::process::Command;
+
+struct Deps {
+    /// This crate's library, which every case links.
+    rlib: PathBuf,
+    /// Where its dependencies, the derive among them, were built.
+    dir: PathBuf,
+}
+
+/// This crate built once for all tests of this file.
+fn deps() -> &'static Deps {
+    static DEPS: std::sync::OnceLock<Deps> = std::sync::OnceLock::new();
+    DEPS.get_or_init(build_deps)
+}
+
+/// Builds this crate with cargo, in the target directory of this test, and
+/// finds its library in cargo's report.
+fn build_deps() -> Deps {
+    let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
+    let target_dir = std::env::current_exe()
+        .ok()
+        .and_then(|exe| Some(exe.parent()?.parent()?.parent()?.to_path_buf()))
+        .expect("the test binary lies in <target>/<profile>/deps");
+    let out = Command::new(cargo)
+        .args(["build", "-p", "kelplend", "--lib", "--message-format=json"])
+        .arg("--target-dir")
+        .arg(&target_dir)
+        .current_dir(env!("CARGO_MANIFEST_DIR"))
+        .output()
+        .expect("cargo runs");
+    assert!(out.status.success(), "cargo build failed:\n{}", String::from_utf8_lossy(&out.stderr));
+    let report = String::from_utf8(out.stdout).expect("cargo's report is UTF-8");
+    let files: Vec<PathBuf> = report
+        .lines()
+        .filter(|l| l.contains(r#""reason":"compiler-artifact""#) && l.contains(r#""name":"kelplend","#))
+        .find_map(|l| {
+            let files = &l[l.find(r#""filenames":["#)? + 13..];
+            let files = &files[..files.find(']')?];
+            Some(files.split(',').map(|f| PathBuf::from(f.trim_matches('"'))).collect())
+        })
+        .expect("cargo reports the library of kelplend");
+    let with_extension =
+        |e: &str| files.iter().find(|f| f.extension().is_some_and(|x| x == e)).cloned();
+    let rlib = with_extension("rlib").expect("kelplend's rlib");
+    // The metadata file stays in the dependency folder; the rlib may be a
+    // copy one level up.
+    let dir = with_extension("rmeta").unwrap_or_else(|| rlib.clone());
+    let dir = dir.parent().expect("the library's folder").to_path_buf();
+    Deps { rlib, dir }
+}
+
+/// Stable text for comparison: no absolute paths, no links, no trailing
+/// blanks.
+fn normalise(output: &str, case_dir: &Path, deps: &Deps) -> String {
+    let mut text = output.replace(&case_dir.display().to_string(), "$DIR");
+    text = text.replace(&deps.dir.display().to_string(), "$DEPS");
+    while let Some(start) = text.find("<http") {
+        let Some(len) = text[start..].find('>') else { break };
+        text.replace_range(start..start + len + 1, "<URL>");
+    }
+    let mut lines: Vec<&str> = text.lines().map(str::trim_end).collect();
+    while lines.last() == Some(&"") {
+        lines.pop();
+    }
+    lines.join("\n") + "\n"
+}
+
+enum Outcome {
+    Pass,
+    Fail(String),
+}
+
+/// Type-checks the library crate `dir/NAME.rs` against this crate.
+fn rustc(dir: &Path, name: &str, deps: &Deps, scratch: &Path) -> Command {
+    let out_dir = scratch.join(name);
+    std::fs::create_dir_all(&out_dir).expect("scratch folder");
+    let mut extern_arg = std::ffi::OsString::from("kelplend=");
+    extern_arg.push(&deps.rlib);
+    let mut dep_arg = std::ffi::OsString::from("dependency=");
+    dep_arg.push(&deps.dir);
+    let mut cmd = Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()));
+    cmd.args(["--edition=2021", "--crate-type=lib", "--emit=metadata", "--color=never"])
+        .args(["--diagnostic-width=100", "--crate-name", &name.replace('-', "_")])
+        .arg("--out-dir")
+        .arg(&out_dir)
+        .arg("-L")
+        .arg(dep_arg)
+        .arg("--extern")
+        .arg(extern_arg)
+        .arg(format!("{name}.rs"))
+        .current_dir(dir)
+        .env_remove("RUST_BACKTRACE");
+    cmd
+}
+
+fn run_case(case: &Path, deps: &Deps, scratch: &Path, bless: bool) -> Outcome {
+    let dir = case.parent().expect("cases lie in a folder");
+    let name = case.file_stem().expect("a file name").to_string_lossy().into_owned();
+    let out = rustc(dir, &name, deps, scratch).output().expect("rustc runs");
+    if out.status.success() {
+        return Outcome::Fail(format!("{name}: compiled, but must fail"));
+    }
+    let actual = normalise(&String::from_utf8_lossy(&out.stderr), dir, deps);
+    let expected_path = case.with_extension("stderr");
+    if bless {
+        std::fs::write(&expected_path, &actual).expect("write the expected output");
+        return Outcome::Pass;
+    }
+    let expected = std::fs::read_to_string(&expected_path).unwrap_or_default();
+    if expected == actual {
+        Outcome::Pass
+    } else {
+        Outcome::Fail(format!(
+            "{name}: compiler output differs\n--- expected ({})\n{expected}--- actual\n{actual}",
+            expected_path.display()
+        ))
+    }
+}
+
+#[test]
+fn compile_fail() {
+    let cases_dir = Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/compile-fail");
+    let mut cases: Vec<PathBuf> = std::fs::read_dir(&cases_dir)
+        .expect("the cases folder")
+        .map(|e| e.expect("a folder entry").path())
+        .filter(|p| p.extension().is_some_and(|e| e == "rs"))
+        .collect();
+    cases.sort();
+    assert!(!cases.is_empty(), "no cases in {}", cases_dir.display());
+
+    let deps = deps();
+    let scratch = Path::new(env!("CARGO_TARGET_TMPDIR")).join("compile-fail");
+    let bless = std::env::var_os("KELPLEND_BLESS").is_some_and(|v| v == "1");
+    let failures: Vec<String> = std::thread::scope(|s| {
+        let runs: Vec<_> =
+            cases.iter().map(|c| s.spawn(|| run_case(c, deps, &scratch, bless))).collect();
+        runs.into_iter()
+            .filter_map(|r| match r.join().expect("a case ran") {
+                Outcome::Pass => None,
+                Outcome::Fail(f) => Some(f),
+            })
+            .collect()
+    });
+    assert!(
+        failures.is_empty(),
+        "{} of {} cases failed (KELPLEND_BLESS=1 accepts the actual output):\n\n{}",
+        failures.len(),
+        cases.len(),
+        failures.join("\n")
+    );
+}
+
+/// 100,000 nested groups cross the boundary both ways. The compiler's own
+/// parser recurses per level, so it gets a large stack; the adapter and the
+/// core iterate.
+#[test]
+fn deep_nesting_compiles() {
+    const DEPTH: usize = 100_000;
+    let deps = deps();
+    let scratch = Path::new(env!("CARGO_TARGET_TMPDIR")).join("deep-nesting");
+    std::fs::create_dir_all(&scratch).expect("scratch folder");
+    let source = format!(
+        "#[derive(Clone, Copy, kelplend::KelpLend)]\n#[rustfmt::skip({}{})]\npub struct Deep;\n",
+        "(".repeat(DEPTH),
+        ")".repeat(DEPTH)
+    );
+    std::fs::write(scratch.join("deep.rs"), source).expect("write the source");
+    let out = rustc(&scratch, "deep", deps, &scratch)
+        .env("RUST_MIN_STACK", "536870912")
+        .output()
+        .expect("rustc runs");
+    assert!(out.status.success(), "{}", String::from_utf8_lossy(&out.stderr));
+}
