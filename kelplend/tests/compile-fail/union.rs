@@ -1,8 +1,9 @@
-// Unions are refused: the core panics and the compiler reports its message.
+// Unions are refused before anything else is looked at.
 use kelplend::KelpLend;
 
-#[derive(Clone, Copy, KelpLend)]
-pub union Bits {
-    pub int: u32,
-    pub float: f32,
+#[derive(KelpLend)]
+#[kelplend(may_borrow(1))]
+pub union Bits<'a, 'b> {
+    pub int: &'a u32,
+    pub float: &'b f32,
 }
