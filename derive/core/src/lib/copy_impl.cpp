@@ -58,7 +58,8 @@ tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::Generi
   tok::emit_punct(out, '<');
   tok::emit_lifetime(out, "'kl");
   tok::emit_punct(out, ',');
-  tok::emit_separated(out, impl_params, [](tok::TokenStream& o, const syn::GenericParam& p) { syn::emit_node(o, p); });
+  tok::emit_separated(out, impl_params,
+                      [](tok::TokenStream& o, const syn::GenericParam& p) { syn::emit_node(o, p); });
   tok::emit_punct(out, '>');
 
   tok::emit_ident(out, "kelplend");
@@ -79,7 +80,8 @@ tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::Generi
   tok::emit_punct(out, '>');
 
   tok::emit_ident(out, "where");
-  tok::emit_separated(out, predicates, [](tok::TokenStream& o, const syn::WherePredicate& p) { syn::emit_node(o, p); });
+  tok::emit_separated(out, predicates,
+                      [](tok::TokenStream& o, const syn::WherePredicate& p) { syn::emit_node(o, p); });
 
   tok::TokenStream method;
   tok::emit_ident(method, "fn");

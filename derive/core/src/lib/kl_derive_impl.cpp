@@ -34,16 +34,18 @@ tok::TokenStream kl_derive_impl(const syn::DeriveItem& item) {
   if (const auto* at = std::get_if<tok::Span>(&listed))
     return tok::compile_error_tokens(tok::error_at(*at, std::string(bad_may_borrow_list)));
 
-  const BorrowParamMap params = borrow_param_map(item.generics, generics.params, std::get<MayBorrowSet>(listed));
+  const BorrowParamMap params =
+      borrow_param_map(item.generics, generics.params, std::get<MayBorrowSet>(listed));
   const bool any_may_borrow =
       std::any_of(params.begin(), params.end(), [](const auto& entry) { return entry.second.has_value(); });
 
   if (generics.lifetime_count == 0 && !any_may_borrow)
     return copy_impl(item.name, generics.params, generics.names, structure);
   if (generics.lifetime_count > 1)
-    return tok::compile_error_tokens(tok::error_at(syn::span_of(item.generics), std::string(multiple_lifetimes)));
-  return borrow_impl(item.name, std::move(generics.params), generics.names, generics.lifetime_count, structure,
-                     params, any_may_borrow);
+    return tok::compile_error_tokens(
+        tok::error_at(syn::span_of(item.generics), std::string(multiple_lifetimes)));
+  return borrow_impl(item.name, std::move(generics.params), generics.names, generics.lifetime_count,
+                     structure, params, any_may_borrow);
 }
 
 }  // namespace kl

@@ -11,7 +11,8 @@ namespace kl::walk {
 
 namespace {
 
-VariantEntry make_entry(std::optional<tok::Ident> enclosing, const tok::Ident& name, const syn::Fields& fields) {
+VariantEntry make_entry(std::optional<tok::Ident> enclosing, const tok::Ident& name,
+                        const syn::Fields& fields) {
   VariantEntry entry{std::move(enclosing), name, fields.shape(), fields.list(), {}};
   entry.bindings.reserve(entry.fields.size());
   for (std::size_t k = 0; k < entry.fields.size(); ++k) {
