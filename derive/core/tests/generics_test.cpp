@@ -21,12 +21,13 @@ TEST(ParseGenerics, ParameterKinds) {
       test::tokens("<'a: 'b + 'c, T: Bound + ?Sized = Default, const N: usize = 3,>");
   auto g = generics_of(s);
   ASSERT_TRUE(g.ok()) << g.error().text();
-  EXPECT_EQ(syn::dump(g.value()),
-            "(Generics < (GenericParam (LifetimeParam 'a : 'b + 'c)) , (GenericParam (TypeParam T : "
-            "(TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment Bound)))) + "
-            "(TypeParamBound (TraitBound (BoundModifier ?) (Path (PathSegment Sized)))) = (Type "
-            "(TypePath (Path (PathSegment Default)))))) , (GenericParam (ConstParam const N : (Type "
-            "(TypePath (Path (PathSegment usize)))) = (Expr (ExprLit 3)))) , >)");
+  EXPECT_EQ(
+      syn::dump(g.value()),
+      "(Generics < (GenericParam (LifetimeParam 'a : 'b + 'c)) , (GenericParam (TypeParam T : "
+      "(TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment Bound)))) + "
+      "(TypeParamBound (TraitBound (BoundModifier ?) (Path (PathSegment Sized)))) = (Type "
+      "(TypePath (Path (PathSegment Default)))))) , (GenericParam (ConstParam const N : (Type "
+      "(TypePath (Path (PathSegment usize)))) = (Expr (ExprLit 3)))) , >)");
   EXPECT_TRUE(g.value().params.trailing());
   const auto* t = std::get_if<syn::TypeParam>(&g.value().params.pairs[1].value.v);
   ASSERT_TRUE(t);
@@ -87,8 +88,9 @@ TEST(ParseWhereClause, PredicatesAndWhereItEnds) {
   EXPECT_EQ(w.value().predicates.size(), 4u);
   EXPECT_TRUE(w.value().predicates.trailing());
   ASSERT_TRUE(c.group(tok::Delimiter::Brace));  // stops before the body
-  EXPECT_EQ(test::canonical(syn::print(w.value())),
-            "where T : Trait < 'a > , for < 'b > F : Fn (& 'b u8) , 'a : 'b + 'c , Vec < T > : Clone ,");
+  EXPECT_EQ(
+      test::canonical(syn::print(w.value())),
+      "where T : Trait < 'a > , for < 'b > F : Fn (& 'b u8) , 'a : 'b + 'c , Vec < T > : Clone ,");
   const auto preds = w.value().predicates.values();
   EXPECT_TRUE(std::get<syn::PredicateType>(preds[1]->v).lifetimes);
   EXPECT_EQ(std::get<syn::PredicateLifetime>(preds[2]->v).bounds.size(), 2u);
@@ -116,7 +118,8 @@ TEST(ParseBounds, Forms) {
       {"(?Sized)", "(TypeParamBound (TraitBound ((BoundModifier ?) (Path (PathSegment Sized)) )))"},
       {"~const Drop",
        "(TypeParamBound (TraitBound (BoundModifier ~ const) (Path (PathSegment Drop))))"},
-      {"const Drop", "(TypeParamBound (TraitBound (BoundModifier const) (Path (PathSegment Drop))))"},
+      {"const Drop",
+       "(TypeParamBound (TraitBound (BoundModifier const) (Path (PathSegment Drop))))"},
       {"async Fn()",
        "(TypeParamBound (TraitBound (BoundModifier async) (Path (PathSegment Fn (ParenthesizedArgs "
        "() (ReturnType))))))"},

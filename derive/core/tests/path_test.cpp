@@ -62,7 +62,8 @@ TEST(ParsePath, DollarCrateIsASegment) {
   tok::TokenStream s;
   s.push(tok::Ident{"$crate", false, tok::Span::input(0)});
   s.append(test::tokens("::X"));
-  auto path = test::parse_all<syn::Path>(s, [](syn::Cursor& c) { return syn::parse_path(c, syn::PathStyle::Type); });
+  auto path = test::parse_all<syn::Path>(
+      s, [](syn::Cursor& c) { return syn::parse_path(c, syn::PathStyle::Type); });
   ASSERT_TRUE(path.ok()) << path.error().text();
   EXPECT_EQ(path.value().segments.size(), 2u);
 }
@@ -72,10 +73,12 @@ TEST(ParsePath, GenericArgumentKinds) {
   const char* text =
       "X<'a, T, 3, \"s\", Item = u8, Item<'b> = Vec<T>, N = 3, Item: Bound + 'a, Item<T>: Copy, "
       "Vec<u8>, Vec<u8>::Iter, A + B>";
-  const char* kinds[] = {"Lifetime",  "Type",      "ConstArg",   "ConstArg", "AssocType", "AssocType",
-                         "AssocConst", "Constraint", "Constraint", "Type",     "Type",      "Type"};
+  const char* kinds[] = {"Lifetime",   "Type",      "ConstArg",   "ConstArg",
+                         "AssocType",  "AssocType", "AssocConst", "Constraint",
+                         "Constraint", "Type",      "Type",       "Type"};
   const tok::TokenStream s = test::tokens(text);
-  auto path = test::parse_all<syn::Path>(s, [](syn::Cursor& c) { return syn::parse_path(c, syn::PathStyle::Type); });
+  auto path = test::parse_all<syn::Path>(
+      s, [](syn::Cursor& c) { return syn::parse_path(c, syn::PathStyle::Type); });
   ASSERT_TRUE(path.ok()) << path.error().text();
   const auto& args = std::get<syn::AngleBracketedArgs>(path.value().segments.last->args).args;
   ASSERT_EQ(args.size(), std::size(kinds));
@@ -106,7 +109,8 @@ TEST(ParsePath, GenericArgumentKinds) {
 TEST(ParsePath, ConstArgumentExpressions) {
   for (const char* text : {"A<-1>", "A<{ N + 1 }>", "A<true>", "A<Item = { 2 }>"}) {
     const tok::TokenStream s = test::tokens(text);
-    auto path = test::parse_all<syn::Path>(s, [](syn::Cursor& c) { return syn::parse_path(c, syn::PathStyle::Type); });
+    auto path = test::parse_all<syn::Path>(
+        s, [](syn::Cursor& c) { return syn::parse_path(c, syn::PathStyle::Type); });
     ASSERT_TRUE(path.ok()) << text << ": " << path.error().text();
     EXPECT_FALSE(test::first_difference(s, syn::print(path.value()))) << text;
   }
@@ -154,8 +158,8 @@ TEST(ParsePath, Failures) {
   };
   for (const auto& tc : cases) {
     const syn::Lexed lx = test::lex_text(tc.text);
-    auto path = test::parse_all<syn::Path>(lx.stream,
-                                           [&](syn::Cursor& c) { return syn::parse_path(c, tc.style); });
+    auto path = test::parse_all<syn::Path>(
+        lx.stream, [&](syn::Cursor& c) { return syn::parse_path(c, tc.style); });
     ASSERT_FALSE(path.ok()) << tc.text;
     EXPECT_EQ(path.error().text(), tc.message) << tc.text;
     EXPECT_EQ(test::span_position(lx, path.error().start()), tc.position) << tc.text;
@@ -169,7 +173,8 @@ TEST(ParsePath, Failures) {
   };
   for (const auto& tc : qself_cases) {
     const syn::Lexed lx = test::lex_text(tc.text);
-    auto qself = test::parse_all<syn::QSelf>(lx.stream, [](syn::Cursor& c) { return syn::parse_qself(c); });
+    auto qself =
+        test::parse_all<syn::QSelf>(lx.stream, [](syn::Cursor& c) { return syn::parse_qself(c); });
     ASSERT_FALSE(qself.ok()) << tc.text;
     EXPECT_EQ(qself.error().text(), tc.message) << tc.text;
     EXPECT_EQ(test::span_position(lx, qself.error().start()), tc.position) << tc.text;

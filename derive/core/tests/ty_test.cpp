@@ -42,7 +42,8 @@ TEST(ParseType, TreeShapes) {
        "(AngleBracketedArgs :: < (GenericArgument (Type (TypePath (Path (PathSegment u8))))) "
        ">)))))"},
       {"for<'a> fn(&'a u8) -> &'a u8",
-       "(Type (TypeBareFn (BoundLifetimes for < (GenericParam (LifetimeParam 'a)) >) fn ((BareFnArg "
+       "(Type (TypeBareFn (BoundLifetimes for < (GenericParam (LifetimeParam 'a)) >) fn "
+       "((BareFnArg "
        "(Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8))))))) ) (ReturnType -> "
        "(Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8)))))))))"},
       {"unsafe extern \"C\" fn(i32, ...)",
@@ -58,7 +59,8 @@ TEST(ParseType, TreeShapes) {
       // A bare trait object: no `dyn`.
       {"Box<Trait + Send>",
        "(Type (TypePath (Path (PathSegment Box (AngleBracketedArgs < (GenericArgument (Type "
-       "(TypeTraitObject (TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment Trait)))) + "
+       "(TypeTraitObject (TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment Trait)))) "
+       "+ "
        "(TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment Send))))))) >)))))"},
       {"dyn for<'a> Fn(&'a u8) + Send",
        "(Type (TypeTraitObject dyn (TypeParamBound (TraitBound (BoundLifetimes for < (GenericParam "
@@ -104,9 +106,11 @@ TEST(ParseType, TreeShapes) {
       {"!", "(Type (TypeNever !))"},
       {"_", "(Type (TypeInfer _))"},
       {"m!(a b)", "(Type (TypeMacro (Macro (Path (PathSegment m)) ! (a b))))"},
-      {"a::m![T; 'a]", "(Type (TypeMacro (Macro (Path (PathSegment a) :: (PathSegment m)) ! [T ; 'a])))"},
+      {"a::m![T; 'a]",
+       "(Type (TypeMacro (Macro (Path (PathSegment a) :: (PathSegment m)) ! [T ; 'a])))"},
       {"Fn(A, B) -> C",
-       "(Type (TypePath (Path (PathSegment Fn (ParenthesizedArgs ((Type (TypePath (Path (PathSegment "
+       "(Type (TypePath (Path (PathSegment Fn (ParenthesizedArgs ((Type (TypePath (Path "
+       "(PathSegment "
        "A)))) , (Type (TypePath (Path (PathSegment B)))) ) (ReturnType -> (Type (TypePath (Path "
        "(PathSegment C))))))))))"},
       {"Box<dyn Fn(u8) -> u8 + Send>",
@@ -261,10 +265,11 @@ TEST(ParseType, InvisibleGroups) {
   s.append(test::tokens(">"));
   auto ty = parse_type_text(s);
   ASSERT_TRUE(ty.ok()) << ty.error().text();
-  EXPECT_EQ(syn::dump(ty.value()),
-            "(Type (TypePath (Path (PathSegment Vec (AngleBracketedArgs < (GenericArgument (Type "
-            "(TypeGroup <none> (Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8)))))) "
-            "</none>))) >)))))");
+  EXPECT_EQ(
+      syn::dump(ty.value()),
+      "(Type (TypePath (Path (PathSegment Vec (AngleBracketedArgs < (GenericArgument (Type "
+      "(TypeGroup <none> (Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8)))))) "
+      "</none>))) >)))))");
   EXPECT_FALSE(test::first_difference(s, syn::print(ty.value())));
 
   // `&` followed by an invisible group holding a lifetime: looked through.
@@ -273,7 +278,8 @@ TEST(ParseType, InvisibleGroups) {
   r.append(test::tokens("u8"));
   auto ref = parse_type_text(r);
   ASSERT_TRUE(ref.ok()) << ref.error().text();
-  EXPECT_EQ(syn::dump(ref.value()), "(Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8))))))");
+  EXPECT_EQ(syn::dump(ref.value()),
+            "(Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8))))))");
 
   // An invisible group whose contents are not one whole type.
   auto bad = parse_type_text(none("u8 u16"));

@@ -80,7 +80,8 @@ Result<PreciseCapture> parse_precise_capture(Cursor& c) {
       c = hit->next;
       Path path;
       path.segments.push_value(PathSegment{*hit->ident, std::monostate{}});
-      out.params.push_value(GenericArgument{Box<Type>(Type{TypePath{std::nullopt, std::move(path)}})});
+      out.params.push_value(
+          GenericArgument{Box<Type>(Type{TypePath{std::nullopt, std::move(path)}})});
     } else {
       return expected_error(c, {"lifetime", "identifier", quoted(">")});
     }
@@ -122,7 +123,8 @@ bool peek_predicate_start(const Cursor& c) {
 }  // namespace
 
 bool peek_bound_start(const Cursor& c) {
-  if (peek_lifetime(c) || peek_op(c, "?") || peek_op(c, "~") || c.group(tok::Delimiter::Parenthesis))
+  if (peek_lifetime(c) || peek_op(c, "?") || peek_op(c, "~") ||
+      c.group(tok::Delimiter::Parenthesis))
     return true;
   for (const char* kw : {"for", "const", "async", "use"})
     if (peek_keyword(c, kw)) return true;

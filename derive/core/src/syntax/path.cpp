@@ -83,7 +83,8 @@ Result<GenericArgument> parse_assoc_item(Cursor& c, tok::Ident ident,
   }
   Op colon = *eat_op(c, ":");
   KL_TRY(auto bounds, parse_bounds(c));
-  return GenericArgument{Constraint{std::move(ident), std::move(generics), colon, std::move(bounds)}};
+  return GenericArgument{
+      Constraint{std::move(ident), std::move(generics), colon, std::move(bounds)}};
 }
 
 Result<GenericArgument> parse_generic_argument(Cursor& c) {

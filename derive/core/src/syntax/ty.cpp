@@ -143,7 +143,8 @@ Status parse_bare_fn_args(Cursor& in, TypeBareFn& fn) {
       return expect_end(in);
     }
     KL_TRY(Type ty, parse_type(in));
-    fn.inputs.push_value(BareFnArg{std::move(attrs), std::move(name), colon, Box<Type>(std::move(ty))});
+    fn.inputs.push_value(
+        BareFnArg{std::move(attrs), std::move(name), colon, Box<Type>(std::move(ty))});
     if (in.eof()) break;
     KL_TRY(Op comma, expect_op(in, ","));
     fn.inputs.push_punct(comma);
@@ -190,8 +191,8 @@ Result<Type> parse_for_type(Cursor& c, bool allow_plus) {
   if (!peek_path_start(c, PathStyle::Type))
     return expected_error(c, {quoted("unsafe"), quoted("extern"), quoted("fn"), "trait"});
   KL_TRY(Path path, parse_path(c, PathStyle::Type));
-  return parse_trait_object_from(c, TraitBound{std::nullopt, std::move(lifetimes), {}, std::move(path)},
-                                 allow_plus);
+  return parse_trait_object_from(
+      c, TraitBound{std::nullopt, std::move(lifetimes), {}, std::move(path)}, allow_plus);
 }
 
 // `dyn A + B`, `impl A + B`: one bound where `+` is not allowed.
@@ -271,7 +272,8 @@ Result<Type> finish_path_type(Cursor& c, std::optional<QSelf> qself, Path path, 
     }
   }
   if (!qself && allow_plus && peek_op(c, "+"))
-    return parse_trait_object_from(c, TraitBound{std::nullopt, std::nullopt, {}, std::move(path)}, true);
+    return parse_trait_object_from(c, TraitBound{std::nullopt, std::nullopt, {}, std::move(path)},
+                                   true);
   return Type{TypePath{std::move(qself), std::move(path)}};
 }
 
