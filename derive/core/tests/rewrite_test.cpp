@@ -80,6 +80,7 @@ TEST(Rewrite, Table) {
        "Box < dyn Fn (MKLParamC) -> MKLParamC + 'kl_inner >"},
       {"dyn Iterator<Item = M>", "dyn Iterator < Item = M >", "dyn Iterator < Item = MKLParamC >"},
       {"M<u8>", "M < u8 >", "M < u8 >"},
+      {"[u8; Size::<'a, M>::N]", "[u8 ; Size :: < 'kl , M > :: N]", "[u8 ; Size :: < 'kl_inner , MKLParamC > :: N]"},
       {"::M", ":: M", ":: M"},
   };
   const BorrowParamMap map = params();

@@ -85,6 +85,7 @@ TEST(CheckTypeForParameters, ReachesTypesInsideArrayLengths) {
   const BorrowParamMap map = params();
   EXPECT_EQ(check_type_for_parameters(type_of("[u8; Size::<T>::N]"), map), std::make_pair(true, false));
   EXPECT_EQ(check_type_for_parameters(type_of("[u8; Size::<'a>::N]"), map), std::make_pair(false, true));
+  EXPECT_EQ(check_type_for_parameters(type_of("[u8; { size_of::<M>() }]"), map), std::make_pair(true, true));
   EXPECT_EQ(check_type_for_parameters(type_of("[u8; N]"), map), std::make_pair(false, false));
 }
 
