@@ -76,6 +76,17 @@ enum Outcome {
     Fail(String),
 }
 
+/// The compiler of this toolchain: `RUSTC`, else the one beside cargo.
+fn rustc_path() -> PathBuf {
+    if let Some(rustc) = std::env::var_os("RUSTC") {
+        return rustc.into();
+    }
+    std::env::var_os("CARGO")
+        .map(|cargo| Path::new(&cargo).with_file_name("rustc"))
+        .filter(|rustc| rustc.is_file())
+        .unwrap_or_else(|| "rustc".into())
+}
+
 /// Type-checks the library crate `dir/NAME.rs` against this crate.
 fn rustc(dir: &Path, name: &str, deps: &Deps, scratch: &Path) -> Command {
     let out_dir = scratch.join(name);
@@ -84,7 +95,7 @@ fn rustc(dir: &Path, name: &str, deps: &Deps, scratch: &Path) -> Command {
     extern_arg.push(&deps.rlib);
     let mut dep_arg = std::ffi::OsString::from("dependency=");
     dep_arg.push(&deps.dir);
-    let mut cmd = Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()));
+    let mut cmd = Command::new(rustc_path());
     cmd.args(["--edition=2021", "--crate-type=lib", "--emit=metadata", "--color=never"])
         .args(["--diagnostic-width=100", "--crate-name", &name.replace('-', "_")])
         .arg("--out-dir")
