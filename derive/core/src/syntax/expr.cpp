@@ -274,11 +274,13 @@ Result<Expr> parse_prefix_range(Cursor& c, ExprCtx ctx) {
 }
 
 // Binary operators, casts and ranges after `lhs` whose precedence is at
-// least `min`. Comparisons and ranges do not chain; assignments group to
-// the right, everything else to the left.
+// least `min`. Comparisons and ranges do not chain, and nothing tighter than
+// a range takes one as its left operand; assignments group to the right,
+// everything else to the left.
 Result<Expr> parse_assoc_rest(Cursor& c, ExprCtx ctx, Prec min, Expr lhs) {
   for (;;) {
-    if (peek_keyword(c, "as")) {
+    const bool after_range = std::holds_alternative<ExprRange>(lhs.v);
+    if (peek_keyword(c, "as") && !after_range) {
       tok::Ident as_kw = *eat_keyword(c, "as");
       KL_TRY(Type ty, parse_type_no_plus(c));
       lhs = Expr{ExprCast{boxed(std::move(lhs)), std::move(as_kw), Box<Type>(std::move(ty))}};
@@ -286,6 +288,7 @@ Result<Expr> parse_assoc_rest(Cursor& c, ExprCtx ctx, Prec min, Expr lhs) {
     }
     const OpSpelling* op = operator_at(c);
     if (!op || op->kind == OpKind::Other || op->prec < min) break;
+    if (after_range && op->prec >= Prec::Range) break;
     const Op token = *eat_op(c, op->text);
     ExprCtx rhs_ctx = ctx;
     rhs_ctx.allow_let = ctx.allow_let && op->text == "&&";
@@ -315,9 +318,9 @@ Result<Expr> parse_assoc_rest(Cursor& c, ExprCtx ctx, Prec min, Expr lhs) {
         break;
       }
     }
-    if (op->prec == Prec::Compare || op->prec == Prec::Range) {
+    if (op->prec == Prec::Compare) {
       const OpSpelling* next = operator_at(c);
-      if (next && next->kind != OpKind::Other && next->prec == op->prec) return unexpected_error(c);
+      if (next && next->kind == OpKind::Binary && next->prec == Prec::Compare) return unexpected_error(c);
     }
   }
   return lhs;

@@ -116,7 +116,6 @@ Result<Stmt> parse_local(Cursor& c, std::vector<Attribute> attrs) {
   std::vector<std::string> alternatives;
   if (!l.colon && !l.eq) alternatives.push_back(quoted(":"));
   if (!l.eq) alternatives.push_back(quoted("="));
-  if (l.eq && !l.else_kw) alternatives.push_back(quoted("else"));
   alternatives.push_back(quoted(";"));
   return expected_error(c, alternatives);
 }
