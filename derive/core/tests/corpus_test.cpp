@@ -73,6 +73,30 @@ TEST(Corpus, JsonStringFields) {
   EXPECT_EQ(test::json_string_field(R"({"text": "open)", "text"), std::nullopt);
 }
 
+TEST(Corpus, TokenComparisonFindsEachKindOfDifference) {
+  const tok::TokenStream input = test::tokens("a::b (c, d)");
+  EXPECT_EQ(test::first_difference(input, input), std::nullopt);
+  auto changed = [&](auto edit) {
+    std::vector<tok::TokenTree> trees(input.begin(), input.end());
+    edit(trees);
+    tok::TokenStream s;
+    for (auto& t : trees) s.push(t);
+    return test::first_difference(input, s).has_value();
+  };
+  // `::` printed Alone Alone is allowed; a Joint where the input had Alone is not.
+  EXPECT_FALSE(changed([](auto& t) { std::get<tok::Punct>(t[1]).spacing = tok::Spacing::Alone; }));
+  EXPECT_TRUE(changed([](auto& t) { std::get<tok::Punct>(t[2]).spacing = tok::Spacing::Joint; }));
+  EXPECT_TRUE(changed([](auto& t) { std::get<tok::Ident>(t[0]).span = tok::Span::call_site(); }));
+  EXPECT_TRUE(changed([](auto& t) { std::get<tok::Ident>(t[3]).raw = true; }));
+  EXPECT_TRUE(changed([](auto& t) { t.pop_back(); }));
+  EXPECT_TRUE(changed([](auto& t) { t.push_back(t[0]); }));
+  EXPECT_TRUE(changed([](auto& t) {
+    auto& g = std::get<tok::Group>(t[4]);
+    g = tok::Group{g.delimiter, std::make_shared<const tok::TokenStream>(test::tokens("c, e")),
+                   g.span, g.span_open, g.span_close};
+  }));
+}
+
 TEST(Corpus, StdItemsRoundTrip) {
   const auto lines = corpus_lines();
   if (!lines)
