@@ -174,9 +174,11 @@ TEST(Ident, Validity) {
 }
 
 TEST(Ident, Keywords) {
-  for (const char* k : {"type", "Self", "self", "_", "fn", "async", "dyn", "try", "crate"})
+  for (const char* k : {"type", "Self", "self", "_", "fn", "crate", "yield"})
     EXPECT_TRUE(is_keyword(k)) << k;
-  for (const char* k : {"union", "macro_rules", "raw", "safe", "auto", "static_", "Type", ""})
+  // Edition keywords are identifiers in older editions.
+  for (const char* k : {"union", "macro_rules", "raw", "safe", "auto", "static_", "Type", "",
+                        "async", "await", "dyn", "try", "gen"})
     EXPECT_FALSE(is_keyword(k)) << k;
 }
 

@@ -15,15 +15,18 @@ constexpr bool is_ascii_start(char c) {
 }
 constexpr bool is_ascii_continue(char c) { return is_ascii_start(c) || (c >= '0' && c <= '9'); }
 
-// Strict and reserved keywords of every edition. Weak keywords (`union`,
-// `macro_rules`, `raw`, `safe`, `'static`) are ordinary identifiers.
+// Keywords that are keywords in every edition, reserved ones, `Self`, `self`
+// and `_` included. Words that became keywords in a later edition (`async`,
+// `await`, `dyn`, `try`, `gen`) are identifiers in older code, which the
+// compiler has already accepted, so they are left out; so are the weak
+// keywords (`union`, `macro_rules`, `raw`, `safe`).
 constexpr auto keywords = std::to_array<std::string_view>({
-    "Self",   "_",        "abstract", "as",     "async",   "await",    "become", "box",    "break",
-    "const",  "continue", "crate",    "do",     "dyn",     "else",     "enum",   "extern", "false",
-    "final",  "fn",       "for",      "gen",    "if",      "impl",     "in",     "let",    "loop",
-    "macro",  "match",    "mod",      "move",   "mut",     "override", "priv",   "pub",    "ref",
-    "return", "self",     "static",   "struct", "super",   "trait",    "true",   "try",    "type",
-    "typeof", "unsafe",   "unsized",  "use",    "virtual", "where",    "while",  "yield",
+    "Self",   "_",     "abstract", "as",       "become", "box",    "break",   "const",  "continue",
+    "crate",  "do",    "else",     "enum",     "extern", "false",  "final",   "fn",     "for",
+    "if",     "impl",  "in",       "let",      "loop",   "macro",  "match",   "mod",    "move",
+    "mut",    "override", "priv",  "pub",      "ref",    "return", "self",    "static", "struct",
+    "super",  "trait", "true",     "typeof",   "unsafe", "unsized", "use",    "virtual", "where",
+    "while",  "yield",
 });
 
 bool is_valid_ident_text(std::string_view text) {
