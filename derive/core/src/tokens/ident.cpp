@@ -25,7 +25,7 @@ constexpr auto keywords = std::to_array<std::string_view>({
     "crate",  "do",    "else",     "enum",     "extern", "false",  "final",   "fn",     "for",
     "if",     "impl",  "in",       "let",      "loop",   "macro",  "match",   "mod",    "move",
     "mut",    "override", "priv",  "pub",      "ref",    "return", "self",    "static", "struct",
-    "super",  "trait", "true",     "typeof",   "unsafe", "unsized", "use",    "virtual", "where",
+    "super",  "trait", "true",     "type",     "typeof",   "unsafe", "unsized", "use",    "virtual", "where",
     "while",  "yield",
 });
 
