@@ -286,29 +286,23 @@ std::uint32_t depth_of(const TokenStream& s) {
 }
 
 TEST(Host, DeepNestingCrossesBothWaysWithoutRecursion) {
-  TokenStream in = nested(deep);
-  const Bytes bytes = encode_input(in, 3 * deep + 1, 0);
-  dispose(std::move(in));
+  const Bytes bytes = encode_input(nested(deep), 3 * deep + 1, 0);
   Output got = decoded_output(expand(bytes, identity));
   ASSERT_FALSE(got.panicked) << got.message.value_or("");
   EXPECT_EQ(depth_of(got.stream), deep);
-  dispose(std::move(got.stream));
 
   // Through the real derive: the group is left over after `struct S;`.
   TokenStream item;
   item.push(tok::Ident{"struct", false, Span::input(3 * deep + 1)});
   item.push(tok::Ident{"S", false, Span::input(3 * deep + 2)});
   item.push(tok::Punct{';', Spacing::Alone, Span::input(3 * deep + 3)});
-  TokenStream rest = nested(deep);
-  item.append(rest);
-  dispose(std::move(rest));
+  item.append(nested(deep));
   const Bytes item_bytes = encode_input(item, 3 * deep + 4, 0);
-  dispose(std::move(item));
   const Output derived = call_entry(item_bytes);
   ASSERT_FALSE(derived.panicked) << derived.message.value_or("");
   EXPECT_NE(derived.stream.to_string().find("unexpected token"), std::string::npos);
 
-  // A deep input cut short is refused, and torn down without recursion.
+  // A deep input cut short is refused; its partly built groups are released.
   const Bytes cut(bytes.begin(), bytes.end() - 1000);
   const Output refused = decoded_output(expand(cut, identity));
   EXPECT_TRUE(refused.panicked);

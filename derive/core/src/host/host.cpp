@@ -10,25 +10,11 @@
 
 namespace kl::host {
 
-namespace {
-
-// Runs `derive` and encodes its stream. Both streams may be deep, so both are
-// torn down without recursion.
-Bytes run(tok::TokenStream&& input, DeriveFn derive) {
-  tok::TokenStream output = derive(input);
-  dispose(std::move(input));
-  Bytes result = encode_success(output);
-  dispose(std::move(output));
-  return result;
-}
-
-}  // namespace
-
 Bytes expand(std::span<const std::uint8_t> input, DeriveFn derive) {
   try {
     auto decoded = decode_input(input);
     if (auto* e = std::get_if<DecodeError>(&decoded)) return encode_panic(e->message);
-    return run(std::move(std::get<Input>(decoded).stream), derive);
+    return encode_success(derive(std::get<Input>(decoded).stream));
   } catch (const Panic& p) {
     return encode_panic(p.message());
   } catch (const std::exception& e) {

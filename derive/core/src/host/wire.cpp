@@ -172,13 +172,6 @@ template <class ReadOpen, class ReadSpan, class ReadLiteral>
 std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_open,
                                         ReadSpan read_span, ReadLiteral read_literal) {
   std::vector<OpenGroup> stack;
-  // Whatever is still on the stack when reading stops, also by a fault.
-  struct Release {
-    std::vector<OpenGroup>& stack;
-    ~Release() {
-      for (auto& g : stack) dispose(std::move(g.trees));
-    }
-  } release{stack};
   stack.push_back(OpenGroup{Delimiter::None, {}, {}, {}, {}});
   while (!r.done()) {
     const std::size_t at = r.pos();
@@ -492,23 +485,6 @@ std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> by
   if (!stream) return r.error();
   out.stream = std::move(*stream);
   return out;
-}
-
-void dispose(TokenStream&& stream) {
-  // Each group's contents are released only once their parent is gone and
-  // this list holds the last reference, so every destructor is shallow.
-  std::vector<std::shared_ptr<const TokenStream>> pending;
-  const auto collect = [&](const TokenStream& s) {
-    for (const auto& tree : s)
-      if (const auto* g = std::get_if<tok::Group>(&tree)) pending.push_back(g->stream);
-  };
-  collect(stream);
-  stream = TokenStream();
-  while (!pending.empty()) {
-    std::shared_ptr<const TokenStream> s = std::move(pending.back());
-    pending.pop_back();
-    if (s.use_count() == 1) collect(*s);
-  }
 }
 
 }  // namespace kl::host

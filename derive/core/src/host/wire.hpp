@@ -79,7 +79,4 @@ Bytes encode_input(const tok::TokenStream& input, std::uint32_t span_count,
 // Output spans decode to the spans the core made: recipes as `located_at`.
 std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> bytes);
 
-// Destroys a stream without recursing once per level of nesting.
-void dispose(tok::TokenStream&& stream);
-
 }  // namespace kl::host
