@@ -158,6 +158,22 @@ macro_rules! make_item {
 
 make_item!(FromMacro, [u8; 2], 1 + 1);
 
+pub type Alias = u16;
+
+/// `$crate` reaches the derive as an identifier and comes back in the
+/// borrowing implementation's field types.
+macro_rules! make_borrowing_item {
+    () => {
+        #[derive(Clone, Copy, KelpLend)]
+        pub struct WithDollarCrate<'a> {
+            pub alias: &'a $crate::Alias,
+            pub plain: $crate::Alias,
+        }
+    };
+}
+
+make_borrowing_item!();
+
 #[test]
 fn derived_items_are_usable() {
     let named = Named { a: 7, b: true, c: 'x' };
