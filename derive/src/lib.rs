@@ -229,7 +229,7 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
         let code = r.u32();
         let found = if code == 0 {
             Some(Span::call_site())
-        } else if code % 2 == 0 {
+        } else if code & 1 == 0 {
             input.spans.get(code / 2 - 1).copied()
         } else {
             recipes.get(code / 2).copied()

@@ -1,6 +1,6 @@
 //! The derive on items of every syntax family it accepts: each item below
 //! must pass through the adapter and the core and compile.
-#![allow(dead_code)]
+#![allow(dead_code, clippy::needless_pub_self, clippy::needless_maybe_sized)]
 
 use kelplend::KelpLend;
 
