@@ -11,7 +11,10 @@ fn run(cmd: &mut Command) {
     match cmd.status() {
         Ok(status) if status.success() => {}
         Ok(status) => fail(&format!("{cmd:?} failed with {status}")),
-        Err(e) => fail(&format!("cannot run {:?}: {e} (is CMake installed?)", cmd.get_program())),
+        Err(e) => fail(&format!(
+            "cannot run {:?}: {e} (is CMake installed?)",
+            cmd.get_program()
+        )),
     }
 }
 
@@ -28,7 +31,10 @@ fn main() {
     let cmake = env::var_os("CMAKE").unwrap_or_else(|| OsString::from("cmake"));
     let jobs = env::var("NUM_JOBS").unwrap_or_else(|_| "1".to_string());
 
-    println!("cargo:rerun-if-changed={}", core.join("CMakeLists.txt").display());
+    println!(
+        "cargo:rerun-if-changed={}",
+        core.join("CMakeLists.txt").display()
+    );
     println!("cargo:rerun-if-changed={}", core.join("src").display());
     println!("cargo:rerun-if-env-changed=CMAKE");
     println!("cargo:rerun-if-env-changed=CXX");
@@ -63,7 +69,12 @@ fn main() {
     let lib_dir = [build.clone(), build.join("Release")]
         .into_iter()
         .find(|d| d.join("libkelplend_core.a").is_file())
-        .unwrap_or_else(|| fail(&format!("libkelplend_core.a not found in {}", build.display())));
+        .unwrap_or_else(|| {
+            fail(&format!(
+                "libkelplend_core.a not found in {}",
+                build.display()
+            ))
+        });
     println!("cargo:rustc-link-search=native={}", lib_dir.display());
     println!("cargo:rustc-link-lib=static=kelplend_core");
     println!("cargo:rustc-link-lib=dylib={}", cxx_stdlib());

@@ -73,7 +73,11 @@ fn delimiter_code(d: Delimiter) -> u8 {
 
 /// Writes the stream depth first, with an explicit stack of group iterators.
 fn encode_input(stream: TokenStream) -> Input {
-    let mut w = Input { bytes: Vec::with_capacity(4096), spans: Vec::new(), literals: Vec::new() };
+    let mut w = Input {
+        bytes: Vec::with_capacity(4096),
+        spans: Vec::new(),
+        literals: Vec::new(),
+    };
     w.bytes.extend_from_slice(&INPUT_MAGIC);
     w.bytes.extend_from_slice(&[0; 8]); // the table sizes, written at the end
     let mut stack = vec![stream.into_iter()];
@@ -108,7 +112,8 @@ fn encode_input(stream: TokenStream) -> Input {
             TokenTree::Punct(p) => {
                 w.bytes.push(TAG_PUNCT);
                 w.span(p.span());
-                w.bytes.push(u8::try_from(p.as_char()).expect("punctuation is ASCII"));
+                w.bytes
+                    .push(u8::try_from(p.as_char()).expect("punctuation is ASCII"));
                 w.bytes.push(match p.spacing() {
                     Spacing::Alone => 0,
                     Spacing::Joint => 1,
@@ -267,12 +272,20 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
                 let s = span(&mut r);
                 let raw = r.u8() != 0;
                 let text = r.text();
-                TokenTree::Ident(if raw { Ident::new_raw(text, s) } else { Ident::new(text, s) })
+                TokenTree::Ident(if raw {
+                    Ident::new_raw(text, s)
+                } else {
+                    Ident::new(text, s)
+                })
             }
             TAG_PUNCT => {
                 let s = span(&mut r);
                 let ch = char::from(r.u8());
-                let spacing = if r.u8() != 0 { Spacing::Joint } else { Spacing::Alone };
+                let spacing = if r.u8() != 0 {
+                    Spacing::Joint
+                } else {
+                    Spacing::Alone
+                };
                 let mut p = Punct::new(ch, spacing);
                 p.set_span(s);
                 TokenTree::Punct(p)
@@ -305,5 +318,10 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
     if stack.len() != 1 {
         r.fault("unclosed group");
     }
-    stack.pop().expect("the output level").2.into_iter().collect()
+    stack
+        .pop()
+        .expect("the output level")
+        .2
+        .into_iter()
+        .collect()
 }

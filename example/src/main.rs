@@ -48,7 +48,10 @@ fn main() {
 
     let shapes = [
         Shape::Dot(Point { x: 1, y: 2 }),
-        Shape::Segment { from: Point { x: 0, y: 0 }, to: q },
+        Shape::Segment {
+            from: Point { x: 0, y: 0 },
+            to: q,
+        },
         Shape::Empty,
     ];
     for shape in &shapes {
@@ -74,7 +77,10 @@ fn main() {
     let values = [
         Value::Text("plain"),
         Value::Number(42),
-        Value::Pair { key: "k", value: Cow::Owned(String::from("v")) },
+        Value::Pair {
+            key: "k",
+            value: Cow::Owned(String::from("v")),
+        },
     ];
     for value in &values {
         let lent: Value<'_> = KelpLend::kelp_lend(value);

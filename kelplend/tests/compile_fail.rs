@@ -34,19 +34,34 @@ fn build_deps() -> Deps {
         .current_dir(env!("CARGO_MANIFEST_DIR"))
         .output()
         .expect("cargo runs");
-    assert!(out.status.success(), "cargo build failed:\n{}", String::from_utf8_lossy(&out.stderr));
+    assert!(
+        out.status.success(),
+        "cargo build failed:\n{}",
+        String::from_utf8_lossy(&out.stderr)
+    );
     let report = String::from_utf8(out.stdout).expect("cargo's report is UTF-8");
     let files: Vec<PathBuf> = report
         .lines()
-        .filter(|l| l.contains(r#""reason":"compiler-artifact""#) && l.contains(r#""name":"kelplend","#))
+        .filter(|l| {
+            l.contains(r#""reason":"compiler-artifact""#) && l.contains(r#""name":"kelplend","#)
+        })
         .find_map(|l| {
             let files = &l[l.find(r#""filenames":["#)? + 13..];
             let files = &files[..files.find(']')?];
-            Some(files.split(',').map(|f| PathBuf::from(f.trim_matches('"'))).collect())
+            Some(
+                files
+                    .split(',')
+                    .map(|f| PathBuf::from(f.trim_matches('"')))
+                    .collect(),
+            )
         })
         .expect("cargo reports the library of kelplend");
-    let with_extension =
-        |e: &str| files.iter().find(|f| f.extension().is_some_and(|x| x == e)).cloned();
+    let with_extension = |e: &str| {
+        files
+            .iter()
+            .find(|f| f.extension().is_some_and(|x| x == e))
+            .cloned()
+    };
     let rlib = with_extension("rlib").expect("kelplend's rlib");
     // The metadata file stays in the dependency folder; the rlib may be a
     // copy one level up.
@@ -61,7 +76,9 @@ fn normalise(output: &str, case_dir: &Path, deps: &Deps) -> String {
     let mut text = output.replace(&case_dir.display().to_string(), "$DIR");
     text = text.replace(&deps.dir.display().to_string(), "$DEPS");
     while let Some(start) = text.find("<http") {
-        let Some(len) = text[start..].find('>') else { break };
+        let Some(len) = text[start..].find('>') else {
+            break;
+        };
         text.replace_range(start..start + len + 1, "<URL>");
     }
     let mut lines: Vec<&str> = text.lines().map(str::trim_end).collect();
@@ -96,24 +113,39 @@ fn rustc(dir: &Path, name: &str, deps: &Deps, scratch: &Path) -> Command {
     let mut dep_arg = std::ffi::OsString::from("dependency=");
     dep_arg.push(&deps.dir);
     let mut cmd = Command::new(rustc_path());
-    cmd.args(["--edition=2021", "--crate-type=lib", "--emit=metadata", "--color=never"])
-        .args(["--diagnostic-width=100", "--crate-name", &name.replace('-', "_")])
-        .arg("--out-dir")
-        .arg(&out_dir)
-        .arg("-L")
-        .arg(dep_arg)
-        .arg("--extern")
-        .arg(extern_arg)
-        .arg(format!("{name}.rs"))
-        .current_dir(dir)
-        .env_remove("RUST_BACKTRACE");
+    cmd.args([
+        "--edition=2021",
+        "--crate-type=lib",
+        "--emit=metadata",
+        "--color=never",
+    ])
+    .args([
+        "--diagnostic-width=100",
+        "--crate-name",
+        &name.replace('-', "_"),
+    ])
+    .arg("--out-dir")
+    .arg(&out_dir)
+    .arg("-L")
+    .arg(dep_arg)
+    .arg("--extern")
+    .arg(extern_arg)
+    .arg(format!("{name}.rs"))
+    .current_dir(dir)
+    .env_remove("RUST_BACKTRACE");
     cmd
 }
 
 fn run_case(case: &Path, deps: &Deps, scratch: &Path, bless: bool) -> Outcome {
     let dir = case.parent().expect("cases lie in a folder");
-    let name = case.file_stem().expect("a file name").to_string_lossy().into_owned();
-    let out = rustc(dir, &name, deps, scratch).output().expect("rustc runs");
+    let name = case
+        .file_stem()
+        .expect("a file name")
+        .to_string_lossy()
+        .into_owned();
+    let out = rustc(dir, &name, deps, scratch)
+        .output()
+        .expect("rustc runs");
     if out.status.success() {
         return Outcome::Fail(format!("{name}: compiled, but must fail"));
     }
@@ -149,8 +181,10 @@ fn compile_fail() {
     let scratch = Path::new(env!("CARGO_TARGET_TMPDIR")).join("compile-fail");
     let bless = std::env::var_os("KELPLEND_BLESS").is_some_and(|v| v == "1");
     let failures: Vec<String> = std::thread::scope(|s| {
-        let runs: Vec<_> =
-            cases.iter().map(|c| s.spawn(|| run_case(c, deps, &scratch, bless))).collect();
+        let runs: Vec<_> = cases
+            .iter()
+            .map(|c| s.spawn(|| run_case(c, deps, &scratch, bless)))
+            .collect();
         runs.into_iter()
             .filter_map(|r| match r.join().expect("a case ran") {
                 Outcome::Pass => None,
@@ -186,5 +220,9 @@ fn deep_nesting_compiles() {
         .env("RUST_MIN_STACK", "536870912")
         .output()
         .expect("rustc runs");
-    assert!(out.status.success(), "{}", String::from_utf8_lossy(&out.stderr));
+    assert!(
+        out.status.success(),
+        "{}",
+        String::from_utf8_lossy(&out.stderr)
+    );
 }

@@ -111,7 +111,10 @@ pub enum Discriminants {
 pub enum Styles<T: Copy> {
     Unit,
     Tuple(T, u8),
-    Named { t: T, flag: bool },
+    Named {
+        t: T,
+        flag: bool,
+    },
     /// A documented variant.
     #[allow(unused)]
     Attributed(),
@@ -176,7 +179,11 @@ make_borrowing_item!();
 
 #[test]
 fn derived_items_are_usable() {
-    let named = Named { a: 7, b: true, c: 'x' };
+    let named = Named {
+        a: 7,
+        b: true,
+        c: 'x',
+    };
     let copied = named;
     assert_eq!(copied.a + u32::from(named.b), 8);
     assert_eq!(Discriminants::B as u8, 4);
