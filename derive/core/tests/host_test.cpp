@@ -1,12 +1,13 @@
 // The host boundary: the byte format both ways, faults in the input buffer,
 // exceptions inside the derive, and deep nesting.
+#include "host/host.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "host/host.hpp"
 #include "host/wire.hpp"
 #include "tokens/panic.hpp"
 
@@ -14,8 +15,8 @@ namespace kl::host {
 namespace {
 
 using tok::Delimiter;
-using tok::Span;
 using tok::Spacing;
+using tok::Span;
 using tok::TokenStream;
 
 // Every field of every tree, spans as codes.
@@ -34,8 +35,8 @@ void describe(const TokenStream& s, std::string& out) {
              std::to_string(p->span.code()) + " ";
     } else {
       const auto& l = std::get<tok::Literal>(tree);
-      out += "L" + l.text + "#" + std::to_string(l.input_ref) + "@" + std::to_string(l.span.code()) +
-             " ";
+      out += "L" + l.text + "#" + std::to_string(l.input_ref) + "@" +
+             std::to_string(l.span.code()) + " ";
     }
   }
 }
@@ -72,18 +73,18 @@ TokenStream sample_input() {
   body.push(tok::Punct{':', Spacing::Alone, Span::input(13)});
   body.push(group(Delimiter::Parenthesis, std::move(paren), Span::input(14), Span::input(15),
                   Span::input(16)));
-  body.push(group(Delimiter::None, std::move(none), Span::input(24), Span::input(25),
-                  Span::input(26)));
+  body.push(
+      group(Delimiter::None, std::move(none), Span::input(24), Span::input(25), Span::input(26)));
   TokenStream s;
   s.push(tok::Punct{'#', Spacing::Alone, Span::input(0)});
-  s.push(group(Delimiter::Bracket, std::move(attr), Span::input(1), Span::input(2),
-               Span::input(3)));
+  s.push(
+      group(Delimiter::Bracket, std::move(attr), Span::input(1), Span::input(2), Span::input(3)));
   s.push(tok::Ident{"pub", false, Span::input(7)});
   s.push(tok::Ident{"S", true, Span::input(8)});
   s.push(tok::Punct{'\'', Spacing::Joint, Span::input(9)});
   s.push(tok::Ident{"a", false, Span::input(10)});
-  s.push(group(Delimiter::Brace, std::move(body), Span::input(11), Span::input(27),
-               Span::input(28)));
+  s.push(
+      group(Delimiter::Brace, std::move(body), Span::input(11), Span::input(27), Span::input(28)));
   return s;
 }
 
@@ -163,7 +164,9 @@ TEST(Host, ExceptionsBecomePanicResults) {
     std::optional<std::string> message;
   };
   const Case cases[] = {
-      {[](const TokenStream&) -> TokenStream { kl::panic("unexpected unsupported untagged union"); },
+      {[](const TokenStream&) -> TokenStream {
+         kl::panic("unexpected unsupported untagged union");
+       },
        "unexpected unsupported untagged union"},
       {[](const TokenStream&) -> TokenStream { throw std::runtime_error("runtime fault"); },
        "runtime fault"},
@@ -211,9 +214,11 @@ TEST(Host, MalformedInputsGivePanicResultsWithTheirFault) {
       {with(h, {1, 4, 0, 0, 0, 0}), m + "bad delimiter 4 at byte 13"},
       {with(h, {1, 0, 0, 0, 0, 0, 1, 0, 0, 0}), m + "truncated at byte 22"},
       {with(h, {2}), m + "unbalanced groups: close without open at byte 12"},
-      {with(h, {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}),
+      {with(h,
+            {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}),
        m + "unbalanced groups: 2 left open at the end at byte 40"},
-      {with(h, {3, 4, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}), m + "span index 4 out of range (4 spans) at byte 13"},
+      {with(h, {3, 4, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}),
+       m + "span index 4 out of range (4 spans) at byte 13"},
       {with(h, {3, 0, 0, 0, 0, 2, 1, 0, 0, 0, 'x'}), m + "bad raw flag 2 at byte 17"},
       {with(h, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}), m + "empty identifier at byte 22"},
       {with(h, {3, 0, 0, 0, 0, 0, 5, 0, 0, 0, 'x'}), m + "truncated at byte 22"},

@@ -18,7 +18,6 @@ std::uint8_t* kl_host_derive(const std::uint8_t* input, std::size_t input_len,
                              std::size_t* out_len) noexcept;
 
 void kl_host_free(std::uint8_t* buffer, std::size_t len) noexcept;
-
 }
 
 namespace kl::host {

@@ -257,8 +257,8 @@ std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_op
     }
   }
   if (stack.size() > 1) {
-    r.fail_at(r.pos(), "unbalanced groups: " + std::to_string(stack.size() - 1) +
-                           " left open at the end");
+    r.fail_at(r.pos(),
+              "unbalanced groups: " + std::to_string(stack.size() - 1) + " left open at the end");
     return std::nullopt;
   }
   return std::move(stack.back().trees);
@@ -291,8 +291,7 @@ void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
 std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> bytes) {
   Reader r(bytes, "derive input");
   Input in;
-  if (!r.magic(input_magic) || !r.u32(in.span_count) || !r.u32(in.literal_count))
-    return r.error();
+  if (!r.magic(input_magic) || !r.u32(in.span_count) || !r.u32(in.literal_count)) return r.error();
   if (in.span_count > max_span_count) {
     r.fail_at(4, "span count " + std::to_string(in.span_count) + " too large");
     return r.error();
