@@ -1,11 +1,10 @@
 // kelplend-expand: prints what #[derive(KelpLend)] generates for the items
 // of a Rust source file.
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,29 +16,26 @@ namespace {
 
 using namespace kl::expand;
 
-// The whole input, or none when it cannot be read (`reason` says why).
+// Reads the whole stream; false on a read error.
+bool read_all(std::FILE* f, std::string& text) {
+  std::array<char, 1 << 16> buf;
+  std::size_t n = 0;
+  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) text.append(buf.data(), n);
+  return std::ferror(f) == 0;
+}
+
+// The whole input, or false with the reason it cannot be read.
 bool read_input(const std::string& file, std::string& text, std::string& reason) {
-  std::ostringstream buf;
   if (file == "-") {
-    buf << std::cin.rdbuf();
-    if (std::cin.bad()) {
-      reason = "cannot read standard input";
-      return false;
-    }
-  } else {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      reason = "cannot read `" + file + "`: " + std::strerror(errno);
-      return false;
-    }
-    buf << in.rdbuf();
-    if (in.bad()) {
-      reason = "cannot read `" + file + "`";
-      return false;
-    }
+    if (read_all(stdin, text)) return true;
+    reason = std::string("cannot read standard input: ") + std::strerror(errno);
+    return false;
   }
-  text = std::move(buf).str();
-  return true;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  const bool ok = f != nullptr && read_all(f, text);
+  if (!ok) reason = "cannot read `" + file + "`: " + std::strerror(errno);
+  if (f != nullptr) std::fclose(f);
+  return ok;
 }
 
 }  // namespace

@@ -121,6 +121,13 @@ class Writer {
     if (indent_ > 0) --indent_;
   }
   bool line_start() const { return line_start_; }
+  // Where the next word would start.
+  std::size_t column() const {
+    if (line_start_) return 4 * indent_;
+    const std::size_t nl = out_.rfind('\n');
+    const std::size_t used = nl == std::string::npos ? out_.size() : out_.size() - nl - 1;
+    return used + (space_ ? 1 : 0);
+  }
   std::string take() {
     newline();
     return std::move(out_);
@@ -154,7 +161,19 @@ struct After {
   bool tight = false;         // no space after it
   bool closes_angle = false;  // a `>` closing an argument list
   bool closes_binder = false; // a `>` closing `impl<...>` or `for<...>`
+  bool macro_bang = false;    // the `!` of a macro call
 };
+
+// Whether a statement goes on after a block-like part (`{ ... }`) that is
+// followed by `next`.
+bool goes_on(const Atom* next) {
+  return is_word(next, "else") || is_op(next, ".") || is_op(next, "?") || is_op(next, ",") ||
+         is_op(next, ";");
+}
+
+// Lines are kept within this width where a struct expression or pattern
+// can be split, one field per line.
+constexpr std::size_t max_width = 100;
 
 class Layout {
  public:
@@ -163,11 +182,19 @@ class Layout {
     return w_.take();
   }
 
+  // The group on one line.
+  static std::string flat(const tok::Group& g) {
+    Layout l;
+    l.group(g);
+    return l.w_.take();
+  }
+
  private:
   static bool ends_operand(const After& p) {
     if (p.atom == nullptr) return false;
     const Atom& a = *p.atom;
-    return is_name(&a) || a.kind == Atom::Kind::Literal || p.closes_angle || is_op(&a, "?") ||
+    return is_name(&a) || a.kind == Atom::Kind::Literal || (p.closes_angle && !p.closes_binder) ||
+           is_op(&a, "?") ||
            (a.kind == Atom::Kind::Group && a.group->delimiter != Delimiter::Brace);
   }
 
@@ -222,13 +249,22 @@ class Layout {
           block(*a.group, inner, st);
           st.pending.reset();
           st.body_done = true;
-          // The statement goes on only with `else`, `.`, `?`, `,` or `;`.
-          if (!(is_word(next, "else") || is_op(next, ".") || is_op(next, "?") ||
-                is_op(next, ",") || is_op(next, ";"))) {
+          if (!goes_on(next)) {
             end_stmt(st);
             prev = After{};
             continue;
           }
+        } else if (breaking && prev.macro_bang && st.angles.empty() && mode == Mode::Block) {
+          // A macro call in braces ends its statement like a block.
+          group(*a.group);
+          if (!goes_on(next)) {
+            end_stmt(st);
+            prev = After{};
+            continue;
+          }
+        } else if (breaking && !a.group->inner().empty() &&
+                   w_.column() + flat(*a.group).size() - 1 > max_width) {
+          block(*a.group, Mode::Fields, st);
         } else {
           group(*a.group);
         }
@@ -295,6 +331,7 @@ class Layout {
       now.tight = true;  // a prefix operator, or `?Sized`
     } else if (t == "!" && is_name(prev.atom)) {
       now.tight = !is_group(next, Delimiter::Brace);
+      now.macro_bang = true;
     } else if (in(t, {"::", ".", "#", "$", "'"})) {
       now.tight = true;
     }
