@@ -1,0 +1,39 @@
+# The rest of the project as CTest tests.
+#
+# The Rust side, run with cargo from the workspace root: the crates' tests (end
+# to end through rustc, compile-fail cases included), the example program, and
+# the packaging of the adapter with its verifying build. Cargo builds into this
+# build tree, so separate build trees never share locks.
+find_program(KL_CARGO cargo HINTS "$ENV{CARGO_HOME}/bin" "$ENV{HOME}/.cargo/bin" REQUIRED)
+get_filename_component(KL_CARGO_BIN "${KL_CARGO}" DIRECTORY)
+get_filename_component(KL_WORKSPACE "${PROJECT_SOURCE_DIR}/../.." ABSOLUTE)
+
+set(KL_CARGO_ENV
+    "CARGO_TARGET_DIR=${CMAKE_BINARY_DIR}/cargo-target"
+    "PATH=${KL_CARGO_BIN}:$ENV{PATH}")
+
+function(kl_cargo_test name)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -E env ${KL_CARGO_ENV} ${KL_CARGO} ${ARGN}
+           WORKING_DIRECTORY "${KL_WORKSPACE}")
+  # One cargo at a time per target folder; the first one builds the core.
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK cargo TIMEOUT 1800)
+endfunction()
+
+kl_cargo_test(cargo.test test --workspace)
+kl_cargo_test(cargo.example run -p kelplend-example)
+kl_cargo_test(cargo.package package -p kelplend-derive --allow-dirty)
+
+# The other CMake projects of the repository (the tools), each built and
+# tested in a tree of its own with the same build type and flags.
+cmake_host_system_information(RESULT KL_JOBS QUERY NUMBER_OF_LOGICAL_CORES)
+foreach(project tools)
+  if(EXISTS "${KL_WORKSPACE}/${project}/CMakeLists.txt")
+    add_test(NAME ${project}
+             COMMAND ${CMAKE_COMMAND} "-DSOURCE=${KL_WORKSPACE}/${project}"
+                     "-DBINARY=${CMAKE_BINARY_DIR}/${project}-build"
+                     "-DBUILD_TYPE=${CMAKE_BUILD_TYPE}" "-DCXX_FLAGS=${CMAKE_CXX_FLAGS}"
+                     "-DJOBS=${KL_JOBS}" -P "${CMAKE_CURRENT_LIST_DIR}/subproject_test.cmake")
+    set_tests_properties(${project} PROPERTIES TIMEOUT 1800)
+  endif()
+endforeach()
