@@ -1,0 +1,302 @@
+// The core alone: `kl_derive` on items lexed before the clock starts, and the
+// whole host path (`kl_host_derive`: decode, derive, encode) on the same
+// items. Heap allocations are counted by the replaced `operator new` below.
+//
+//   kl_core_bench --corpus=FILE --mix=FILE [--max-depth-generic=D]
+//                 [--max-depth-tuple=D] [benchmark flags]
+//   kl_core_bench --probe-depth=D --probe-kind=generic|tuple   one nested item, once
+//
+// FILE: item texts separated by NUL bytes.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "host/host.hpp"
+#include "host/wire.hpp"
+#include "lib/kl_derive.hpp"
+#include "syntax/lexer.hpp"
+
+namespace {
+
+// Counts every allocation of the program; the benchmarks read it around
+// their loops.
+std::atomic<std::uint64_t> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  const auto align = static_cast<std::size_t>(a);
+  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using kl::tok::TokenStream;
+
+struct Prepared {
+  TokenStream stream;
+  kl::host::Bytes wire;  // the adapter's encoding of `stream`
+};
+
+std::uint32_t count_literals(const TokenStream& s) {
+  std::uint32_t n = 0;
+  std::vector<const TokenStream*> todo{&s};
+  while (!todo.empty()) {
+    const TokenStream* t = todo.back();
+    todo.pop_back();
+    for (const auto& tree : *t) {
+      if (const auto* g = std::get_if<kl::tok::Group>(&tree)) todo.push_back(&g->inner());
+      if (std::holds_alternative<kl::tok::Literal>(tree)) ++n;
+    }
+  }
+  return n;
+}
+
+Prepared prepare(std::string_view text) {
+  auto lexed = kl::syn::lex(text);
+  if (auto* e = std::get_if<kl::syn::LexError>(&lexed)) {
+    std::fprintf(stderr, "lex error: %s in\n%.*s\n", e->message.c_str(), static_cast<int>(text.size()),
+                 text.data());
+    std::exit(2);
+  }
+  auto& l = std::get<kl::syn::Lexed>(lexed);
+  Prepared p{l.stream, {}};
+  p.wire = kl::host::encode_input(l.stream, static_cast<std::uint32_t>(l.locations.size()),
+                                  count_literals(l.stream));
+  return p;
+}
+
+std::vector<Prepared> read_items(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    std::exit(2);
+  }
+  const std::string all{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  std::vector<Prepared> items;
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    std::size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    if (end > start) items.push_back(prepare(std::string_view(all).substr(start, end - start)));
+    start = end + 1;
+  }
+  return items;
+}
+
+// Runs `kl_derive` (or the host path) over `items` once per iteration.
+void run_items(benchmark::State& state, const std::vector<Prepared>& items, bool host, double units,
+               const char* unit) {
+  std::size_t tokens_out = 0;
+  const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+  for (auto _ : state) {
+    for (const auto& item : items) {
+      if (host) {
+        std::size_t len = 0;
+        std::uint8_t* out = kl_host_derive(item.wire.data(), item.wire.size(), &len);
+        benchmark::DoNotOptimize(out);
+        tokens_out += len;
+        kl_host_free(out, len);
+      } else {
+        TokenStream out = kl::kl_derive(item.stream);
+        tokens_out += out.size();
+        benchmark::DoNotOptimize(out);
+      }
+    }
+  }
+  const std::uint64_t after = allocations.load(std::memory_order_relaxed);
+  const double per = static_cast<double>(state.iterations()) * static_cast<double>(items.size());
+  benchmark::DoNotOptimize(tokens_out);
+  state.SetItemsProcessed(static_cast<std::int64_t>(per));
+  state.counters["items"] = static_cast<double>(items.size());
+  state.counters["allocs"] = static_cast<double>(after - before) / per;
+  if (units > 0) {
+    state.counters["units"] = units;
+    state.SetLabel(unit);
+  }
+}
+
+// Generated items ------------------------------------------------------
+
+constexpr const char* kBorrowTypes[] = {"&'a str", "Cow<'a, str>", "Option<&'a [u8]>", "u32"};
+constexpr const char* kScalars[] = {"u8", "u32", "i64", "f64", "bool", "char"};
+
+std::string wide_borrow(int fields) {
+  std::string s = "/// A wide record.\npub struct Wide<'a> {\n";
+  for (int i = 0; i < fields; ++i) {
+    s += "    pub f" + std::to_string(i) + ": " + kBorrowTypes[i % 4] + ",\n";
+  }
+  return s + "}\n";
+}
+
+std::string wide_copy(int fields) {
+  std::string s = "pub struct WideCopy {\n";
+  for (int i = 0; i < fields; ++i) {
+    s += "    pub f" + std::to_string(i) + ": " + kScalars[i % 6] + ",\n";
+  }
+  return s + "}\n";
+}
+
+std::string many_variants(int variants) {
+  std::string s = "pub enum Many<'a> {\n";
+  for (int i = 0; i < variants; ++i) {
+    const std::string v = "    V" + std::to_string(i);
+    switch (i % 3) {
+      case 0: s += v + ",\n"; break;
+      case 1: s += v + "(&'a str, u32),\n"; break;
+      default: s += v + " { key: &'a str, value: Cow<'a, str> },\n"; break;
+    }
+  }
+  return s + "}\n";
+}
+
+// `Option<Option<...<&'a str>...>>` or `((...(&'a str,)...),)`, `depth`
+// levels deep, as the type of one field of a borrowing item.
+std::string nested(int depth, bool tuple) {
+  std::string ty = "&'a str";
+  std::string open, close;
+  open.reserve(static_cast<std::size_t>(depth) * 8);
+  for (int i = 0; i < depth; ++i) {
+    open += tuple ? "(" : "Option<";
+    close += tuple ? ",)" : ">";
+  }
+  return "pub struct Deep<'a> {\n    pub id: u32,\n    pub deep: " + open + ty + close + ",\n}\n";
+}
+
+const char* const kTypical5Borrow =
+    "/// A record.\npub struct Record<'a> {\n    pub name: &'a str,\n    pub note: Cow<'a, str>,\n"
+    "    pub payload: Option<&'a [u8]>,\n    pub id: u32,\n    pub label: &'static str,\n}\n";
+const char* const kTypical5Copy =
+    "/// A point.\npub struct Point {\n    pub x: i32,\n    pub y: i32,\n    pub z: f64,\n"
+    "    pub w: u8,\n    pub visible: bool,\n}\n";
+const char* const kTypical5Enum =
+    "pub enum Entry<'a> {\n    Named { key: &'a str, value: Cow<'a, str> },\n    Pair(&'a str, u64),\n"
+    "    Blob(Option<&'a [u8]>),\n    Empty,\n}\n";
+
+bool has_impl(const TokenStream& out) {
+  for (const auto& t : out) {
+    if (const auto* i = std::get_if<kl::tok::Ident>(&t); i != nullptr && i->is("impl")) return true;
+  }
+  return false;
+}
+
+int probe(int depth, std::string_view kind) {
+  for (bool tuple : {false, true}) {
+    if (kind != (tuple ? "tuple" : "generic")) continue;
+    const Prepared p = prepare(nested(depth, tuple));
+    const TokenStream out = kl::kl_derive(p.stream);
+    std::printf("%s depth %d: %s\n", tuple ? "tuple" : "generic", depth, has_impl(out) ? "impl" : "no impl");
+    if (!has_impl(out)) {
+      std::printf("output: %.300s\n", out.to_string().c_str());
+      return 1;
+    }
+  }
+  std::printf("ok\n");
+  return 0;
+}
+
+std::string flag(int& argc, char** argv, std::string_view name) {
+  std::string value;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a.size() > name.size() + 3 && a.substr(0, 2) == "--" && a.substr(2, name.size()) == name &&
+        a[2 + name.size()] == '=') {
+      value = std::string(a.substr(3 + name.size()));
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
+  }
+  return value;
+}
+
+void register_items(const std::string& name, std::vector<Prepared> items, double units = 0,
+                    const char* unit = "") {
+  auto shared = std::make_shared<std::vector<Prepared>>(std::move(items));
+  for (bool host : {false, true}) {
+    benchmark::RegisterBenchmark((name + (host ? "/host" : "")).c_str(),
+                                 [shared, host, units, unit](benchmark::State& s) {
+                                   run_items(s, *shared, host, units, unit);
+                                 })
+        ->Unit(benchmark::kMicrosecond);
+  }
+}
+
+void register_one(const std::string& name, const std::string& text, double units, const char* unit) {
+  std::vector<Prepared> v;
+  v.push_back(prepare(text));
+  auto shared = std::make_shared<std::vector<Prepared>>(std::move(v));
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [shared, units, unit](benchmark::State& s) {
+                                 run_items(s, *shared, false, units, unit);
+                               })
+      ->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string probe_kind = flag(argc, argv, "probe-kind");
+  if (const std::string d = flag(argc, argv, "probe-depth"); !d.empty()) return probe(std::stoi(d), probe_kind);
+  const std::string corpus = flag(argc, argv, "corpus");
+  const std::string mix = flag(argc, argv, "mix");
+  const std::string max_generic = flag(argc, argv, "max-depth-generic");
+  const std::string max_tuple = flag(argc, argv, "max-depth-tuple");
+
+  for (const auto& [name, text] : {std::pair{"typical5/borrow", kTypical5Borrow},
+                                   std::pair{"typical5/copy", kTypical5Copy},
+                                   std::pair{"typical5/enum", kTypical5Enum}}) {
+    std::vector<Prepared> one;
+    one.push_back(prepare(text));
+    register_items(name, std::move(one));
+  }
+  if (!corpus.empty()) register_items("corpus", read_items(corpus));
+  if (!mix.empty()) register_items("mix", read_items(mix));
+
+  for (int n : {10, 100, 1000, 10000, 100000}) {
+    register_one("fields/borrow/" + std::to_string(n), wide_borrow(n), n, "field");
+  }
+  for (int n : {10, 100, 1000, 10000, 100000}) {
+    register_one("fields/copy/" + std::to_string(n), wide_copy(n), n, "field");
+  }
+  for (int n : {10, 100, 1000, 10000}) {
+    register_one("variants/" + std::to_string(n), many_variants(n), n, "variant");
+  }
+  for (const auto& [kind, max] : {std::pair{"generic", max_generic}, std::pair{"tuple", max_tuple}}) {
+    const int limit = max.empty() ? 100 : std::stoi(max);
+    std::vector<int> depths;
+    for (int d = 1; d <= limit; d *= 10) depths.push_back(d);
+    if (depths.back() != limit) depths.push_back(limit);
+    for (int d : depths) {
+      register_one(std::string("nesting/") + kind + "/" + std::to_string(d),
+                   nested(d, std::string_view(kind) == "tuple"), d, "level");
+    }
+  }
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
