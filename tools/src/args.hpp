@@ -11,9 +11,9 @@ enum class OutputMode { Pretty, Raw, Tokens };
 
 struct Options {
   OutputMode mode = OutputMode::Pretty;
-  bool all = false;   // every struct, enum and union, derive or not
+  bool all = false;  // every struct, enum and union, derive or not
   bool help = false;
-  std::string file;   // `-` reads standard input
+  std::string file;  // `-` reads standard input
 };
 
 struct UsageError {

@@ -67,10 +67,11 @@ std::string render_error(const Source& source, std::string_view message,
     return line.column[std::min<std::size_t>(column, line.column.size() - 1)];
   };
   const std::size_t from = display(at.column);
-  const std::size_t to = place->last.end_line == at.line ? display(place->last.end_column)
-                                                          : line.column.back();
+  const std::size_t to =
+      place->last.end_line == at.line ? display(place->last.end_column) : line.column.back();
   out += number + " | " + line.text + "\n";
-  out += pad + " | " + std::string(from, ' ') + std::string(std::max<std::size_t>(to, from + 1) - from, '^') + "\n";
+  out += pad + " | " + std::string(from, ' ') +
+         std::string(std::max<std::size_t>(to, from + 1) - from, '^') + "\n";
   return out + "\n";
 }
 

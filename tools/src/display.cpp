@@ -32,12 +32,12 @@ std::optional<std::string_view> glue(std::string_view left, char right) {
     std::string_view result;
   };
   static constexpr std::array<Rule, 25> rules{{
-      {"=", '=', "=="},  {"=", '>', "=>"},   {"<", '=', "<="},  {"<", '<', "<<"},
-      {"<", '-', "<-"},  {">", '=', ">="},   {">", '>', ">>"},  {"!", '=', "!="},
-      {"+", '=', "+="},  {"-", '=', "-="},   {"*", '=', "*="},  {"/", '=', "/="},
-      {"%", '=', "%="},  {"^", '=', "^="},   {"&", '=', "&="},  {"|", '=', "|="},
-      {"<<", '=', "<<="}, {">>", '=', ">>="}, {"&", '&', "&&"}, {"|", '|', "||"},
-      {"-", '>', "->"},  {".", '.', ".."},   {"..", '.', "..."}, {"..", '=', "..="},
+      {"=", '=', "=="},   {"=", '>', "=>"},   {"<", '=', "<="},   {"<", '<', "<<"},
+      {"<", '-', "<-"},   {">", '=', ">="},   {">", '>', ">>"},   {"!", '=', "!="},
+      {"+", '=', "+="},   {"-", '=', "-="},   {"*", '=', "*="},   {"/", '=', "/="},
+      {"%", '=', "%="},   {"^", '=', "^="},   {"&", '=', "&="},   {"|", '=', "|="},
+      {"<<", '=', "<<="}, {">>", '=', ">>="}, {"&", '&', "&&"},   {"|", '|', "||"},
+      {"-", '>', "->"},   {".", '.', ".."},   {"..", '.', "..."}, {"..", '=', "..="},
       {":", ':', "::"},
   }};
   for (const Rule& r : rules) {
@@ -59,8 +59,8 @@ std::vector<Atom> atoms_of(const TokenStream& s) {
           continue;
         }
       }
-      out.push_back(Atom{Atom::Kind::Op, std::string(1, p->ch), false,
-                         p->spacing == Spacing::Joint, nullptr});
+      out.push_back(Atom{Atom::Kind::Op, std::string(1, p->ch), false, p->spacing == Spacing::Joint,
+                         nullptr});
     } else if (const auto* i = std::get_if<tok::Ident>(&t)) {
       if (glued_to_last && last->text == "'") {
         last->kind = Atom::Kind::Lifetime;
@@ -81,20 +81,21 @@ std::vector<Atom> atoms_of(const TokenStream& s) {
 // Keywords in use or reserved (2021 edition), and the special identifiers.
 bool is_reserved(std::string_view w) {
   static constexpr std::array<std::string_view, 54> words{
-      "as",       "break",  "const",  "continue", "crate",  "else",   "enum",   "extern",
-      "false",    "fn",     "for",    "if",       "impl",   "in",     "let",    "loop",
-      "match",    "mod",    "move",   "mut",      "pub",    "ref",    "return", "self",
-      "Self",     "static", "struct", "super",    "trait",  "true",   "type",   "unsafe",
-      "use",      "where",  "while",  "async",    "await",  "dyn",    "abstract", "become",
-      "box",      "do",     "final",  "macro",    "override", "priv", "typeof", "unsized",
-      "virtual",  "yield",  "try",    "_",        "$crate", ""};
+      "as",    "break",  "const",    "continue", "crate",  "else", "enum",  "extern", "false",
+      "fn",    "for",    "if",       "impl",     "in",     "let",  "loop",  "match",  "mod",
+      "move",  "mut",    "pub",      "ref",      "return", "self", "Self",  "static", "struct",
+      "super", "trait",  "true",     "type",     "unsafe", "use",  "where", "while",  "async",
+      "await", "dyn",    "abstract", "become",   "box",    "do",   "final", "macro",  "override",
+      "priv",  "typeof", "unsized",  "virtual",  "yield",  "try",  "_",     "$crate", ""};
   for (std::string_view k : words) {
     if (k == w) return true;
   }
   return false;
 }
 
-bool is_op(const Atom& a, std::string_view text) { return a.kind == Atom::Kind::Op && a.text == text; }
+bool is_op(const Atom& a, std::string_view text) {
+  return a.kind == Atom::Kind::Op && a.text == text;
+}
 
 bool is_group(const Atom& a, Delimiter d) {
   return a.kind == Atom::Kind::Group && a.group->delimiter == d;
@@ -104,11 +105,11 @@ bool is_group(const Atom& a, Delimiter d) {
 bool space_between(const Atom& a, const Atom& b) {
   const bool a_op = a.kind == Atom::Kind::Op;
   const bool b_op = b.kind == Atom::Kind::Op;
-  if (is_op(a, ".") && !b_op) return false;                                  // `x.y`
-  if (is_op(a, "$") && b.kind == Atom::Kind::Ident) return false;            // `$x`
+  if (is_op(a, ".") && !b_op) return false;                                      // `x.y`
+  if (is_op(a, "$") && b.kind == Atom::Kind::Ident) return false;                // `$x`
   if (!a_op && (is_op(b, ",") || is_op(b, ";") || is_op(b, "."))) return false;  // `x,`
-  if (a.kind == Atom::Kind::Ident && (a.raw || !is_reserved(a.text) || a.text == "fn" ||
-                                      a.text == "Self" || a.text == "pub") &&
+  if (a.kind == Atom::Kind::Ident &&
+      (a.raw || !is_reserved(a.text) || a.text == "fn" || a.text == "Self" || a.text == "pub") &&
       is_group(b, Delimiter::Parenthesis)) {
     return false;  // `f(x)`
   }

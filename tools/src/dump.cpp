@@ -18,10 +18,14 @@ namespace {
 
 std::string_view delimiters(Delimiter d) {
   switch (d) {
-    case Delimiter::Parenthesis: return "( )";
-    case Delimiter::Brace: return "{ }";
-    case Delimiter::Bracket: return "[ ]";
-    case Delimiter::None: break;
+    case Delimiter::Parenthesis:
+      return "( )";
+    case Delimiter::Brace:
+      return "{ }";
+    case Delimiter::Bracket:
+      return "[ ]";
+    case Delimiter::None:
+      break;
   }
   return "none none";
 }

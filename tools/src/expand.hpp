@@ -18,8 +18,8 @@ struct CompileError {
 struct Expansion {
   bool panicked = false;
   std::string panic_message;
-  tok::TokenStream tokens;            // empty after a panic
-  std::vector<CompileError> errors;   // the compile errors among `tokens`
+  tok::TokenStream tokens;           // empty after a panic
+  std::vector<CompileError> errors;  // the compile errors among `tokens`
 };
 
 Expansion run_derive(const tok::TokenStream& item);

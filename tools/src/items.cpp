@@ -49,7 +49,8 @@ void skip_to_end(Cursor& c, ItemEnd end) {
     c = hit->next;
     if (const auto* g = std::get_if<tok::Group>(hit->tree)) {
       arrow_head = false;
-      if (end == ItemEnd::SemicolonOrBrace && g->delimiter == Delimiter::Brace && angle == 0) return;
+      if (end == ItemEnd::SemicolonOrBrace && g->delimiter == Delimiter::Brace && angle == 0)
+        return;
       continue;
     }
     const auto* p = std::get_if<tok::Punct>(hit->tree);
@@ -101,7 +102,8 @@ DeriveList read_derive(const syn::Attribute& attr) {
     auto path = syn::parse_path(c, syn::PathStyle::Mod);
     if (!path) break;
     const syn::Path& p = path.value();
-    const syn::PathSegment& end = p.segments.last ? *p.segments.last : p.segments.pairs.back().value;
+    const syn::PathSegment& end =
+        p.segments.last ? *p.segments.last : p.segments.pairs.back().value;
     if (!out.kelplend && end.ident.is("KelpLend")) {
       const syn::PathSegment& first =
           p.segments.pairs.empty() ? *p.segments.last : p.segments.pairs.front().value;

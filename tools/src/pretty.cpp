@@ -75,11 +75,11 @@ bool in(std::string_view w, std::initializer_list<std::string_view> words) {
 }
 
 bool is_keyword(std::string_view w) {
-  return in(w, {"as",     "break",  "const", "continue", "crate", "else",  "enum",   "extern",
-                "false",  "fn",     "for",   "if",       "impl",  "in",    "let",    "loop",
-                "match",  "mod",    "move",  "mut",      "pub",   "ref",   "return", "self",
-                "Self",   "static", "struct", "super",   "trait", "true",  "type",   "unsafe",
-                "use",    "where",  "while", "async",    "await", "dyn",   "union",  "_"});
+  return in(w, {"as",    "break",  "const",  "continue", "crate", "else", "enum",   "extern",
+                "false", "fn",     "for",    "if",       "impl",  "in",   "let",    "loop",
+                "match", "mod",    "move",   "mut",      "pub",   "ref",  "return", "self",
+                "Self",  "static", "struct", "super",    "trait", "true", "type",   "unsafe",
+                "use",   "where",  "while",  "async",    "await", "dyn",  "union",  "_"});
 }
 
 bool is_word(const Atom* a) { return a != nullptr && a->kind == Atom::Kind::Word; }
@@ -151,17 +151,17 @@ struct Stmt {
   bool body_done = false;
   std::optional<Mode> pending;  // a keyword asked for a block (`match`, `if`)
   bool in_where = false;
-  bool arm = false;  // `=>` seen
+  bool arm = false;          // `=>` seen
   std::vector<bool> angles;  // open angle brackets; true for `impl<` and `for<`
 };
 
 // What the previous atom asks of the next one.
 struct After {
   const Atom* atom = nullptr;
-  bool tight = false;         // no space after it
-  bool closes_angle = false;  // a `>` closing an argument list
-  bool closes_binder = false; // a `>` closing `impl<...>` or `for<...>`
-  bool macro_bang = false;    // the `!` of a macro call
+  bool tight = false;          // no space after it
+  bool closes_angle = false;   // a `>` closing an argument list
+  bool closes_binder = false;  // a `>` closing `impl<...>` or `for<...>`
+  bool macro_bang = false;     // the `!` of a macro call
 };
 
 // Whether a statement goes on after a block-like part (`{ ... }`) that is
@@ -182,11 +182,11 @@ class Layout {
     return w_.take();
   }
 
-  // The group on one line.
-  static std::string flat(const tok::Group& g) {
+  // The width of the group on one line.
+  static std::size_t flat_width(const tok::Group& g) {
     Layout l;
     l.group(g);
-    return l.w_.take();
+    return l.w_.take().size() - 1;  // without the line end
   }
 
  private:
@@ -208,7 +208,8 @@ class Layout {
   // No space before `c`, given what precedes it.
   static bool tight_before(const Atom& c, const After& p, const Stmt& st) {
     if (is_op(&c, "<")) {
-      return opens_angle(p) && (is_name(p.atom) || is_word(p.atom, "impl") || is_word(p.atom, "for"));
+      return opens_angle(p) &&
+             (is_name(p.atom) || is_word(p.atom, "impl") || is_word(p.atom, "for"));
     }
     if (is_op(&c, ">")) return !st.angles.empty();
     if (is_op(&c, ",") || is_op(&c, ";") || is_op(&c, ".") || is_op(&c, ":")) return true;
@@ -217,8 +218,8 @@ class Layout {
     if (is_op(&c, "!")) return is_name(p.atom);  // a macro call
     if (is_group(&c, Delimiter::Parenthesis)) {
       return is_name(p.atom) || is_word(p.atom, "fn") || is_op(p.atom, "!") ||
-             (p.closes_angle && !p.closes_binder) ||
-             is_group(p.atom, Delimiter::Parenthesis) || is_group(p.atom, Delimiter::Bracket);
+             (p.closes_angle && !p.closes_binder) || is_group(p.atom, Delimiter::Parenthesis) ||
+             is_group(p.atom, Delimiter::Bracket);
     }
     if (is_group(&c, Delimiter::Bracket)) {
       return is_name(p.atom) || is_op(p.atom, "#") || is_op(p.atom, "!") ||
@@ -243,9 +244,9 @@ class Layout {
                           (st.pending || (st.header && !st.body_done) || is_op(prev.atom, "=>") ||
                            (mode == Mode::Block && prev.atom == nullptr));
         if (body) {
-          const Mode inner = st.pending ? *st.pending
+          const Mode inner = st.pending                                 ? *st.pending
                              : in(st.lead, {"struct", "enum", "union"}) ? Mode::Fields
-                                                                         : Mode::Block;
+                                                                        : Mode::Block;
           block(*a.group, inner, st);
           st.pending.reset();
           st.body_done = true;
@@ -263,7 +264,7 @@ class Layout {
             continue;
           }
         } else if (breaking && !a.group->inner().empty() &&
-                   w_.column() + flat(*a.group).size() - 1 > max_width) {
+                   w_.column() + flat_width(*a.group) > max_width) {
           block(*a.group, Mode::Fields, st);
         } else {
           group(*a.group);
@@ -293,10 +294,9 @@ class Layout {
 
   void word(const Atom& a, const Atom* next, Stmt& st, Mode mode) {
     const std::string_view t = a.text;
-    const bool qualifier =
-        in(t, {"pub", "async", "extern", "default"}) ||
-        (in(t, {"unsafe", "const"}) && is_word(next) &&
-         in(next->text, {"fn", "impl", "trait", "unsafe", "async", "extern"}));
+    const bool qualifier = in(t, {"pub", "async", "extern", "default"}) ||
+                           (in(t, {"unsafe", "const"}) && is_word(next) &&
+                            in(next->text, {"fn", "impl", "trait", "unsafe", "async", "extern"}));
     if (st.lead.empty() && !qualifier) {
       st.lead = t;
       st.header = in(t, {"impl", "fn", "trait", "mod", "struct", "enum", "union"});

@@ -56,7 +56,8 @@ int expand_source(std::string text, std::string name, const Options& opts, std::
         }
         break;
       case OutputMode::Raw:
-        if (!e.panicked) out << "// KelpLend for " << item.name << "\n" << display_tokens(e.tokens) << "\n";
+        if (!e.panicked)
+          out << "// KelpLend for " << item.name << "\n" << display_tokens(e.tokens) << "\n";
         break;
       case OutputMode::Pretty:
         if (!e.panicked) {

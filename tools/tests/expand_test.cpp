@@ -1,5 +1,7 @@
 // The tool's pieces: which items are found and what the derive receives,
 // the one-line display, the readable layout, and string-literal values.
+#include "expand.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "display.hpp"
-#include "expand.hpp"
 #include "items.hpp"
 #include "pretty.hpp"
 #include "syntax/lexer.hpp"
@@ -46,10 +47,11 @@ TEST(FindItems, RemovesTheDeriveAttributesUpToTheOneNamingTheDerive) {
                   false),
             Found{"A: #[doc = \" doc\"] #[kelplend(may_borrow(T))] pub struct A < T > "
                   "{ #[kelplend(clone)] x : T }"});
-  EXPECT_EQ(found("#[derive(Debug)] #[cfg_attr(test, derive(Eq))] #[derive(KelpLend, PartialEq)]\n"
-                  "#[derive(Copy)] #[allow(dead_code)] struct B;",
-                  false),
-            Found{"B: #[cfg_attr(test, derive(Eq))] #[derive(Copy)] #[allow(dead_code)] struct B;"});
+  EXPECT_EQ(
+      found("#[derive(Debug)] #[cfg_attr(test, derive(Eq))] #[derive(KelpLend, PartialEq)]\n"
+            "#[derive(Copy)] #[allow(dead_code)] struct B;",
+            false),
+      Found{"B: #[cfg_attr(test, derive(Eq))] #[derive(Copy)] #[allow(dead_code)] struct B;"});
   EXPECT_EQ(found("#[derive(KelpLend)] #[derive(Debug)] enum C { X }", false),
             Found{"C: #[derive(Debug)] enum C { X }"});
   // Without a KelpLend derive (--all), every derive attribute goes.
@@ -121,7 +123,8 @@ TEST(Display, SpacesAsTheCompilerDisplaysAStream) {
        "x : :: y; ::< T > , ; . , 'a; x! y x! y r#fn! (a) fn ! (x) $crate :: x $crate (x) a ... b "
        "..= c .."},
       {"a > > b; >>= ; < < =; & & x; | | x; - > x; = > x; : : x; a>>=b; a>>>b; a<<=b; a<-b;",
-       "a > > b; >>= ; < < =; & & x; | | x; - > x; = > x; : : x; a >>= b; a >>> b; a <<= b; a <- b;"},
+       "a > > b; >>= ; < < =; & & x; | | x; - > x; = > x; : : x; a >>= b; a >>> b; a <<= b; a <- "
+       "b;"},
       {"a...b; a..=b; a::<b; a=>b; a->b; a!=b; a==b; a&&b; a||b; #!x; #[a]; x #[a]; ,#[a];",
        "a ... b; a ..= b; a ::< b; a => b; a -> b; a != b; a == b; a && b; a || b; #! x; #[a]; x "
        "#[a]; ,#[a];"},
