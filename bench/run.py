@@ -566,7 +566,12 @@ def main():
     ap.add_argument("--no-core", action="store_true")
     ap.add_argument("--no-clean-build", action="store_true")
     ap.add_argument("--no-readme", action="store_true", help="print the tables instead")
+    ap.add_argument("--report", metavar="RESULTS_JSON", help="only write the tables of a saved run")
     a = ap.parse_args()
+    if a.report:
+        text = report(json.loads(Path(a.report).read_text()))
+        print(text) if a.no_readme else write_readme(text)
+        return
     scratch = Path(os.environ.get("KL_BENCH_DIR", "/tmp/kl-bench/run"))
     scratch.mkdir(parents=True, exist_ok=True)
     sizes = [100, 1000] if a.quick else [100, 1000, 5000]
@@ -581,19 +586,30 @@ def main():
         "load": " ".join(Path("/proc/loadavg").read_text().split()[:3])}}
     res["counts"] = {str(n): {v: gen.count_derives(gen.make_items(n), v) for v in VARIANTS} for n in sizes}
     t0 = time.monotonic()
+    saved = scratch / "results.json"
+
+    def phase(key, fn):
+        # A failed phase is reported and the others still run; the figures so
+        # far are kept after each phase.
+        try:
+            res[key] = fn()
+        except (Exception, SystemExit) as e:  # noqa: BLE001
+            log(f"{key}: failed: {e}")
+        saved.write_text(json.dumps(res, indent=1))
+
     if not (a.no_check and a.no_instr):
         ws, env = setup_crates(scratch, sizes)
         cmds = rustc_commands(ws, env, sizes)
         if not a.no_instr:
-            res["instr"] = check_instructions(scratch, cmds, instr_sizes)
+            phase("instr", lambda: check_instructions(scratch, cmds, instr_sizes))
         if not a.no_check:
-            res["check"] = {str(n): v for n, v in check_times(scratch, cmds, sizes, reps).items()}
+            phase("check", lambda: {str(n): v for n, v in check_times(scratch, cmds, sizes, reps).items()})
     if not a.no_core:
-        res["core"] = core_bench(scratch, a.quick)
+        phase("core", lambda: core_bench(scratch, a.quick))
     if not a.no_clean_build:
-        res["clean"] = clean_build(scratch, 2, a.quick)
+        phase("clean", lambda: clean_build(scratch, 2, a.quick))
     res["meta"]["seconds"] = round(time.monotonic() - t0)
-    (scratch / "results.json").write_text(json.dumps(res, indent=1))
+    saved.write_text(json.dumps(res, indent=1))
     text = report(res)
     if a.no_readme:
         print(text)

@@ -243,13 +243,14 @@ void register_items(const std::string& name, std::vector<Prepared> items, double
   }
 }
 
-void register_one(const std::string& name, const std::string& text, double units, const char* unit) {
-  std::vector<Prepared> v;
-  v.push_back(prepare(text));
-  auto shared = std::make_shared<std::vector<Prepared>>(std::move(v));
+// Lexed when the benchmark first runs, so that a filtered run lexes only what
+// it measures.
+void register_one(const std::string& name, std::string text, double units, const char* unit) {
+  auto items = std::make_shared<std::vector<Prepared>>();
   benchmark::RegisterBenchmark(name.c_str(),
-                               [shared, units, unit](benchmark::State& s) {
-                                 run_items(s, *shared, false, units, unit);
+                               [items, text = std::move(text), units, unit](benchmark::State& s) {
+                                 if (items->empty()) items->push_back(prepare(text));
+                                 run_items(s, *items, false, units, unit);
                                })
       ->Unit(benchmark::kMicrosecond);
 }
