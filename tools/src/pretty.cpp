@@ -171,8 +171,8 @@ bool goes_on(const Atom* next) {
          is_op(next, ";");
 }
 
-// Lines are kept within this width where a struct expression or pattern
-// can be split, one field per line.
+// Lines are kept within this width where a struct expression, pattern or
+// parenthesised list can be split, one element per line.
 constexpr std::size_t max_width = 100;
 
 class Layout {
@@ -180,6 +180,21 @@ class Layout {
   std::string run(const TokenStream& s) {
     level(s, Mode::Block);
     return w_.take();
+  }
+
+  // Whether splitting the group at its commas would give several lines.
+  static bool has_comma(const tok::Group& g) {
+    for (const tok::TokenTree& t : g.inner()) {
+      const auto* p = std::get_if<tok::Punct>(&t);
+      if (p != nullptr && p->ch == ',') return true;
+    }
+    return false;
+  }
+
+  // Whether the group goes on lines of its own: it has several elements and
+  // does not fit on the current line.
+  bool too_long(const tok::Group& g) const {
+    return has_comma(g) && w_.column() + flat_width(g) > max_width;
   }
 
   // The width of the group on one line.
@@ -263,14 +278,18 @@ class Layout {
             prev = After{};
             continue;
           }
-        } else if (breaking && !a.group->inner().empty() &&
-                   w_.column() + flat_width(*a.group) > max_width) {
-          block(*a.group, Mode::Fields, st);
+        } else if (breaking && too_long(*a.group)) {
+          split(*a.group, "{", "}");
         } else {
           group(*a.group);
         }
       } else if (a.kind == Atom::Kind::Group) {
-        group(*a.group);
+        if (breaking && a.group->delimiter == Delimiter::Parenthesis && st.angles.empty() &&
+            too_long(*a.group)) {
+          split(*a.group, "(", ")");
+        } else {
+          group(*a.group);
+        }
         if (breaking && is_op(prev.atom, "#") && st.lead.empty() &&
             a.group->delimiter == Delimiter::Bracket) {
           // An attribute on its own line.
@@ -368,6 +387,17 @@ class Layout {
       w_.dedent();
     }
     w_.word("}");
+  }
+
+  // A list too long for its line: one element per line, one level deeper.
+  void split(const tok::Group& g, std::string_view open, std::string_view close) {
+    w_.word(open);
+    w_.newline();
+    w_.indent();
+    level(g.inner(), Mode::Fields);
+    w_.newline();
+    w_.dedent();
+    w_.word(close);
   }
 
   // A group on the current line.
