@@ -6,7 +6,8 @@ namespace kl::syn {
 
 using tok::Delimiter;
 
-TokenBuffer::TokenBuffer(const tok::TokenStream& stream) {
+TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit) {
+  nesting_.limit = limit;
   // Iterative flattening: deep nesting must not grow the call stack.
   struct Frame {
     const tok::TokenStream* stream;
@@ -50,7 +51,7 @@ TokenBuffer::TokenBuffer(const tok::TokenStream& stream) {
 }
 
 Cursor TokenBuffer::begin() const {
-  return Cursor(entries_.data(), 0, static_cast<std::uint32_t>(entries_.size() - 1));
+  return Cursor(entries_.data(), &nesting_, 0, static_cast<std::uint32_t>(entries_.size() - 1));
 }
 
 namespace {
@@ -78,7 +79,7 @@ std::optional<Cursor::IdentHit> Cursor::ident() const {
   const std::uint32_t p = skip_none(pos_);
   const Entry& e = entries_[p];
   if (e.kind != Entry::Kind::Ident) return std::nullopt;
-  return IdentHit{&std::get<tok::Ident>(*e.tree), Cursor(entries_, p + 1, end_)};
+  return IdentHit{&std::get<tok::Ident>(*e.tree), at(p + 1, end_)};
 }
 
 std::optional<Cursor::PunctHit> Cursor::punct() const {
@@ -86,7 +87,7 @@ std::optional<Cursor::PunctHit> Cursor::punct() const {
   const std::uint32_t p = skip_none(pos_);
   const Entry& e = entries_[p];
   if (e.kind != Entry::Kind::Punct) return std::nullopt;
-  return PunctHit{&std::get<tok::Punct>(*e.tree), Cursor(entries_, p + 1, end_)};
+  return PunctHit{&std::get<tok::Punct>(*e.tree), at(p + 1, end_)};
 }
 
 std::optional<Cursor::LiteralHit> Cursor::literal() const {
@@ -94,7 +95,7 @@ std::optional<Cursor::LiteralHit> Cursor::literal() const {
   const std::uint32_t p = skip_none(pos_);
   const Entry& e = entries_[p];
   if (e.kind != Entry::Kind::Literal) return std::nullopt;
-  return LiteralHit{&std::get<tok::Literal>(*e.tree), Cursor(entries_, p + 1, end_)};
+  return LiteralHit{&std::get<tok::Literal>(*e.tree), at(p + 1, end_)};
 }
 
 std::optional<Cursor::GroupHit> Cursor::group(Delimiter d) const {
@@ -105,7 +106,7 @@ std::optional<Cursor::GroupHit> Cursor::group(Delimiter d) const {
   if (e.kind != Entry::Kind::Open) return std::nullopt;
   const auto& g = std::get<tok::Group>(*e.tree);
   if (g.delimiter != d) return std::nullopt;
-  return GroupHit{&g, Cursor(entries_, p + 1, e.partner), Cursor(entries_, e.partner + 1, end_)};
+  return GroupHit{&g, at(p + 1, e.partner), at(e.partner + 1, end_)};
 }
 
 std::optional<Cursor::TreeHit> Cursor::token_tree() const {
@@ -113,7 +114,7 @@ std::optional<Cursor::TreeHit> Cursor::token_tree() const {
   const std::uint32_t p = skip_none(pos_);
   const Entry& e = entries_[p];
   const std::uint32_t next = e.kind == Entry::Kind::Open ? e.partner + 1 : p + 1;
-  return TreeHit{e.tree, Cursor(entries_, next, end_)};
+  return TreeHit{e.tree, at(next, end_)};
 }
 
 tok::Span Cursor::span() const {

@@ -4,6 +4,9 @@
 // cursor is a position and the end of its scope: copying one is free,
 // skipping a group is O(1), and a copy is a fork for lookahead. Invisible
 // groups are looked through by every token query; `group(None)` sees them.
+//
+// Every cursor into a buffer shares the buffer's nesting count, which bounds
+// how deep the parse functions recurse (`Nesting`, lookahead.hpp).
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -21,15 +24,35 @@ struct Entry {
 
 class Cursor;
 
+// How many levels the parse functions may nest. Each recursive parse function
+// (types, generic argument lists, expressions and their operands, patterns,
+// blocks) enters one level while it runs, and each operator of a chain that
+// deepens the tree without recursing (`-x`, `a.b`, `a + b`) one more, so a
+// syntax tree is at most about twice as deep as this and everything that
+// walks one (printing, the walks, destruction) recurses at most that far.
+// Real code nests a few dozen levels; the stack holds this many with room to
+// spare, also on a small thread and with the sanitizers' larger frames.
+inline constexpr std::uint32_t max_nesting = 256;
+
+// The nesting of one parse, shared by all cursors into one buffer.
+struct NestingCount {
+  std::uint32_t depth = 0;
+  std::uint32_t limit = max_nesting;
+};
+
 class TokenBuffer {
  public:
   // `stream` must outlive the buffer.
-  explicit TokenBuffer(const tok::TokenStream& stream);
+  explicit TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit = max_nesting);
+  // Cursors point into the buffer.
+  TokenBuffer(const TokenBuffer&) = delete;
+  TokenBuffer& operator=(const TokenBuffer&) = delete;
   Cursor begin() const;
 
  private:
   friend class Cursor;
   std::vector<Entry> entries_;
+  mutable NestingCount nesting_;
 };
 
 class Cursor {
@@ -72,13 +95,18 @@ class Cursor {
 
  private:
   friend class TokenBuffer;
-  Cursor(const Entry* entries, std::uint32_t pos, std::uint32_t end)
-      : entries_(entries), pos_(pos), end_(end) {}
+  friend class Nesting;
+  Cursor(const Entry* entries, NestingCount* nesting, std::uint32_t pos, std::uint32_t end)
+      : entries_(entries), nesting_(nesting), pos_(pos), end_(end) {}
+  Cursor at(std::uint32_t pos, std::uint32_t end) const {
+    return Cursor(entries_, nesting_, pos, end);
+  }
   // Position of the next real token, skipping invisible group boundaries
   // that lie within the scope.
   std::uint32_t skip_none(std::uint32_t pos) const;
 
   const Entry* entries_ = nullptr;
+  NestingCount* nesting_ = nullptr;  // null for a default cursor
   std::uint32_t pos_ = 0;
   std::uint32_t end_ = 0;  // index of the scope's Close or End entry
 };

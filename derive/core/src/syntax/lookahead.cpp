@@ -47,6 +47,22 @@ tok::Error unexpected_error(const Cursor& at) {
   return tok::error_at(at.tree_span(), "unexpected token");
 }
 
+tok::Error nesting_error(tok::Span at, std::uint32_t limit) {
+  return tok::error_at(at, "nested too deeply: more than " + std::to_string(limit) + " levels");
+}
+
+Status Nesting::status() const {
+  if (too_deep_) return nesting_error(at_, count_->limit);
+  return ok();
+}
+
+Status Nesting::deeper(const Cursor& at) {
+  if (count_ == nullptr) return ok();
+  ++held_;
+  if (++count_->depth > count_->limit) return nesting_error(at.span(), count_->limit);
+  return ok();
+}
+
 bool Lookahead::punct(std::string_view op) {
   if (peek_op(at_, op)) return true;
   tried_.push_back(quoted(op));

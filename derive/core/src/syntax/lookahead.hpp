@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "syntax/cursor.hpp"
+#include "syntax/result.hpp"
 #include "tokens/error.hpp"
 
 namespace kl::syn {
@@ -21,6 +22,40 @@ tok::Error expected_error(const Cursor& at, const std::vector<std::string>& alte
 // A token where none may stand ("unexpected token" at the whole tree), or at
 // the end of input with nothing to name ("unexpected end of input").
 tok::Error unexpected_error(const Cursor& at);
+
+// Input nested deeper than `limit` levels, at the first token past them.
+tok::Error nesting_error(tok::Span at, std::uint32_t limit);
+
+// One level of nesting for as long as it lives. A recursive parse function
+// holds one from its entry and gives up when it is too deep:
+//   const Nesting level(c);
+//   KL_CHECK(level.status());
+class Nesting {
+ public:
+  explicit Nesting(const Cursor& at) : count_(at.nesting_) {
+    if (count_ == nullptr) return;
+    held_ = 1;
+    too_deep_ = ++count_->depth > count_->limit;
+    if (too_deep_) at_ = at.span();
+  }
+  ~Nesting() {
+    if (count_ != nullptr) count_->depth -= held_;
+  }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+
+  // The error at the entry's token when this level is past the limit.
+  Status status() const;
+  // One more level, held until this guard goes, for an operator at `at`
+  // that wraps what was parsed so far in a deeper tree.
+  Status deeper(const Cursor& at);
+
+ private:
+  NestingCount* count_;
+  std::uint32_t held_ = 0;
+  bool too_deep_ = false;
+  tok::Span at_;  // the entry's token, when too deep
+};
 
 // Records what was tried at one position; `error()` names them all.
 class Lookahead {

@@ -11,7 +11,9 @@ namespace {
 
 template <class T, class ParseFn>
 T parse_whole(const tok::TokenStream& stream, ParseFn parse) {
-  TokenBuffer buf(stream);
+  // The tokens come from nodes that were parsed within the limit, with a
+  // few levels added around them.
+  TokenBuffer buf(stream, 2 * max_nesting);
   Cursor c = buf.begin();
   auto node = parse(c);
   if (!node) panic(node.error().text());

@@ -151,6 +151,9 @@ Result<Path> parse_path(Cursor& c, PathStyle style) {
 }
 
 Result<AngleBracketedArgs> parse_angle_bracketed_args(Cursor& c) {
+  // `A<B<C>>` nests here without passing through a type.
+  const Nesting level(c);
+  KL_CHECK(level.status());
   AngleBracketedArgs out;
   out.colon2 = eat_op(c, "::");
   KL_TRY(out.lt, expect_op(c, "<"));

@@ -223,6 +223,8 @@ Result<Type> parse_path_type(Cursor& c, bool allow_plus) {
 
 Result<Type> parse_type_inner(Cursor& c, bool allow_plus) {
   using tok::Delimiter;
+  const Nesting level(c);
+  KL_CHECK(level.status());
   if (c.group(Delimiter::None)) return parse_type_group(c);
   if (c.group(Delimiter::Parenthesis)) return parse_paren_or_tuple(c, allow_plus);
   if (c.group(Delimiter::Bracket)) return parse_slice_or_array(c);

@@ -31,42 +31,53 @@ Group make_group(Delimiter d, TokenStream inner, Span span) {
   return Group{d, std::make_shared<const TokenStream>(std::move(inner)), span, span, span};
 }
 
-namespace {
-
-void print_trees(const TokenStream& s, std::string& out);
-
-void print_tree(const TokenTree& tree, std::string& out, bool& glue) {
-  if (!out.empty() && !glue) out += ' ';
-  glue = false;
-  if (const auto* g = std::get_if<Group>(&tree)) {
-    static constexpr const char* open[] = {"(", "{", "[", ""};
-    static constexpr const char* close[] = {")", "}", "]", ""};
-    const auto d = static_cast<int>(g->delimiter);
-    out += open[d];
-    std::string inner;
-    print_trees(g->inner(), inner);
-    out += inner;
-    out += close[d];
-  } else if (const auto* i = std::get_if<Ident>(&tree)) {
-    out += i->printed();
-  } else if (const auto* p = std::get_if<Punct>(&tree)) {
-    out += p->ch;
-    glue = p->spacing == Spacing::Joint;
-  } else {
-    out += std::get<Literal>(tree).text;
-  }
-}
-
-void print_trees(const TokenStream& s, std::string& out) {
-  bool glue = false;
-  for (const auto& t : s) print_tree(t, out, glue);
-}
-
-}  // namespace
-
 std::string TokenStream::to_string() const {
+  // Depth first with an explicit stack, each group's text appended in place:
+  // deep nesting neither recurses nor copies inner text outwards.
+  static constexpr std::string_view open[] = {"(", "{", "[", ""};
+  static constexpr std::string_view close[] = {")", "}", "]", ""};
+  struct Frame {
+    const TokenStream* stream;
+    std::size_t next;
+    std::string_view close;
+    bool empty;  // nothing printed inside this group yet
+  };
   std::string out;
-  print_trees(*this, out);
+  std::vector<Frame> stack{{this, 0, "", true}};
+  bool glue = false;  // the last tree was a Joint punctuation character
+  const auto put = [&](std::string_view text) {
+    if (text.empty()) return;
+    out += text;
+    stack.back().empty = false;
+  };
+  for (;;) {
+    Frame& top = stack.back();
+    if (top.next == top.stream->size()) {
+      const bool empty = top.empty;
+      const std::string_view end = top.close;
+      stack.pop_back();
+      if (stack.empty()) break;
+      if (!empty) stack.back().empty = false;
+      put(end);
+      glue = false;
+      continue;
+    }
+    const TokenTree& tree = (*top.stream)[top.next++];
+    if (!top.empty && !glue) put(" ");
+    glue = false;
+    if (const auto* g = std::get_if<Group>(&tree)) {
+      const auto d = static_cast<std::size_t>(g->delimiter);
+      put(open[d]);
+      stack.push_back(Frame{&g->inner(), 0, close[d], true});
+    } else if (const auto* i = std::get_if<Ident>(&tree)) {
+      put(i->printed());
+    } else if (const auto* p = std::get_if<Punct>(&tree)) {
+      put(std::string_view(&p->ch, 1));
+      glue = p->spacing == Spacing::Joint;
+    } else {
+      put(std::get<Literal>(tree).text);
+    }
+  }
   return out;
 }
 
