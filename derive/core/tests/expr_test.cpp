@@ -68,9 +68,11 @@ TEST(ParseExpr, PrecedenceAndAssociativity) {
           {"a += b -= c", "(Expr (ExprBinary a += (Expr (ExprBinary b -= c))))"},
           {"a <<= b = c", "(Expr (ExprBinary a <<= (Expr (ExprAssign b = c))))"},
           {"a << b + c", "(Expr (ExprBinary a << (Expr (ExprBinary b + c))))"},
-          {"a & b | c ^ d", "(Expr (ExprBinary (Expr (ExprBinary a & b)) | (Expr (ExprBinary c ^ d))))"},
+          {"a & b | c ^ d",
+           "(Expr (ExprBinary (Expr (ExprBinary a & b)) | (Expr (ExprBinary c ^ d))))"},
           {"a || b && c", "(Expr (ExprBinary a || (Expr (ExprBinary b && c))))"},
-          {"a == b && c != d", "(Expr (ExprBinary (Expr (ExprBinary a == b)) && (Expr (ExprBinary c != d))))"},
+          {"a == b && c != d",
+           "(Expr (ExprBinary (Expr (ExprBinary a == b)) && (Expr (ExprBinary c != d))))"},
           {"a < b | c", "(Expr (ExprBinary a < (Expr (ExprBinary b | c))))"},
           {"a >= b >> c", "(Expr (ExprBinary a >= (Expr (ExprBinary b >> c))))"},
           {"-a.b()", "(Expr (ExprUnary - (Expr (ExprMethodCall a . b ()))))"},
@@ -98,8 +100,8 @@ TEST(ParseExpr, PrecedenceAndAssociativity) {
           {"..a", "(Expr (ExprRange .. a))"},
           {"a..", "(Expr (ExprRange a ..))"},
           {"..", "(Expr (ExprRange ..))"},
-          {"|x| x + 1", "(Expr (ExprClosure | (ClosureParam x) | (ReturnType) (Expr (ExprBinary x + 1))))"},
-          {"a = |x| x", "(Expr (ExprAssign a = (Expr (ExprClosure | (ClosureParam x) | (ReturnType) x))))"},
+          {"|x| x + 1", "(Expr (ExprClosure | (ClosureParam x) | (Expr (ExprBinary x + 1))))"},
+          {"a = |x| x", "(Expr (ExprAssign a = (Expr (ExprClosure | (ClosureParam x) | x))))"},
           {"x = return y", "(Expr (ExprAssign x = (Expr (ExprReturn return y))))"},
           {"break 'a a + b", "(Expr (ExprBreak break 'a (Expr (ExprBinary a + b))))"},
       },
@@ -113,22 +115,27 @@ TEST(ParseExpr, TreeShapes) {
            "(Expr (ExprIf if a (Block { (Stmt (StmtExpr b)) }) else (Expr (ExprIf if c (Block { }) "
            "else (Expr (ExprBlock (Block { (Stmt (StmtExpr e)) })))))))"},
           {"match x { A | B if c => 1, _ => {} C => 2 }",
-           "(Expr (ExprMatch match x { (Arm (Pat (PatOr A | B)) if c => 1 ,) (Arm (Pat (PatWild _)) "
+           "(Expr (ExprMatch match x { (Arm (Pat (PatOr A | B)) if c => 1 ,) (Arm (Pat (PatWild "
+           "_)) "
            "=> (Expr (ExprBlock (Block { })))) (Arm C => 2) }))"},
           {"'a: loop { break 'a 1; }",
-           "(Expr (ExprLoop (Label 'a :) loop (Block { (Stmt (StmtExpr (Expr (ExprBreak break 'a 1)) ;)) })))"},
+           "(Expr (ExprLoop (Label 'a :) loop (Block { (Stmt (StmtExpr (Expr (ExprBreak break 'a "
+           "1)) ;)) })))"},
           {"while let Some(x) = it.next() && x > 0 {}",
            "(Expr (ExprWhile while (Expr (ExprBinary (Expr (ExprLet let (Pat (PatTupleStruct (Path "
-           "(PathSegment Some)) (x ))) = (Expr (ExprMethodCall it . next ())))) && (Expr (ExprBinary x > "
+           "(PathSegment Some)) (x ))) = (Expr (ExprMethodCall it . next ())))) && (Expr "
+           "(ExprBinary x > "
            "0)))) (Block { })))"},
-          {"for x in 0..n {}", "(Expr (ExprForLoop for x in (Expr (ExprRange 0 .. n)) (Block { })))"},
+          {"for x in 0..n {}",
+           "(Expr (ExprForLoop for x in (Expr (ExprRange 0 .. n)) (Block { })))"},
           {"|a, b: T| -> R { a }",
            "(Expr (ExprClosure | (ClosureParam a) , (ClosureParam b : T) | (ReturnType -> R) (Expr "
            "(ExprBlock (Block { (Stmt (StmtExpr a)) })))))"},
-          {"async move |x| x", "(Expr (ExprClosure async move | (ClosureParam x) | (ReturnType) x))"},
-          {"move || 1", "(Expr (ExprClosure move | | (ReturnType) 1))"},
+          {"async move |x| x", "(Expr (ExprClosure async move | (ClosureParam x) | x))"},
+          {"move || 1", "(Expr (ExprClosure move | | 1))"},
           {"S { a, b: 1, ..base }",
-           "(Expr (ExprStruct (Path (PathSegment S)) { (FieldValue a) , (FieldValue b : 1) , .. base }))"},
+           "(Expr (ExprStruct (Path (PathSegment S)) { (FieldValue a) , (FieldValue b : 1) , .. "
+           "base }))"},
           {"S { .. }", "(Expr (ExprStruct (Path (PathSegment S)) { .. }))"},
           {"<T as Tr>::C { 0: x }",
            "(Expr (ExprStruct (QSelf < T as (Path (PathSegment Tr)) >) (Path :: (PathSegment C)) { "
@@ -142,13 +149,15 @@ TEST(ParseExpr, TreeShapes) {
           {"async move { 1 }", "(Expr (ExprAsync async move (Block { (Stmt (StmtExpr 1)) })))"},
           {"const { 3 }", "(Expr (ExprConst const (Block { (Stmt (StmtExpr 3)) })))"},
           {"unsafe { x }", "(Expr (ExprUnsafe unsafe (Block { (Stmt (StmtExpr x)) })))"},
-          {"try { x? }", "(Expr (ExprTryBlock try (Block { (Stmt (StmtExpr (Expr (ExprTry x ?)))) })))"},
+          {"try { x? }",
+           "(Expr (ExprTryBlock try (Block { (Stmt (StmtExpr (Expr (ExprTry x ?)))) })))"},
           {"size_of::<T>()",
            "(Expr (ExprCall (Expr (ExprPath (Path (PathSegment size_of (AngleBracketedArgs :: < "
            "(GenericArgument T) >))))) ()))"},
           {"x.foo::<u8>(1)",
            "(Expr (ExprMethodCall x . foo (AngleBracketedArgs :: < (GenericArgument u8) >) (1 )))"},
-          {"<T as Tr>::C", "(Expr (ExprPath (QSelf < T as (Path (PathSegment Tr)) >) (Path :: (PathSegment C))))"},
+          {"<T as Tr>::C",
+           "(Expr (ExprPath (QSelf < T as (Path (PathSegment Tr)) >) (Path :: (PathSegment C))))"},
           {"f(#[a] x)",
            "(Expr (ExprCall f ((Expr (Attribute # [ (Path (PathSegment a)) ]) (ExprPath (Path "
            "(PathSegment x)))) )))"},
@@ -166,7 +175,8 @@ TEST(ParsePat, TreeShapes) {
       {
           {"_", "(Pat (PatWild _))"},
           {"ref mut x @ Some(_)",
-           "(Pat (PatIdent ref mut x @ (Pat (PatTupleStruct (Path (PathSegment Some)) ((Pat (PatWild _)) )))))"},
+           "(Pat (PatIdent ref mut x @ (Pat (PatTupleStruct (Path (PathSegment Some)) ((Pat "
+           "(PatWild _)) )))))"},
           {"-1", "(Pat (PatLit - 1))"},
           {"true", "(Pat (PatLit true))"},
           {"'a'..='z'", "(Pat (PatRange (Pat (PatLit 'a')) ..= (Pat (PatLit 'z'))))"},
@@ -174,29 +184,37 @@ TEST(ParsePat, TreeShapes) {
           {"..=5", "(Pat (PatRange ..= (Pat (PatLit 5))))"},
           {"-5..-1", "(Pat (PatRange (Pat (PatLit - 5)) .. (Pat (PatLit - 1))))"},
           {"A::B..=C::D",
-           "(Pat (PatRange (Pat (PatPath (Path (PathSegment A) :: (PathSegment B)))) ..= (Pat (PatPath "
+           "(Pat (PatRange (Pat (PatPath (Path (PathSegment A) :: (PathSegment B)))) ..= (Pat "
+           "(PatPath "
            "(Path (PathSegment C) :: (PathSegment D))))))"},
           {"S(a, ..)", "(Pat (PatTupleStruct (Path (PathSegment S)) (a , (Pat (PatRest ..)) )))"},
           {"S { a, b: p, ref c, .. }",
-           "(Pat (PatStruct (Path (PathSegment S)) { (FieldPat a) , (FieldPat b : p) , (FieldPat (Pat "
+           "(Pat (PatStruct (Path (PathSegment S)) { (FieldPat a) , (FieldPat b : p) , (FieldPat "
+           "(Pat "
            "(PatIdent ref c))) , .. }))"},
           {"S { 0: a, #[cfg(x)] .. }",
-           "(Pat (PatStruct (Path (PathSegment S)) { (FieldPat 0 : a) , (Attribute # [ (Path (PathSegment "
+           "(Pat (PatStruct (Path (PathSegment S)) { (FieldPat 0 : a) , (Attribute # [ (Path "
+           "(PathSegment "
            "cfg)) (x) ]) .. }))"},
           {"(a, b)", "(Pat (PatTuple (a , b )))"},
           {"(a,)", "(Pat (PatTuple (a , )))"},
           {"(..)", "(Pat (PatTuple ((Pat (PatRest ..)) )))"},
           {"(p)", "(Pat (PatParen (p )))"},
           {"[a, .., b]", "(Pat (PatSlice [ a , (Pat (PatRest ..)) , b ]))"},
-          {"[first, rest @ ..]", "(Pat (PatSlice [ first , (Pat (PatIdent rest @ (Pat (PatRest ..)))) ]))"},
+          {"[first, rest @ ..]",
+           "(Pat (PatSlice [ first , (Pat (PatIdent rest @ (Pat (PatRest ..)))) ]))"},
           {"&mut p", "(Pat (PatReference & mut p))"},
           {"&&p", "(Pat (PatReference & (Pat (PatReference & p))))"},
           {"a | b", "(Pat (PatOr a | b))"},
           {"| a", "(Pat (PatOr | a))"},
-          {"Some(A | B)", "(Pat (PatTupleStruct (Path (PathSegment Some)) ((Pat (PatOr A | B)) )))"},
+          {"Some(A | B)",
+           "(Pat (PatTupleStruct (Path (PathSegment Some)) ((Pat (PatOr A | B)) )))"},
           {"m!(x)", "(Pat (PatMacro (Macro (Path (PathSegment m)) ! (x))))"},
-          {"<T as Tr>::C", "(Pat (PatPath (QSelf < T as (Path (PathSegment Tr)) >) (Path :: (PathSegment C))))"},
-          {"x::<u8>", "(Pat (PatPath (Path (PathSegment x (AngleBracketedArgs :: < (GenericArgument u8) >)))))"},
+          {"<T as Tr>::C",
+           "(Pat (PatPath (QSelf < T as (Path (PathSegment Tr)) >) (Path :: (PathSegment C))))"},
+          {"x::<u8>",
+           "(Pat (PatPath (Path (PathSegment x (AngleBracketedArgs :: < (GenericArgument u8) "
+           ">)))))"},
       },
       parse_pat_text);
 }
@@ -209,41 +227,57 @@ TEST(ParseStmt, Statements) {
       {
           {"{ let x: u8 = 1; }", "(Block { (Stmt (Local let x : u8 = 1 ;)) })"},
           {"{ let Some(x) = y else { return; }; x }",
-           "(Block { (Stmt (Local let (Pat (PatTupleStruct (Path (PathSegment Some)) (x ))) = y else (Block "
+           "(Block { (Stmt (Local let (Pat (PatTupleStruct (Path (PathSegment Some)) (x ))) = y "
+           "else (Block "
            "{ (Stmt (StmtExpr (Expr (ExprReturn return)) ;)) }) ;)) (Stmt (StmtExpr x)) })"},
           {"{ ; f(); g() }",
-           "(Block { (Stmt (StmtEmpty ;)) (Stmt (StmtExpr (Expr (ExprCall f ())) ;)) (Stmt (StmtExpr (Expr "
+           "(Block { (Stmt (StmtEmpty ;)) (Stmt (StmtExpr (Expr (ExprCall f ())) ;)) (Stmt "
+           "(StmtExpr (Expr "
            "(ExprCall g ())))) })"},
           {"{ println!(\"x\"); m! { } m!(1) }",
-           "(Block { (Stmt (StmtMacro (Macro (Path (PathSegment println)) ! (\"x\")) ;)) (Stmt (StmtMacro "
-           "(Macro (Path (PathSegment m)) ! {}))) (Stmt (StmtExpr (Expr (ExprMacro (Macro (Path (PathSegment "
+           "(Block { (Stmt (StmtMacro (Macro (Path (PathSegment println)) ! (\"x\")) ;)) (Stmt "
+           "(StmtMacro "
+           "(Macro (Path (PathSegment m)) ! {}))) (Stmt (StmtExpr (Expr (ExprMacro (Macro (Path "
+           "(PathSegment "
            "m)) ! (1)))))) })"},
           {"{ m!(1).foo() }",
-           "(Block { (Stmt (StmtExpr (Expr (ExprMethodCall (Expr (ExprMacro (Macro (Path (PathSegment m)) ! "
+           "(Block { (Stmt (StmtExpr (Expr (ExprMethodCall (Expr (ExprMacro (Macro (Path "
+           "(PathSegment m)) ! "
            "(1)))) . foo ())))) })"},
           {"{ if a {} - 1 }",
-           "(Block { (Stmt (StmtExpr (Expr (ExprIf if a (Block { }))))) (Stmt (StmtExpr (Expr (ExprUnary - "
+           "(Block { (Stmt (StmtExpr (Expr (ExprIf if a (Block { }))))) (Stmt (StmtExpr (Expr "
+           "(ExprUnary - "
            "1)))) })"},
           {"{ match x {}.foo() }",
-           "(Block { (Stmt (StmtExpr (Expr (ExprMethodCall (Expr (ExprMatch match x { })) . foo ())))) })"},
-          {"{ loop {}? }", "(Block { (Stmt (StmtExpr (Expr (ExprTry (Expr (ExprLoop loop (Block { }))) ?)))) })"},
+           "(Block { (Stmt (StmtExpr (Expr (ExprMethodCall (Expr (ExprMatch match x { })) . foo "
+           "())))) })"},
+          {"{ loop {}? }",
+           "(Block { (Stmt (StmtExpr (Expr (ExprTry (Expr (ExprLoop loop (Block { }))) ?)))) })"},
           {"{ x = 1; }", "(Block { (Stmt (StmtExpr (Expr (ExprAssign x = 1)) ;)) })"},
           {"{ #[cfg(x)] let a = 1; #[attr] a + 1 }",
-           "(Block { (Stmt (Local (Attribute # [ (Path (PathSegment cfg)) (x) ]) let a = 1 ;)) (Stmt "
+           "(Block { (Stmt (Local (Attribute # [ (Path (PathSegment cfg)) (x) ]) let a = 1 ;)) "
+           "(Stmt "
            "(StmtExpr (Expr (Attribute # [ (Path (PathSegment attr)) ]) (ExprBinary a + 1)))) })"},
-          {"{ #![allow(x)] 1 }", "(Block { (Attribute # ! [ (Path (PathSegment allow)) (x) ]) (Stmt (StmtExpr 1)) })"},
+          {"{ #![allow(x)] 1 }",
+           "(Block { (Attribute # ! [ (Path (PathSegment allow)) (x) ]) (Stmt (StmtExpr 1)) })"},
           {"{ fn f() -> u8 { 1 } f() }",
-           "(Block { (Stmt (StmtItem fn f () -> u8 {1})) (Stmt (StmtExpr (Expr (ExprCall f ())))) })"},
+           "(Block { (Stmt (StmtItem fn f () -> u8 {1})) (Stmt (StmtExpr (Expr (ExprCall f ())))) "
+           "})"},
           {"{ impl X<{ N }> for Y where T: Fn() -> u8 {} struct S(u8); use a::{b, c}; }",
-           "(Block { (Stmt (StmtItem impl X < {N} > for Y where T : Fn () -> u8 {})) (Stmt (StmtItem struct "
+           "(Block { (Stmt (StmtItem impl X < {N} > for Y where T : Fn () -> u8 {})) (Stmt "
+           "(StmtItem struct "
            "S (u8) ;)) (Stmt (StmtItem use a :: {b , c} ;)) })"},
-          {"{ const X: u8 = { 3 }; X }", "(Block { (Stmt (StmtItem const X : u8 = {3} ;)) (Stmt (StmtExpr X)) })"},
+          {"{ const X: u8 = { 3 }; X }",
+           "(Block { (Stmt (StmtItem const X : u8 = {3} ;)) (Stmt (StmtExpr X)) })"},
           {"{ pub(crate) unsafe extern \"C\" fn f(); static mut X: u8 = 0; }",
-           "(Block { (Stmt (StmtItem pub (crate) unsafe extern \"C\" fn f () ;)) (Stmt (StmtItem static mut X "
+           "(Block { (Stmt (StmtItem pub (crate) unsafe extern \"C\" fn f () ;)) (Stmt (StmtItem "
+           "static mut X "
            ": u8 = 0 ;)) })"},
-          {"{ macro_rules! m { () => {} } }", "(Block { (Stmt (StmtItem macro_rules ! m {() => {}})) })"},
+          {"{ macro_rules! m { () => {} } }",
+           "(Block { (Stmt (StmtItem macro_rules ! m {() => {}})) })"},
           {"{ union U { a: u8 } union(1) }",
-           "(Block { (Stmt (StmtItem union U {a : u8})) (Stmt (StmtExpr (Expr (ExprCall union (1 ))))) })"},
+           "(Block { (Stmt (StmtItem union U {a : u8})) (Stmt (StmtExpr (Expr (ExprCall union (1 "
+           "))))) })"},
       },
       parse_block_text);
 }
@@ -367,7 +401,8 @@ TEST(ParseExpr, InvisibleGroups) {
   m.append(test::tokens(".f()"));
   auto call = parse_expr_text(m);
   ASSERT_TRUE(call.ok()) << call.error().text();
-  EXPECT_EQ(brief(syn::dump(call.value())), "(Expr (ExprMethodCall (Expr (ExprGroup <none> x </none>)) . f ()))");
+  EXPECT_EQ(brief(syn::dump(call.value())),
+            "(Expr (ExprMethodCall (Expr (ExprGroup <none> x </none>)) . f ()))");
 
   tok::TokenStream p = test::tokens("Some");
   tok::TokenStream args = none_group("x");
@@ -479,7 +514,8 @@ TEST(ParseExpr, InDeriveInput) {
       "(Expr (ExprBinary 1 << 3))",
       "(Expr (ExprUnary - 1))",
       "(Expr (ExprCast 0x10 as isize))",
-      "(Expr (ExprBlock (Block { (Stmt (StmtItem const X : u8 = 3 ;)) (Stmt (StmtExpr (Expr (ExprCast X as "
+      "(Expr (ExprBlock (Block { (Stmt (StmtItem const X : u8 = 3 ;)) (Stmt (StmtExpr (Expr "
+      "(ExprCast X as "
       "isize)))) })))",
   };
   EXPECT_EQ(discriminants, expected);
@@ -512,7 +548,8 @@ TEST(ParseExpr, DefaultWalkReachesTypesInExpressions) {
   const Case cases[] = {
       {"x as T", {"T"}},
       {"f::<A>(x).m::<B>()", {"A", "B"}},
-      {"|a: A| -> R { let b: B = S::<C> { f: <D as Tr<E>>::X }; b }", {"A", "R", "B", "C", "D", "E"}},
+      {"|a: A| -> R { let b: B = S::<C> { f: <D as Tr<E>>::X }; b }",
+       {"A", "R", "B", "C", "D", "E"}},
       {"match x { S::<V> { .. } | <W>::K => () }", {"V", "W"}},
       {"Vec::<Option<I>>::new()", {"Option < I >", "I"}},
   };
@@ -529,7 +566,8 @@ TEST(ParseExpr, DefaultWalkReachesTypesInExpressions) {
 struct RenameT : syn::Fold<RenameT> {
   syn::TypePath fold_type_path(syn::TypePath p) {
     walk(p);
-    if (const tok::Ident* i = p.path.single_ident(); i && i->is("T")) p.path.segments.last->ident.text = "u64";
+    if (const tok::Ident* i = p.path.single_ident(); i && i->is("T"))
+      p.path.segments.last->ident.text = "u64";
     return p;
   }
 };
@@ -540,7 +578,8 @@ TEST(ParseExpr, DefaultFoldRewritesTypesInExpressions) {
   ASSERT_TRUE(e.ok()) << e.error().text();
   RenameT r;
   const syn::Expr out = r.fold_expr(e.value());
-  EXPECT_EQ(test::canonical(syn::print(out)), "{let x : u64 = 0 as u64 ; [x ; size_of :: < u64 > ()]}");
+  EXPECT_EQ(test::canonical(syn::print(out)),
+            "{let x : u64 = 0 as u64 ; [x ; size_of :: < u64 > ()]}");
 }
 
 }  // namespace

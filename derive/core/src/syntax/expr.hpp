@@ -23,7 +23,7 @@ struct ExprLit {
 
 // `a::b::<T>`, `<T as Trait>::C`
 struct ExprPath {
-  std::optional<QSelf> qself;
+  Box<QSelf> qself;  // `<T as Trait>` before `::rest`
   Path path;
   static void each(auto& s, auto&& f) {
     f(s.qself);
@@ -235,7 +235,7 @@ struct Label {
 };
 
 struct ExprBlock {
-  std::optional<Label> label;
+  Box<Label> label;
   Block block;
   static void each(auto& s, auto&& f) {
     f(s.label);
@@ -352,7 +352,7 @@ struct ExprMatch {
 };
 
 struct ExprWhile {
-  std::optional<Label> label;
+  Box<Label> label;
   tok::Ident while_kw;
   Box<Expr> cond;
   Block body;
@@ -365,7 +365,7 @@ struct ExprWhile {
 };
 
 struct ExprLoop {
-  std::optional<Label> label;
+  Box<Label> label;
   tok::Ident loop_kw;
   Block body;
   static void each(auto& s, auto&& f) {
@@ -377,7 +377,7 @@ struct ExprLoop {
 
 // `for pat in expr {}`
 struct ExprForLoop {
-  std::optional<Label> label;
+  Box<Label> label;
   tok::Ident for_kw;
   Box<Pat> pat;
   tok::Ident in_kw;
@@ -454,7 +454,7 @@ struct ExprClosure {
   Op or1;
   Punctuated<ClosureParam> inputs;
   Op or2;
-  ReturnType output;
+  Box<ReturnType> output;  // absent without `->`
   Box<Expr> body;
   static void each(auto& s, auto&& f) {
     f(s.async_kw);
@@ -483,7 +483,7 @@ struct FieldValue {
 
 // `S { a, b: 1, ..base }`
 struct ExprStruct {
-  std::optional<QSelf> qself;
+  Box<QSelf> qself;  // `<T as Trait>` before `::rest`
   Path path;
   Delim brace;
   Punctuated<FieldValue> fields;
@@ -526,8 +526,8 @@ struct Expr {
                ExprRange, ExprCast, ExprTry, ExprCall, ExprMethodCall, ExprField, ExprAwait,
                ExprIndex, ExprParen, ExprTuple, ExprArray, ExprRepeat, ExprBlock, ExprUnsafe,
                ExprAsync, ExprConst, ExprTryBlock, ExprIf, ExprLet, ExprMatch, ExprWhile, ExprLoop,
-               ExprForLoop, ExprBreak, ExprContinue, ExprReturn, ExprYield, ExprClosure,
-               ExprStruct, ExprMacro, ExprInfer, ExprGroup>
+               ExprForLoop, ExprBreak, ExprContinue, ExprReturn, ExprYield, ExprClosure, ExprStruct,
+               ExprMacro, ExprInfer, ExprGroup>
       v;
   std::vector<Attribute> attrs = {};  // outer attributes, printed first
   static void each(auto& s, auto&& f) {

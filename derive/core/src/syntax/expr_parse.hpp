@@ -2,7 +2,9 @@
 // Parsing helpers shared by the parsers of expressions, patterns and
 // statements. The recursion of all three passes through `parse_assoc` and
 // `parse_primary` (expr.cpp) and `parse_pat_no_top_alt` (pat.cpp); a depth
-// check at their entry bounds it.
+// check at their entry bounds it. Prefix and postfix operators and chains
+// of left-associative operators deepen the tree in loops, through `wrap`
+// and `apply_prefixes` (expr.cpp).
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,8 @@ Result<Op> expect_exact_op(Cursor& c, std::string_view op);
 // Tokens that can begin an expression.
 bool peek_expr_start(const Cursor& c);
 Result<Expr> parse_expr_ctx(Cursor& c, ExprCtx ctx);
+// The same on the heap: callers on the recursion path keep small frames.
+Result<Box<Expr>> parse_expr_boxed(Cursor& c, ExprCtx ctx);
 // An expression in statement position or as a match arm's body: one that
 // begins block-like (`if`, `match`, loops, blocks) ends after its braces
 // unless `.` or `?` follows; `block_like` then tells that it needs no `;`.
@@ -39,6 +43,8 @@ Result<Punctuated<Expr>> parse_expr_list(Cursor in);
 // pat.cpp
 // A pattern without a top-level `|` (closure parameters).
 Result<Pat> parse_pat_no_top_alt(Cursor& c);
+Result<Box<Pat>> parse_pat_no_top_alt_boxed(Cursor& c);
+Result<Box<Pat>> parse_pat_boxed(Cursor& c);
 
 // stmt.cpp
 Result<std::vector<Stmt>> parse_stmts(Cursor in);

@@ -1,4 +1,5 @@
-// Patterns.
+// Patterns. As in expr.cpp, the functions on the recursion path hold at
+// most one `Result<Pat>` and leave assembling nodes to `make`.
 #include <string>
 #include <utility>
 
@@ -13,8 +14,6 @@ namespace {
 
 using tok::Delimiter;
 
-Box<Pat> boxed(Pat p) { return Box<Pat>(std::move(p)); }
-
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;
   for (char ch : s)
@@ -22,12 +21,22 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
+// A pattern made of one node.
+template <class T>
+Result<Pat> make(T node) {
+  return Pat{std::move(node)};
+}
+
+Result<Box<Pat>> boxed(Result<Pat> p) {
+  if (!p) return std::move(p).error();
+  return Box<Pat>(std::move(p.value()));
+}
+
 // Comma-separated patterns filling a group, a trailing comma allowed.
 Result<Punctuated<Pat>> parse_pat_list(Cursor in) {
   Punctuated<Pat> list;
   while (!in.eof()) {
-    KL_TRY(Pat p, parse_pat(in));
-    list.push_value(std::move(p));
+    KL_TRY(list.last, parse_pat_boxed(in));
     if (in.eof()) break;
     KL_TRY(Op comma, expect_exact_op(in, ","));
     list.push_punct(comma);
@@ -46,37 +55,39 @@ Result<Pat> parse_lit(Cursor& c) {
   if (auto lit = c.literal()) {
     c = lit->next;
     p.lit = *lit->literal;
-    return Pat{std::move(p)};
+    return make(std::move(p));
   }
   if (!p.minus && (peek_keyword(c, "true") || peek_keyword(c, "false"))) {
     auto hit = c.ident();
     c = hit->next;
     p.lit = *hit->ident;
-    return Pat{std::move(p)};
+    return make(std::move(p));
   }
   return expected_error(c, {"literal"});
 }
 
 bool peek_range_op(const Cursor& c) { return at_op(c, "..=") || at_op(c, "..") || at_op(c, "..."); }
 
+// `<T as Trait>` before a path in pattern position.
+Result<Box<QSelf>> parse_pat_qself(Cursor& c) {
+  if (!peek_op(c, "<")) return Box<QSelf>();
+  KL_TRY(QSelf q, parse_qself(c));
+  if (!peek_op(c, "::")) return expected_error(c, {quoted("::")});
+  return Box<QSelf>(std::move(q));
+}
+
 // The end of a range pattern: a literal or a (qualified) path.
 bool peek_range_bound(const Cursor& c) {
   return peek_lit_start(c) || peek_op(c, "<") || peek_path_start(c, PathStyle::Expr);
 }
 
-Result<Pat> parse_path_bound(Cursor& c) {
-  std::optional<QSelf> qself;
-  if (peek_op(c, "<")) {
-    KL_TRY(qself, parse_qself(c));
-    if (!peek_op(c, "::")) return expected_error(c, {quoted("::")});
-  }
-  KL_TRY(Path path, parse_path(c, PathStyle::Expr));
-  return Pat{PatPath{std::move(qself), std::move(path)}};
-}
-
 Result<Pat> parse_range_bound(Cursor& c) {
   if (peek_lit_start(c)) return parse_lit(c);
-  if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) return parse_path_bound(c);
+  if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) {
+    KL_TRY(Box<QSelf> qself, parse_pat_qself(c));
+    KL_TRY(Path path, parse_path(c, PathStyle::Expr));
+    return make(PatPath{std::move(qself), std::move(path)});
+  }
   Lookahead la(c);
   la.literal();
   la.punct("-");
@@ -91,10 +102,24 @@ Result<Pat> parse_range_rest(Cursor& c, Box<Pat> start) {
   const std::string_view text = at_op(c, "..=") ? "..=" : at_op(c, "...") ? "..." : "..";
   PatRange r{std::move(start), *eat_op(c, text), {}};
   if (!open_ok || peek_range_bound(c)) {
-    KL_TRY(Pat end, parse_range_bound(c));
-    r.end = boxed(std::move(end));
+    KL_TRY(r.end, boxed(parse_range_bound(c)));
   }
-  return Pat{std::move(r)};
+  return make(std::move(r));
+}
+
+// A literal pattern, or the start of a range.
+Result<Pat> parse_lit_or_range(Cursor& c) {
+  Result<Pat> lit = parse_lit(c);
+  if (!lit || !peek_range_op(c)) return lit;
+  return parse_range_rest(c, Box<Pat>(std::move(lit.value())));
+}
+
+// `..=b`, `..b`, or the rest pattern `..`.
+Result<Pat> parse_rest_or_range(Cursor& c) {
+  Cursor after;
+  if (at_op(c, "..") && peek_op(c, "..", &after) && !peek_lit_start(after))
+    return make(PatRest{*eat_op(c, "..")});
+  return parse_range_rest(c, Box<Pat>());
 }
 
 // `ref mut name @ sub`, at `ref`, `mut` or the name.
@@ -105,10 +130,20 @@ Result<Pat> parse_ident_pat(Cursor& c) {
   KL_TRY(p.ident, parse_ident(c));
   if (auto at = eat_exact_op(c, "@")) {
     p.at = at;
-    KL_TRY(Pat sub, parse_pat_no_top_alt(c));
-    p.sub = boxed(std::move(sub));
+    KL_TRY(p.sub, boxed(parse_pat_no_top_alt(c)));
   }
-  return Pat{std::move(p)};
+  return make(std::move(p));
+}
+
+// `&p`, `&mut p`; `&&p` is a reference pattern inside another, each `&`
+// with its own span.
+Result<Pat> parse_reference_pat(Cursor& c) {
+  const bool twice = at_op(c, "&&");
+  const Op amp = *eat_op(c, twice ? "&&" : "&");
+  PatReference inner{Op{"&", {amp.spans[twice ? 1 : 0]}}, eat_keyword(c, "mut"), {}};
+  KL_TRY(inner.pat, boxed(parse_pat_no_top_alt(c)));
+  if (!twice) return make(std::move(inner));
+  return make(PatReference{Op{"&", {amp.spans[0]}}, std::nullopt, Box<Pat>(Pat{std::move(inner)})});
 }
 
 // `b: p`, or a shorthand `ref mut b`.
@@ -128,8 +163,7 @@ Result<FieldPat> parse_field_pat(Cursor& c, std::vector<Attribute> attrs) {
     c = after;
     fp.member = std::move(member);
     fp.colon = eat_op(c, ":");
-    KL_TRY(Pat p, parse_pat(c));
-    fp.pat = boxed(std::move(p));
+    KL_TRY(fp.pat, parse_pat_boxed(c));
     return fp;
   }
   if (!peek_keyword(c, "ref") && !peek_keyword(c, "mut") && !peek_ident(c)) {
@@ -138,24 +172,18 @@ Result<FieldPat> parse_field_pat(Cursor& c, std::vector<Attribute> attrs) {
     if (fp.attrs.empty()) la.punct("..");
     return la.error();
   }
-  KL_TRY(Pat p, parse_ident_pat(c));
-  fp.pat = boxed(std::move(p));
+  KL_TRY(fp.pat, boxed(parse_ident_pat(c)));
   return fp;
 }
 
-// `Path { a, b: p, .. }`, at the braces.
-Result<Pat> parse_struct_pat(Cursor& c, std::optional<QSelf> qself, Path path) {
-  const auto group = *c.group(Delimiter::Brace);
-  c = group.next;
-  PatStruct s{std::move(qself), std::move(path), Delim::of(*group.group), {}, {}, std::nullopt};
-  Cursor in = group.inside;
+// The fields and `..` of a struct pattern.
+Status parse_field_pats(Cursor in, PatStruct& s) {
   while (!in.eof()) {
     KL_TRY(auto attrs, parse_outer_attrs(in));
     if (auto dots = eat_exact_op(in, "..")) {
       s.rest_attrs = std::move(attrs);
       s.rest = dots;
-      KL_CHECK(expect_end(in));
-      break;
+      return expect_end(in);
     }
     KL_TRY(FieldPat fp, parse_field_pat(in, std::move(attrs)));
     s.fields.push_value(std::move(fp));
@@ -163,18 +191,12 @@ Result<Pat> parse_struct_pat(Cursor& c, std::optional<QSelf> qself, Path path) {
     KL_TRY(Op comma, expect_exact_op(in, ","));
     s.fields.push_punct(comma);
   }
-  return Pat{std::move(s)};
+  return ok();
 }
 
-// A path, then a macro call, a tuple-struct or struct pattern, the start of
-// a range, or the path itself.
-Result<Pat> parse_path_pat(Cursor& c) {
-  std::optional<QSelf> qself;
-  if (peek_op(c, "<")) {
-    KL_TRY(qself, parse_qself(c));
-    if (!peek_op(c, "::")) return expected_error(c, {quoted("::")});
-  }
-  KL_TRY(Path path, parse_path(c, PathStyle::Expr));
+// After a path: a macro call, a tuple-struct or struct pattern, the start
+// of a range, or the path itself.
+Result<Pat> finish_path_pat(Cursor& c, Box<QSelf> qself, Path path) {
   if (!qself && at_op(c, "!")) {
     Cursor after;
     const Op bang = *peek_op(c, "!", &after);
@@ -183,21 +205,32 @@ Result<Pat> parse_path_pat(Cursor& c) {
       if (la.group(d)) {
         auto group = *after.group(d);
         c = group.next;
-        return Pat{PatMacro{Macro{std::move(path), bang, *group.group}}};
+        return make(PatMacro{Macro{std::move(path), bang, *group.group}});
       }
     }
     return la.error();
   }
   if (auto parens = c.group(Delimiter::Parenthesis)) {
     c = parens->next;
-    KL_TRY(Punctuated<Pat> elems, parse_pat_list(parens->inside));
-    return Pat{PatTupleStruct{std::move(qself), std::move(path), Delim::of(*parens->group),
-                              std::move(elems)}};
+    PatTupleStruct p{std::move(qself), std::move(path), Delim::of(*parens->group), {}};
+    KL_TRY(p.elems, parse_pat_list(parens->inside));
+    return make(std::move(p));
   }
-  if (c.group(Delimiter::Brace)) return parse_struct_pat(c, std::move(qself), std::move(path));
-  Pat p{PatPath{std::move(qself), std::move(path)}};
-  if (peek_range_op(c)) return parse_range_rest(c, boxed(std::move(p)));
-  return p;
+  if (auto braces = c.group(Delimiter::Brace)) {
+    c = braces->next;
+    PatStruct s{std::move(qself), std::move(path), Delim::of(*braces->group), {}, {}, std::nullopt};
+    KL_CHECK(parse_field_pats(braces->inside, s));
+    return make(std::move(s));
+  }
+  if (peek_range_op(c))
+    return parse_range_rest(c, Box<Pat>(Pat{PatPath{std::move(qself), std::move(path)}}));
+  return make(PatPath{std::move(qself), std::move(path)});
+}
+
+Result<Pat> parse_path_pat(Cursor& c) {
+  KL_TRY(Box<QSelf> qself, parse_pat_qself(c));
+  KL_TRY(Path path, parse_path(c, PathStyle::Expr));
+  return finish_path_pat(c, std::move(qself), std::move(path));
 }
 
 // `()`, `(p)`, `(p,)`, `(p, q)`, `(..)`
@@ -207,8 +240,16 @@ Result<Pat> parse_paren_pat(Cursor& c) {
   const Delim paren = Delim::of(*group.group);
   KL_TRY(Punctuated<Pat> elems, parse_pat_list(group.inside));
   if (elems.size() == 1 && !elems.trailing() && !std::holds_alternative<PatRest>(elems.last->v))
-    return Pat{PatParen{paren, Box<Pat>(std::move(*elems.last))}};
-  return Pat{PatTuple{paren, std::move(elems)}};
+    return make(PatParen{paren, std::move(elems.last)});
+  return make(PatTuple{paren, std::move(elems)});
+}
+
+Result<Pat> parse_slice_pat(Cursor& c) {
+  const auto group = *c.group(Delimiter::Bracket);
+  c = group.next;
+  PatSlice s{Delim::of(*group.group), {}};
+  KL_TRY(s.elems, parse_pat_list(group.inside));
+  return make(std::move(s));
 }
 
 // A single identifier binds unless a path, a call-like pattern, a struct
@@ -220,56 +261,42 @@ bool peek_binding(const Cursor& c) {
          !after.group(Delimiter::Brace) && !at_op(after, "!") && !peek_range_op(after);
 }
 
-}  // namespace
-
-Result<Pat> parse_pat(Cursor& c) {
-  auto leading = eat_exact_op(c, "|");
-  KL_TRY(Pat first, parse_pat_no_top_alt(c));
-  if (!leading && !at_op(c, "|")) return first;
+// `| a | b` after the first case.
+Result<Pat> parse_alternatives(Cursor& c, std::optional<Op> leading, Pat first) {
   PatOr alt{leading, {}};
   alt.cases.push_value(std::move(first));
   while (auto bar = eat_exact_op(c, "|")) {
     alt.cases.push_punct(*bar);
-    KL_TRY(Pat next, parse_pat_no_top_alt(c));
-    alt.cases.push_value(std::move(next));
+    KL_TRY(alt.cases.last, parse_pat_no_top_alt_boxed(c));
   }
-  return Pat{std::move(alt)};
+  return make(std::move(alt));
 }
+
+}  // namespace
+
+Result<Pat> parse_pat(Cursor& c) {
+  auto leading = eat_exact_op(c, "|");
+  Result<Pat> first = parse_pat_no_top_alt(c);
+  if (!first || (!leading && !at_op(c, "|"))) return first;
+  return parse_alternatives(c, leading, std::move(first.value()));
+}
+
+Result<Box<Pat>> parse_pat_boxed(Cursor& c) { return boxed(parse_pat(c)); }
+
+Result<Box<Pat>> parse_pat_no_top_alt_boxed(Cursor& c) { return boxed(parse_pat_no_top_alt(c)); }
 
 Result<Pat> parse_pat_no_top_alt(Cursor& c) {
   if (auto hit = c.ident(); hit && hit->ident->is("_")) {
     c = hit->next;
-    return Pat{PatWild{*hit->ident}};
+    return make(PatWild{*hit->ident});
   }
-  if (at_op(c, "&") || at_op(c, "&&")) {
-    // `&&p` is a reference pattern inside another; each `&` keeps its span.
-    const bool twice = at_op(c, "&&");
-    const Op amp = *eat_op(c, twice ? "&&" : "&");
-    auto mut_kw = eat_keyword(c, "mut");
-    KL_TRY(Pat inner, parse_pat_no_top_alt(c));
-    Pat p{PatReference{Op{"&", {amp.spans[twice ? 1 : 0]}}, std::move(mut_kw), boxed(std::move(inner))}};
-    if (!twice) return p;
-    return Pat{PatReference{Op{"&", {amp.spans[0]}}, std::nullopt, boxed(std::move(p))}};
-  }
+  if (at_op(c, "&") || at_op(c, "&&")) return parse_reference_pat(c);
   if (c.group(Delimiter::Parenthesis)) return parse_paren_pat(c);
-  if (auto brackets = c.group(Delimiter::Bracket)) {
-    c = brackets->next;
-    KL_TRY(Punctuated<Pat> elems, parse_pat_list(brackets->inside));
-    return Pat{PatSlice{Delim::of(*brackets->group), std::move(elems)}};
-  }
-  if (peek_range_op(c)) {
-    // `..=b`, `..b`, or the rest pattern `..`.
-    Cursor after;
-    if (at_op(c, "..") && peek_op(c, "..", &after) && !peek_lit_start(after))
-      return Pat{PatRest{*eat_op(c, "..")}};
-    return parse_range_rest(c, Box<Pat>());
-  }
-  if (peek_lit_start(c)) {
-    KL_TRY(Pat lit, parse_lit(c));
-    if (peek_range_op(c)) return parse_range_rest(c, boxed(std::move(lit)));
-    return lit;
-  }
-  if (peek_keyword(c, "ref") || peek_keyword(c, "mut") || peek_binding(c)) return parse_ident_pat(c);
+  if (c.group(Delimiter::Bracket)) return parse_slice_pat(c);
+  if (peek_range_op(c)) return parse_rest_or_range(c);
+  if (peek_lit_start(c)) return parse_lit_or_range(c);
+  if (peek_keyword(c, "ref") || peek_keyword(c, "mut") || peek_binding(c))
+    return parse_ident_pat(c);
   if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) return parse_path_pat(c);
   return expected_error(c, {"pattern"});
 }

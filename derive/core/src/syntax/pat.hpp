@@ -63,7 +63,7 @@ struct PatRange {
 };
 
 struct PatPath {
-  std::optional<QSelf> qself;
+  Box<QSelf> qself;  // `<T as Trait>` before `::rest`
   Path path;
   static void each(auto& s, auto&& f) {
     f(s.qself);
@@ -73,7 +73,7 @@ struct PatPath {
 
 // `S(a, ..)`
 struct PatTupleStruct {
-  std::optional<QSelf> qself;
+  Box<QSelf> qself;  // `<T as Trait>` before `::rest`
   Path path;
   Delim paren;
   Punctuated<Pat> elems;
@@ -100,7 +100,7 @@ struct FieldPat {
 
 // `S { a, b: p, .. }`
 struct PatStruct {
-  std::optional<QSelf> qself;
+  Box<QSelf> qself;  // `<T as Trait>` before `::rest`
   Path path;
   Delim brace;
   Punctuated<FieldPat> fields;

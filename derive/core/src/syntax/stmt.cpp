@@ -13,6 +13,12 @@ namespace {
 
 using tok::Delimiter;
 
+// A statement made of one node.
+template <class T>
+Result<Stmt> make(T node) {
+  return Stmt{std::move(node)};
+}
+
 bool peek_any_keyword(const Cursor& c, std::initializer_list<std::string_view> kws) {
   for (std::string_view kw : kws)
     if (peek_keyword(c, kw)) return true;
@@ -25,12 +31,15 @@ bool peek_item_start(const Cursor& c) {
   if (!hit || hit->ident->raw) return false;
   const tok::Ident& kw = *hit->ident;
   const Cursor next = hit->next;
-  for (std::string_view k : {"pub", "fn", "struct", "enum", "impl", "use", "mod", "trait", "type", "extern"})
+  for (std::string_view k :
+       {"pub", "fn", "struct", "enum", "impl", "use", "mod", "trait", "type", "extern"})
     if (kw.is(k)) return true;
   if (kw.is("static")) return peek_ident(next) || peek_keyword(next, "mut");
   if (kw.is("const"))
     return peek_ident(next) || peek_any_keyword(next, {"_", "fn", "unsafe", "async", "extern"});
-  if (kw.is("unsafe")) return peek_any_keyword(next, {"fn", "impl", "trait", "extern", "mod"}) || peek_keyword(next, "auto");
+  if (kw.is("unsafe"))
+    return peek_any_keyword(next, {"fn", "impl", "trait", "extern", "mod"}) ||
+           peek_keyword(next, "auto");
   if (kw.is("async")) return peek_any_keyword(next, {"fn", "unsafe"});
   if (kw.is("union")) return peek_ident(next);
   if (kw.is("auto")) return peek_keyword(next, "trait");
@@ -55,7 +64,8 @@ bool ends_at_semicolon(Cursor c) {
     if (kw.is("use") || kw.is("static") || kw.is("type")) return true;
     if (kw.is("const") && !peek_any_keyword(next, {"fn", "unsafe", "async", "extern"})) return true;
     if (kw.is("extern") && peek_keyword(next, "crate")) return true;
-    if (!kw.is("const") && !kw.is("extern") && !kw.is("unsafe") && !kw.is("async") && !kw.is("auto"))
+    if (!kw.is("const") && !kw.is("extern") && !kw.is("unsafe") && !kw.is("async") &&
+        !kw.is("auto"))
       return false;
     c = next;
     if (auto abi = c.literal()) c = abi->next;
@@ -92,8 +102,7 @@ Result<Stmt> parse_local(Cursor& c, std::vector<Attribute> attrs) {
   Local l;
   l.attrs = std::move(attrs);
   l.let_kw = *eat_keyword(c, "let");
-  KL_TRY(Pat pat, parse_pat(c));
-  l.pat = Box<Pat>(std::move(pat));
+  KL_TRY(l.pat, parse_pat_boxed(c));
   if (auto colon = eat_exact_op(c, ":")) {
     l.colon = colon;
     KL_TRY(Type ty, parse_type(c));
@@ -101,8 +110,7 @@ Result<Stmt> parse_local(Cursor& c, std::vector<Attribute> attrs) {
   }
   if (auto eq = eat_exact_op(c, "=")) {
     l.eq = eq;
-    KL_TRY(Expr init, parse_expr_ctx(c, {}));
-    l.init = Box<Expr>(std::move(init));
+    KL_TRY(l.init, parse_expr_boxed(c, {}));
     if (auto else_kw = eat_keyword(c, "else")) {
       l.else_kw = std::move(else_kw);
       KL_TRY(Block diverge, parse_block(c));
@@ -111,7 +119,7 @@ Result<Stmt> parse_local(Cursor& c, std::vector<Attribute> attrs) {
   }
   if (auto semi = eat_exact_op(c, ";")) {
     l.semi = *semi;
-    return Stmt{std::move(l)};
+    return make(std::move(l));
   }
   std::vector<std::string> alternatives;
   if (!l.colon && !l.eq) alternatives.push_back(quoted(":"));
@@ -139,21 +147,27 @@ std::optional<StmtMacro> eat_macro_stmt(Cursor& c, std::vector<Attribute>& attrs
   return StmtMacro{std::move(attrs), Macro{path.take(), bang, *group}, semi};
 }
 
+// An expression statement; the statement's attributes go to the expression.
+Result<Stmt> parse_expr_stmt(Cursor& c, std::vector<Attribute> attrs) {
+  bool block_like = false;
+  Result<Expr> e = parse_stmt_expr(c, block_like);
+  if (!e) return std::move(e).error();
+  e.value().attrs.insert(e.value().attrs.begin(), attrs.begin(), attrs.end());
+  StmtExpr s{Box<Expr>(std::move(e.value())), eat_exact_op(c, ";")};
+  if (!s.semi && !block_like && !c.eof()) return expected_error(c, {quoted(";")});
+  return make(std::move(s));
+}
+
 Result<Stmt> parse_stmt(Cursor& c) {
-  if (auto semi = eat_exact_op(c, ";")) return Stmt{StmtEmpty{*semi}};
+  if (auto semi = eat_exact_op(c, ";")) return make(StmtEmpty{*semi});
   KL_TRY(auto attrs, parse_outer_attrs(c));
   if (peek_keyword(c, "let")) return parse_local(c, std::move(attrs));
   if (peek_item_start(c)) {
     KL_TRY(StmtItem item, parse_item_verbatim(c, std::move(attrs)));
-    return Stmt{std::move(item)};
+    return make(std::move(item));
   }
-  if (auto mac = eat_macro_stmt(c, attrs)) return Stmt{std::move(*mac)};
-  bool block_like = false;
-  KL_TRY(Expr e, parse_stmt_expr(c, block_like));
-  e.attrs.insert(e.attrs.begin(), attrs.begin(), attrs.end());
-  StmtExpr s{Box<Expr>(std::move(e)), eat_exact_op(c, ";")};
-  if (!s.semi && !block_like && !c.eof()) return expected_error(c, {quoted(";")});
-  return Stmt{std::move(s)};
+  if (auto mac = eat_macro_stmt(c, attrs)) return make(std::move(*mac));
+  return parse_expr_stmt(c, std::move(attrs));
 }
 
 }  // namespace
@@ -161,8 +175,9 @@ Result<Stmt> parse_stmt(Cursor& c) {
 Result<std::vector<Stmt>> parse_stmts(Cursor in) {
   std::vector<Stmt> stmts;
   while (!in.eof()) {
-    KL_TRY(Stmt s, parse_stmt(in));
-    stmts.push_back(std::move(s));
+    Result<Stmt> s = parse_stmt(in);
+    if (!s) return std::move(s).error();
+    stmts.push_back(std::move(s.value()));
   }
   return stmts;
 }
