@@ -171,7 +171,11 @@ class Scanner {
         (word_at(c, "extern") && word_at(after(c), "crate")) || const_item(c)) {
       skip_to_end(c, ItemEnd::Semicolon);
     } else if (!skip_macro_call(c)) {
-      skip_to_end(c, ItemEnd::SemicolonOrBrace);
+      if (ident_at(c) != nullptr) {
+        skip_to_end(c, ItemEnd::SemicolonOrBrace);
+      } else {
+        c = after(c);  // a stray token: the `#` of a malformed attribute, its group, ...
+      }
     }
     if (c == start) c = after(start);
     return nullptr;
@@ -203,9 +207,6 @@ class Scanner {
       call_site = d.kelplend;
     }
     if (!call_site && !all_) return;
-    if (!call_site) {
-      for (std::size_t i = 0; i < attrs.size(); ++i) drop[i] = read_derive(attrs[i]).is_derive;
-    }
 
     FoundItem item;
     item.name = name != nullptr ? name->printed() : keyword.text;

@@ -105,6 +105,7 @@ TEST(FindItems, IncompleteItemsGoToTheDeriveAsTheyAre) {
   // The derive reports what is wrong; the scan only has to stop sensibly.
   EXPECT_EQ(found("#[derive(KelpLend)] struct A(u8)\n#[derive(KelpLend)] struct B;", false),
             (Found{"A: struct A(u8) #[derive(KelpLend)] struct B;"}));
+  EXPECT_EQ(found("#[1] #[derive(KelpLend)] struct A;", false), (Found{"A: struct A;"}));
   EXPECT_EQ(found("#[derive(KelpLend)] enum E;\n#[derive(KelpLend)] struct S", false),
             (Found{"E: enum E;", "S: struct S"}));
 }
