@@ -162,6 +162,7 @@ TEST(ParseExpr, TreeShapes) {
            "(Expr (ExprCall f ((Expr (Attribute # [ (Path (PathSegment a)) ]) (ExprPath (Path "
            "(PathSegment x)))) )))"},
           {"true", "true"},
+          {"async + try", "(Expr (ExprBinary async + try))"},  // identifiers in older code
           {"_", "(Expr (ExprInfer _))"},
           {"yield", "(Expr (ExprYield yield))"},
           {"return", "(Expr (ExprReturn return))"},
