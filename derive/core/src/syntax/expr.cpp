@@ -202,23 +202,23 @@ Status parse_index(Cursor& c, Expr& e) {
 }
 
 // `?`, `.`, calls and indexing. After a block-like expression in statement
-// position only `.` and `?` continue it.
-Status parse_postfix(Cursor& c, Expr& e, bool block_like) {
+// position only `.` and `?` continue it. Each one is a level of `level`.
+Status parse_postfix(Cursor& c, Expr& e, bool block_like, Nesting& level) {
   for (;;) {
+    const bool call_or_index =
+        !block_like && (c.group(Delimiter::Parenthesis) || c.group(Delimiter::Bracket));
+    if (!at_op(c, "?") && !at_op(c, ".") && !call_or_index) break;
+    KL_CHECK(level.deeper(c));
     if (auto question = eat_exact_op(c, "?")) {
       wrap<ExprTry>(e, *question);
     } else if (at_op(c, ".")) {
       KL_CHECK(parse_dot(c, e));
-    } else if (block_like) {
-      break;
     } else if (auto parens = c.group(Delimiter::Parenthesis)) {
       c = parens->next;
       KL_TRY(Punctuated<Expr> args, parse_expr_list(parens->inside));
       wrap<ExprCall>(e, Delim::of(*parens->group), std::move(args));
-    } else if (c.group(Delimiter::Bracket)) {
-      KL_CHECK(parse_index(c, e));
     } else {
-      break;
+      KL_CHECK(parse_index(c, e));
     }
     block_like = false;
   }
@@ -256,11 +256,13 @@ void parse_ref_tail(Cursor& c, Prefix& p) {
 }
 
 // Attributes and prefix operators, up to the operand.
-Status parse_prefixes(Cursor& c, Prefixes& out) {
+Status parse_prefixes(Cursor& c, Prefixes& out, Nesting& level) {
   for (;;) {
     KL_TRY(std::vector<Attribute> attrs, parse_outer_attrs(c));
     const OpSpelling* op = operator_at(c);
     const std::string_view text = op ? op->text : std::string_view();
+    if (text == "-" || text == "!" || text == "*" || text == "&" || text == "&&")
+      KL_CHECK(level.deeper(c));
     if (text == "-" || text == "!" || text == "*") {
       out.ops.push_back(Prefix{std::move(attrs), *eat_op(c, text), {}, {}, {}});
     } else if (text == "&") {
@@ -301,12 +303,12 @@ void apply_prefixes(Expr& e, Prefixes& pre) {
 // Prefix operators, then the operand with its postfix operators. `done`
 // reports an operand that took the rest of the expression (a closure,
 // `return`, `break`, `yield`).
-Result<Expr> parse_unary(Cursor& c, ExprCtx ctx, bool& done) {
+Result<Expr> parse_unary(Cursor& c, ExprCtx ctx, bool& done, Nesting& level) {
   Prefixes pre;
-  KL_CHECK(parse_prefixes(c, pre));
+  KL_CHECK(parse_prefixes(c, pre, level));
   Result<Expr> e = parse_primary(c, ctx, done);
   if (!e) return e;
-  if (!done) KL_CHECK(parse_postfix(c, e.value(), false));
+  if (!done) KL_CHECK(parse_postfix(c, e.value(), false, level));
   apply_prefixes(e.value(), pre);
   return e;
 }
@@ -366,16 +368,18 @@ Status parse_binary_rhs(Cursor& c, ExprCtx ctx, const OpSpelling& op, Op token, 
 // least `min`. Comparisons and ranges do not chain, and nothing tighter than
 // a range takes one as its left operand; assignments group to the right,
 // everything else to the left.
-Status parse_assoc_rest(Cursor& c, ExprCtx ctx, Prec min, Expr& lhs) {
+Status parse_assoc_rest(Cursor& c, ExprCtx ctx, Prec min, Expr& lhs, Nesting& level) {
   for (;;) {
     const bool after_range = std::holds_alternative<ExprRange>(lhs.v);
     if (peek_keyword(c, "as") && !after_range) {
+      KL_CHECK(level.deeper(c));
       KL_CHECK(parse_cast(c, lhs));
       continue;
     }
     const OpSpelling* op = operator_at(c);
     if (!op || op->kind == OpKind::Other || op->prec < min) break;
     if (after_range && op->prec >= Prec::Range) break;
+    KL_CHECK(level.deeper(c));
     const Op token = *eat_op(c, op->text);
     KL_CHECK(parse_binary_rhs(c, ctx, *op, token, lhs));
     if (op->prec == Prec::Compare) {
@@ -388,13 +392,17 @@ Status parse_assoc_rest(Cursor& c, ExprCtx ctx, Prec min, Expr& lhs) {
 }
 
 // An expression whose operators all bind at least as tightly as `min`.
+// Every nested expression passes through here; its level also counts each
+// operator that wraps the operand in a deeper tree.
 Result<Expr> parse_assoc(Cursor& c, ExprCtx ctx, Prec min) {
+  Nesting level(c);
+  KL_CHECK(level.status());
   if (const OpSpelling* op = operator_at(c); op && op->kind == OpKind::Range)
     return parse_prefix_range(c, ctx);
   bool done = false;
-  Result<Expr> lhs = parse_unary(c, ctx, done);
+  Result<Expr> lhs = parse_unary(c, ctx, done, level);
   if (!lhs || done) return lhs;
-  KL_CHECK(parse_assoc_rest(c, ctx, min, lhs.value()));
+  KL_CHECK(parse_assoc_rest(c, ctx, min, lhs.value(), level));
   return lhs;
 }
 
@@ -801,6 +809,8 @@ Result<Expr> parse_keyword_expr(Cursor& c, ExprCtx ctx, bool& done) {
 // One operand without prefix or postfix operators. Every nested expression,
 // block and statement passes through here.
 Result<Expr> parse_primary(Cursor& c, ExprCtx ctx, bool& done) {
+  const Nesting level(c);
+  KL_CHECK(level.status());
   if (c.group(Delimiter::None)) return parse_group_expr(c);
   if (auto lit = c.literal()) {
     c = lit->next;
@@ -897,8 +907,9 @@ Result<Expr> parse_stmt_expr(Cursor& c, bool& block_like) {
     block_like = true;
     return e;
   }
-  KL_CHECK(parse_postfix(c, e.value(), true));
-  KL_CHECK(parse_assoc_rest(c, {}, Prec::Any, e.value()));
+  Nesting level(c, 0);
+  KL_CHECK(parse_postfix(c, e.value(), true, level));
+  KL_CHECK(parse_assoc_rest(c, {}, Prec::Any, e.value(), level));
   return e;
 }
 

@@ -26,16 +26,17 @@ tok::Error unexpected_error(const Cursor& at);
 // Input nested deeper than `limit` levels, at the first token past them.
 tok::Error nesting_error(tok::Span at, std::uint32_t limit);
 
-// One level of nesting for as long as it lives. A recursive parse function
+// Levels of nesting for as long as it lives. A recursive parse function
 // holds one from its entry and gives up when it is too deep:
 //   const Nesting level(c);
 //   KL_CHECK(level.status());
 class Nesting {
  public:
-  explicit Nesting(const Cursor& at) : count_(at.nesting_) {
+  explicit Nesting(const Cursor& at, std::uint32_t levels = 1) : count_(at.nesting_) {
     if (count_ == nullptr) return;
-    held_ = 1;
-    too_deep_ = ++count_->depth > count_->limit;
+    held_ = levels;
+    count_->depth += levels;
+    too_deep_ = count_->depth > count_->limit;
     if (too_deep_) at_ = at.span();
   }
   ~Nesting() {

@@ -286,6 +286,9 @@ Result<Box<Pat>> parse_pat_boxed(Cursor& c) { return boxed(parse_pat(c)); }
 Result<Box<Pat>> parse_pat_no_top_alt_boxed(Cursor& c) { return boxed(parse_pat_no_top_alt(c)); }
 
 Result<Pat> parse_pat_no_top_alt(Cursor& c) {
+  // Every nested pattern passes through here.
+  const Nesting level(c);
+  KL_CHECK(level.status());
   if (auto hit = c.ident(); hit && hit->ident->is("_")) {
     c = hit->next;
     return make(PatWild{*hit->ident});

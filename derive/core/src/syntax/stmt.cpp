@@ -128,10 +128,23 @@ Result<Stmt> parse_local(Cursor& c, std::vector<Attribute> attrs) {
   return expected_error(c, alternatives);
 }
 
+// Segments and `::` up to a `!`: a macro's path has no generic arguments.
+// Checked before the path is parsed, so that a statement is not parsed
+// twice (once here, once as an expression) at every level of nesting.
+bool peek_macro_path(Cursor c) {
+  eat_op(c, "::");
+  for (;;) {
+    auto segment = c.ident();
+    if (!segment) return false;
+    c = segment->next;
+    if (!eat_op(c, "::")) return at_op(c, "!");
+  }
+}
+
 // `path!(...);` or `path! { ... }` stands as a statement of its own; a
 // macro call that an operator or method call continues is an expression.
 std::optional<StmtMacro> eat_macro_stmt(Cursor& c, std::vector<Attribute>& attrs) {
-  if (!peek_path_start(c, PathStyle::Expr)) return std::nullopt;
+  if (!peek_path_start(c, PathStyle::Expr) || !peek_macro_path(c)) return std::nullopt;
   Cursor at = c;
   auto path = parse_path(at, PathStyle::Expr);
   if (!path || !at_op(at, "!")) return std::nullopt;
@@ -183,6 +196,8 @@ Result<std::vector<Stmt>> parse_stmts(Cursor in) {
 }
 
 Result<Block> parse_block(Cursor& c) {
+  const Nesting level(c);
+  KL_CHECK(level.status());
   KL_TRY(auto group, expect_group(c, Delimiter::Brace));
   Block b;
   b.brace = Delim::of(*group.group);
