@@ -1,0 +1,142 @@
+// Deep input through the C entry: nesting far beyond real code is refused
+// with one compile error at the first token past the limit, the deepest
+// accepted nesting expands, and deep groups in tokens the parser does not
+// read (attribute arguments, macro calls) pass through whole. None of it may
+// overflow the stack, in the parse, the generators, printing or destruction.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/entry.hpp"
+#include "support/rust_text.hpp"
+#include "syntax/cursor.hpp"
+
+namespace kl::test {
+namespace {
+
+constexpr std::uint32_t deep = 100'000;
+
+std::string repeat(std::string_view s, std::uint32_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (std::uint32_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// `head`, `open` n times, `mid`, `close` n times, `tail`: one line.
+struct Shape {
+  const char* name;  // a test name
+  std::string_view head, open, mid, close, tail;
+  // The deepest n that expands.
+  std::uint32_t deepest;
+  // Where the error stands at n = `deep`: in repetition `rep` of `open`,
+  // `offset` characters in.
+  std::uint32_t rep, offset;
+
+  std::string text(std::uint32_t n) const {
+    return std::string(head) + repeat(open, n) + std::string(mid) + repeat(close, n) +
+           std::string(tail);
+  }
+};
+
+// Levels: a field's type is level 1, and each type, generic argument list,
+// expression, operand, pattern and block inside it one more; each prefix,
+// postfix and binary operator that wraps an operand one more (so `(x)` is two
+// levels: the expression and its operand).
+const Shape shapes[] = {
+    {"references", "struct S<'a> { a: ", "&'a ", "u8", "", " }", 255, 256, 0},
+    {"generic arguments", "struct S<'a> { a: ", "Vec<", "&'a u8", ">", " }", 253, 255, 3},
+    {"arrays", "struct S<'a> { a: ", "[", "&'a u8", "; 1]", " }", 254, 256, 0},
+    {"function pointers", "struct S<'a> { a: &'a u8, b: ", "fn() -> ", "u8", "", " }", 255, 256, 0},
+    {"qualified paths", "struct S<'a> { a: &'a u8, b: ", "<", "u8", " as A>::B", " }", 255, 256, 0},
+    {"bounds", "struct S<'a, T> where T: ", "A<", "u8", ">", " { a: &'a T }", 255, 256, 1},
+    {"parentheses", "struct S<'a> { a: &'a u8, b: [u8; ", "(", "1", ")", "] }", 126, 127, 0},
+    {"prefix operators", "struct S<'a> { a: &'a u8, b: [u8; ", "-", "1", "", "] }", 253, 254, 0},
+    {"binary operators", "struct S<'a> { a: &'a u8, b: [u8; 1", "+1", "", "", "] }", 252, 252, 1},
+    {"method calls", "struct S<'a> { a: &'a u8, b: [u8; x", ".f()", "", "", "] }", 254, 254, 0},
+    {"blocks", "struct S<'a> { a: &'a u8, b: [u8; ", "{", "1", "}", "] }", 126, 127, 0},
+    {"closures", "struct S<'a> { a: &'a u8, b: [u8; ", "|| ", "1", "", "] }", 126, 127, 0},
+    {"patterns", "struct S<'a> { a: &'a u8, b: [u8; { let ", "(", "x", ")", " = 1; 0 }] }", 251,
+     252, 0},
+    {"attribute values", "#[doc = ", "(", "1", ")", "] struct S<'a> { a: &'a u8 }", 127, 128, 0},
+    {"discriminants", "enum E<'a> { A(&'a u8) = ", "(", "1", ")", " }", 127, 128, 0},
+};
+
+bool is_compile_error(const Expansion& e) {
+  return e.text.find("compile_error") != std::string::npos || e.output.panicked;
+}
+
+class TooDeep : public testing::TestWithParam<Shape> {};
+
+TEST_P(TooDeep, IsOneErrorAtTheFirstTokenPastTheLimit) {
+  const Shape& s = GetParam();
+  const Expansion deepest = expand_text(s.text(s.deepest));
+  EXPECT_FALSE(is_compile_error(deepest)) << deepest.text;
+  EXPECT_TRUE(is_compile_error(expand_text(s.text(s.deepest + 1))));
+
+  const std::string text = s.text(deep);
+  const syn::Lexed lexed = lex_text(text);
+  const host::Output out = decode_result(call_entry(encode_lexed(lexed)));
+  ASSERT_FALSE(out.panicked) << out.message.value_or("");
+  EXPECT_EQ(out.stream.to_string(), ":: core :: compile_error ! {\"nested too deeply: more than " +
+                                        std::to_string(syn::max_nesting) + " levels\"}");
+  ASSERT_EQ(out.stream.size(), 8u);
+  const tok::Span at = tok::span_of_tree(out.stream[0]);
+  ASSERT_FALSE(at.is_call_site());
+  const std::uint32_t column = lexed.locations[at.input_index()].column;
+  EXPECT_EQ(column, s.head.size() + s.rep * s.open.size() + s.offset);
+  for (const auto& tree : out.stream) EXPECT_EQ(tok::span_of_tree(tree), at);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nesting, TooDeep, testing::ValuesIn(shapes),
+                         [](const testing::TestParamInfo<Shape>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (ch == ' ') ch = '_';
+                           return name;
+                         });
+
+// How deep groups nest, following the first group at each level.
+std::uint32_t deepest_group(const tok::TokenStream& s) {
+  std::uint32_t best = 0;
+  std::vector<std::pair<const tok::TokenStream*, std::uint32_t>> todo{{&s, 0}};
+  while (!todo.empty()) {
+    auto [stream, depth] = todo.back();
+    todo.pop_back();
+    if (depth > best) best = depth;
+    for (const auto& tree : *stream)
+      if (const auto* g = std::get_if<tok::Group>(&tree)) todo.emplace_back(&g->inner(), depth + 1);
+  }
+  return best;
+}
+
+TEST(Nesting, DeepGroupsInUnparsedTokensPassThrough) {
+  const std::string groups = repeat("[", deep) + repeat("]", deep);
+  // Attribute arguments are kept as tokens; the copying implementation
+  // names none of them.
+  const Expansion attr = expand_text("#[doc(" + groups + ")] struct S { a: u8 }");
+  EXPECT_FALSE(is_compile_error(attr)) << attr.text.substr(0, 200);
+  EXPECT_NE(attr.text.find("KelpLend"), std::string::npos);
+
+  // A macro call in a field type is printed twice into the borrowing
+  // implementation, its groups whole, and encoded back.
+  const Expansion mac = expand_text("struct S<'a> { a: &'a m!(" + groups + ") }");
+  ASSERT_FALSE(is_compile_error(mac)) << mac.text.substr(0, 200);
+  EXPECT_GE(deepest_group(mac.output.stream), deep);
+  std::size_t calls = 0;
+  for (std::size_t at = 0; (at = mac.text.find("m ! ([[[", at)) != std::string::npos; ++at) ++calls;
+  EXPECT_EQ(calls, 2u);
+}
+
+// Parsing statements inside turbofish arguments inside statements must not
+// try each level twice: that would take about 2^30 steps here.
+TEST(Nesting, NestedStatementsAreParsedOnce) {
+  const std::string text =
+      "struct S { a: [u8; " + repeat("{ a::<[u8; ", 30) + "1" + repeat("]> }", 30) + "] }";
+  EXPECT_FALSE(is_compile_error(expand_text(text)));
+}
+
+}  // namespace
+}  // namespace kl::test
