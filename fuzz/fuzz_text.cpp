@@ -1,0 +1,77 @@
+// Arbitrary text through the lexer, the derive-input parser and the whole
+// derive, directly and through the C entry's encoding.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "check.hpp"
+#include "syntax/lexer.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/print.hpp"
+
+namespace {
+
+using kl::fuzz::Fault;
+
+// Every token's span indexes the location table, and every location lies in
+// the text.
+Fault check_locations(const kl::syn::Lexed& lexed, std::size_t text_size) {
+  for (const auto& l : lexed.locations)
+    if (l.byte_offset > text_size || l.line == 0 || l.end_line < l.line)
+      return "location outside the text";
+  const auto ok = [&](kl::tok::Span s) {
+    return !s.is_call_site() && !s.is_located() && s.input_index() < lexed.locations.size();
+  };
+  std::vector<const kl::tok::TokenStream*> pending{&lexed.stream};
+  while (!pending.empty()) {
+    const kl::tok::TokenStream* s = pending.back();
+    pending.pop_back();
+    for (const auto& t : *s) {
+      if (!ok(kl::tok::span_of_tree(t))) return "token span outside the location table";
+      if (const auto* g = std::get_if<kl::tok::Group>(&t)) {
+        if (!ok(g->span_open) || !ok(g->span_close)) return "delimiter span outside the table";
+        pending.push_back(&g->inner());
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto lexed = kl::syn::lex(text);
+  if (const auto* e = std::get_if<kl::syn::LexError>(&lexed)) {
+    if (e->message.empty() || e->at.byte_offset > size) kl::fuzz::fail("bad lex error", text);
+    return 0;
+  }
+  const auto& lx = std::get<kl::syn::Lexed>(lexed);
+  if (auto f = check_locations(lx, size)) kl::fuzz::fail(*f, text);
+  if (auto f = kl::fuzz::check_tokens(lx.stream)) kl::fuzz::fail("lexed: " + *f, text);
+  if (auto f = kl::fuzz::check_relex(lx.stream)) kl::fuzz::fail("lexed: " + *f, text);
+
+  // A parsed item prints back to the tokens it came from.
+  auto item = kl::syn::parse_derive_input(lx.stream);
+  if (item && !kl::fuzz::has_colon_without_bounds(item.value())) {
+    kl::fuzz::CompareOptions o;
+    o.joint_may_split = true;
+    if (auto f = kl::fuzz::compare(lx.stream, kl::syn::print(item.value()), o))
+      kl::fuzz::fail("item does not print back: " + *f, text);
+  }
+
+  const kl::fuzz::DeriveRun run = kl::fuzz::run_derive(lx.stream, text);
+  if (run.panicked) {
+    if (!kl::fuzz::is_documented_panic(run.message))
+      kl::fuzz::fail("undocumented panic: " + run.message, text);
+  } else {
+    if (auto f = kl::fuzz::check_output(run.output)) kl::fuzz::fail(*f, text);
+    auto shape = kl::fuzz::check_shape(run.output);
+    const bool is_error = std::get<kl::fuzz::OutputShape>(shape).kind == kl::fuzz::OutputKind::CompileError;
+    if (!item && !is_error) kl::fuzz::fail("unparsable item gave an impl", text);
+  }
+  const auto spans = static_cast<std::uint32_t>(lx.locations.size());
+  if (auto f = kl::fuzz::check_host(lx.stream, spans, run)) kl::fuzz::fail(*f, text);
+  return 0;
+}
