@@ -30,6 +30,20 @@ std::string method_body(const kl::tok::TokenStream& out) {
   return s.to_string();
 }
 
+// The number of `=>` directly inside the match of a borrowing impl's body.
+int arm_count(const kl::tok::TokenStream& out) {
+  const auto& impl_body = std::get<kl::tok::Group>(out[out.size() - 1]).inner();
+  const auto& body = std::get<kl::tok::Group>(impl_body[impl_body.size() - 1]).inner();
+  const auto& arms = std::get<kl::tok::Group>(body[body.size() - 1]).inner();
+  int n = 0;
+  for (std::size_t i = 0; i + 1 < arms.size(); ++i) {
+    const auto* eq = std::get_if<kl::tok::Punct>(&arms[i]);
+    const auto* gt = std::get_if<kl::tok::Punct>(&arms[i + 1]);
+    n += eq && gt && eq->ch == '=' && eq->spacing == kl::tok::Spacing::Joint && gt->ch == '>';
+  }
+  return n;
+}
+
 void check_outcome(const kl::fuzz::GeneratedItem& g, const kl::fuzz::DeriveRun& run) {
   const std::string want = kl::fuzz::expect_name(g.expect);
   if (g.expect == Expect::Union) {
@@ -65,6 +79,8 @@ void check_outcome(const kl::fuzz::GeneratedItem& g, const kl::fuzz::DeriveRun& 
       if (shape.kind != kl::fuzz::OutputKind::Impl || body.rfind("{match * this {", 0) != 0 ||
           replaced != (g.may_borrow_count > 0))
         fail("expected " + want + ", got " + text, g.text);
+      if (arm_count(run.output) != g.variant_count)
+        fail("expected " + std::to_string(g.variant_count) + " match arms, got " + text, g.text);
     }
   }
 }

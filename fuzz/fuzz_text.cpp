@@ -9,6 +9,7 @@
 #include "syntax/lexer.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/print.hpp"
+#include "tokens/escape.hpp"
 
 namespace {
 
@@ -36,6 +37,45 @@ Fault check_locations(const kl::syn::Lexed& lexed, std::size_t text_size) {
     }
   }
   return std::nullopt;
+}
+
+constexpr std::string_view bad_list_message =
+    "#[kelplend(may_borrow)] on the struct takes in a comma separated list of type parameters, "
+    "like so: `#[kelplend(may_borrow(A, B, C, D)]`";
+constexpr std::string_view lifetimes_message =
+    "derive(KelpLend) cannot have multiple lifetime parameters";
+
+std::size_t lifetime_count(const kl::syn::Generics& g) {
+  std::size_t n = 0;
+  g.params.for_each([&](const kl::syn::GenericParam& p) {
+    n += std::holds_alternative<kl::syn::LifetimeParam>(p.v) ? 1 : 0;
+  });
+  return n;
+}
+
+// An unparsable item gives its parse error; a parsed one an impl, or one of
+// the driver's two refusals.
+Fault check_outcome(const kl::syn::Result<kl::syn::DeriveItem>& item, const kl::tok::TokenStream& out) {
+  const auto shape = std::get<kl::fuzz::OutputShape>(kl::fuzz::check_shape(out));
+  const bool is_error = shape.kind == kl::fuzz::OutputKind::CompileError;
+  if (!item) {
+    const std::string& m = item.error().text();
+    if (m.rfind("expected ", 0) != 0 && m.rfind("unexpected ", 0) != 0 &&
+        m.rfind("nested too deeply: ", 0) != 0)
+      return "parse error of an unknown form: " + m;
+    if (!is_error || shape.message != kl::tok::string_literal(m))
+      return "unparsable item did not give its parse error";
+    return std::nullopt;
+  }
+  const std::size_t lifetimes = lifetime_count(item.value().generics);
+  if (!is_error) {
+    if (lifetimes > 1) return "an impl for an item with several lifetimes";
+    return std::nullopt;
+  }
+  if (shape.message == kl::tok::string_literal(bad_list_message)) return std::nullopt;
+  if (shape.message == kl::tok::string_literal(lifetimes_message) && lifetimes > 1)
+    return std::nullopt;
+  return "parsed item gave the error " + shape.message;
 }
 
 }  // namespace
@@ -67,9 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       kl::fuzz::fail("undocumented panic: " + run.message, text);
   } else {
     if (auto f = kl::fuzz::check_output(run.output)) kl::fuzz::fail(*f, text);
-    auto shape = kl::fuzz::check_shape(run.output);
-    const bool is_error = std::get<kl::fuzz::OutputShape>(shape).kind == kl::fuzz::OutputKind::CompileError;
-    if (!item && !is_error) kl::fuzz::fail("unparsable item gave an impl", text);
+    if (auto f = check_outcome(item, run.output)) kl::fuzz::fail(*f, text);
   }
   const auto spans = static_cast<std::uint32_t>(lx.locations.size());
   if (auto f = kl::fuzz::check_host(lx.stream, spans, run)) kl::fuzz::fail(*f, text);

@@ -761,7 +761,9 @@ class Lexer {
       return fail_here("character literal may only contain one codepoint", start);
     }
     const std::string_view word = text(name);
-    if (raw && (word == "_" || word == "static")) {
+    // As for raw identifiers, path keywords cannot be raw.
+    if (raw && (word == "_" || word == "static" || word == "crate" || word == "self" ||
+                word == "super" || word == "Self")) {
       return fail_here("`'" + std::string(word) + "` cannot be a raw lifetime", start);
     }
     const Span span = Span::input(add_location(start, pos_));
