@@ -226,3 +226,85 @@ fn deep_nesting_compiles() {
         String::from_utf8_lossy(&out.stderr)
     );
 }
+
+/// The core's nesting limit through rustc, on rustc's own stack. Nesting
+/// beyond the limit, about as deep as rustc itself parses and checks with
+/// its default stack, gets one compile error at the first token past the
+/// limit; nesting within it, as deep as rustc lays out a type, expands and
+/// compiles.
+#[test]
+fn nesting_limit_through_rustc() {
+    const MESSAGE: &str = "error: nested too deeply: more than 256 levels\n";
+    let deps = deps();
+    let scratch = Path::new(env!("CARGO_TARGET_TMPDIR")).join("nesting-limit");
+    std::fs::create_dir_all(&scratch).expect("scratch folder");
+    let derive = "#[derive(kelplend::KelpLend)]\n";
+
+    // (name, source line, column of the error or none, 1-based)
+    let refs_head = "pub struct Refs<'a> { a: ";
+    let parens_head = "pub struct Parens { a: [u8; ";
+    let options_head = "pub struct Options<'a> { a: ";
+    let cases = [
+        (
+            "refs",
+            format!("{refs_head}{}u8 }}", "&'a ".repeat(3000)),
+            // The 257th `&`: the field's type is the first level.
+            Some(refs_head.len() + 256 * 4 + 1),
+        ),
+        (
+            "parens",
+            format!("{parens_head}{}1{}] }}", "(".repeat(1000), ")".repeat(1000)),
+            // Each `(` is an expression and its operand: the 128th `(`.
+            Some(parens_head.len() + 127 + 1),
+        ),
+        (
+            "options",
+            format!(
+                "{options_head}{}&'a u8{} }}",
+                "Option<".repeat(120),
+                ">".repeat(120)
+            ),
+            None,
+        ),
+    ];
+    let runs: Vec<_> = std::thread::scope(|s| {
+        let runs: Vec<_> = cases
+            .iter()
+            .map(|(name, line, column)| {
+                let scratch = &scratch;
+                s.spawn(move || {
+                    std::fs::write(
+                        scratch.join(format!("{name}.rs")),
+                        format!("{derive}{line}\n"),
+                    )
+                    .expect("write the source");
+                    let out = rustc(scratch, name, deps, scratch)
+                        .output()
+                        .expect("rustc runs");
+                    (*name, *column, out)
+                })
+            })
+            .collect();
+        runs.into_iter()
+            .map(|r| r.join().expect("rustc ran"))
+            .collect()
+    });
+    for (name, column, out) in runs {
+        let stderr = String::from_utf8_lossy(&out.stderr);
+        match column {
+            Some(column) => {
+                assert!(!out.status.success(), "{name}: compiled");
+                assert_eq!(stderr.matches(MESSAGE).count(), 1, "{name}:\n{stderr}");
+                assert!(
+                    stderr.contains(&format!("--> {name}.rs:2:{column}\n")),
+                    "{name}: error not at column {column}:\n{stderr}"
+                );
+                assert!(
+                    stderr.contains("aborting due to 1 previous error"),
+                    "{name}:\n{stderr}"
+                );
+            }
+            None => assert!(out.status.success(), "{name}:\n{stderr}"),
+        }
+    }
+}
