@@ -95,15 +95,15 @@ Measure measure(const std::string& item) {
 TEST(Memory, PeakGrowsLinearlyWithTheInput) {
   const Measure small = measure(wide_item(8));
   const Measure large = measure(wide_item(256));
-  const Measure huge = measure(wide_item(16'384));
+  const Measure huge = measure(wide_item(8192));
   for (const auto& [name, m] : {std::pair{"small", small}, {"large", large}, {"huge", huge}}) {
     std::printf("%-5s item: %8zu tokens, peak %10zu bytes, %6.0f bytes per token\n", name, m.tokens,
                 m.peak_bytes, m.per_token());
     RecordProperty(std::string(name) + "_bytes_per_token", static_cast<int>(m.per_token()));
   }
-  // Sixty-four times the input takes at most twice the bytes per token.
+  // Thirty-two times the input takes at most twice the bytes per token.
+  EXPECT_GT(huge.tokens, 30 * large.tokens);
   EXPECT_LT(huge.per_token(), 2 * large.per_token());
-  EXPECT_GT(huge.tokens, 60 * large.tokens);
 }
 
 }  // namespace

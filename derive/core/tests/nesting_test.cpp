@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct Shape {
            std::string(tail);
   }
 };
+
+// Test names show the shape's name, not its bytes.
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 
 // Levels: a field's type is level 1, and each type, generic argument list,
 // expression, operand, pattern and block inside it one more; each prefix,

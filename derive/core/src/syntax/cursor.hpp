@@ -30,8 +30,10 @@ class Cursor;
 // deepens the tree without recursing (`-x`, `a.b`, `a + b`) one more, so a
 // syntax tree is at most about twice as deep as this and everything that
 // walks one (printing, the walks, destruction) recurses at most that far.
-// Real code nests a few dozen levels; the stack holds this many with room to
-// spare, also on a small thread and with the sanitizers' larger frames.
+// Real code nests a few levels, rarely a few dozen. At this limit a whole
+// expansion takes about 1 MiB of stack for nested types and 2.5 MiB for the
+// costliest form (function pointers returning function pointers), optimised
+// or under the sanitizers; the compiler runs derives on a thread of 8 MiB.
 inline constexpr std::uint32_t max_nesting = 256;
 
 // The nesting of one parse, shared by all cursors into one buffer.
