@@ -15,6 +15,7 @@ cmake --build "$build" -j "$(nproc)"
 
 targets=(text host gen)
 declare -A max_len=([text]=4096 [host]=4096 [gen]=1024)
+declare -A extra=([text]="-dict=$here/rust.dict" [host]="" [gen]="")
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$build/artifacts"
@@ -24,7 +25,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$scratch/$t"
   "$build/fuzz_$t" "$scratch/$t" "$here/corpus/$t" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$t]}" \
-    -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" ${extra[$t]} \
     >"$scratch/$t.log" 2>&1 &
   pids+=($!)
 done

@@ -5,7 +5,13 @@
 #include <string>
 #include <variant>
 
+#include "lib/kl_derive.hpp"
+#include "support/parse_text.hpp"
+#include "support/rust_text.hpp"
 #include "syntax/lexer.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/print.hpp"
+#include "tokens/panic.hpp"
 
 namespace kl {
 namespace {
@@ -23,6 +29,55 @@ TEST(Regression, RawLifetimeOfAPathKeywordIsALexError) {
   }
   // Other raw lifetimes stay lifetimes.
   EXPECT_TRUE(std::holds_alternative<syn::Lexed>(syn::lex("struct S<'r#fn, 'r#a> {}")));
+}
+
+// A type parameter named `dyn` (older code) made the copying impl's
+// predicate `dyn: Copy + 'static`, which failed to parse back as a trait
+// object: the derive panicked with "expected bound".
+TEST(Regression, DynAsATypeParameterName) {
+  struct Case {
+    const char* item;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"struct W<dyn>;",
+       "impl < 'kl , dyn > kelplend :: KelpLend < 'kl , W < dyn >> for W < dyn > where dyn : Copy + "
+       "'static {fn kelp_lend (this : & 'kl Self) -> Self {* this}}"},
+      {"struct W<#[kelplend(may_borrow)] dyn>(dyn);",
+       "impl < 'kl , 'kl_inner , dyn , dynKLParamC > kelplend :: KelpLend < 'kl , W < dynKLParamC >> "
+       "for W < dyn > where dyn : kelplend :: KelpLend < 'kl , dynKLParamC > , dynKLParamC : kelplend "
+       ":: KelpLend < 'kl_inner , dyn > , {fn kelp_lend (this : & 'kl W < dynKLParamC >) -> Self "
+       "{match * this {W (ref __binding_0 ,) => {W (< dyn as kelplend :: KelpLend < 'kl , dynKLParamC "
+       ">> :: kelp_lend (__binding_0) ,)}}}}"},
+  };
+  for (const auto& tc : cases) {
+    std::string out;
+    try {
+      out = kl_derive(test::tokens(tc.item)).to_string();
+    } catch (const Panic& p) {
+      out = "panic: " + p.message();
+    }
+    EXPECT_EQ(out, tc.expected) << tc.item;
+  }
+}
+
+// `dyn` starts a trait object only where a bound follows it.
+TEST(Regression, DynIsANameWhereNoBoundFollows) {
+  // Types that name `dyn`, and none of them a trait object.
+  const char* const names[] = {"dyn", "dyn<u8>", "Vec<dyn>", "(dyn, dyn)", "&dyn"};
+  for (const char* text : names) {
+    auto ty = test::parse_all<syn::Type>(test::tokens(text), syn::parse_type);
+    ASSERT_TRUE(ty.ok()) << text << ": " << ty.error().text();
+    EXPECT_EQ(syn::print(ty.value()).to_string(), test::tokens(text).to_string());
+    EXPECT_EQ(syn::dump(ty.value()).find("TypeTraitObject"), std::string::npos) << text;
+  }
+  const char* const objects[] = {"dyn Send", "dyn 'a + Send", "dyn ?Sized", "dyn for<'a> Fn(&'a u8)",
+                                 "dyn (Send)", "dyn ::std::any::Any"};
+  for (const char* text : objects) {
+    auto ty = test::parse_all<syn::Type>(test::tokens(text), syn::parse_type);
+    ASSERT_TRUE(ty.ok()) << text << ": " << ty.error().text();
+    EXPECT_TRUE(std::holds_alternative<syn::TypeTraitObject>(ty.value().v)) << text;
+  }
 }
 
 }  // namespace

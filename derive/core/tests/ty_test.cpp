@@ -310,7 +310,7 @@ TEST(ParseType, Failures) {
       {"fn(..., u8)", "unexpected token", "col 8"},
       {"for<'a> 'a", "expected one of: `unsafe`, `extern`, `fn`, trait", "col 8"},
       {"for<T> fn()", "expected lifetime or `>`", "col 4"},
-      {"dyn", "unexpected end of input, expected bound", "call-site"},
+      {"impl", "unexpected end of input, expected bound", "call-site"},
       {"impl 1", "expected bound", "col 5"},
       {"<T as Trait>", "unexpected end of input, expected `::`", "call-site"},
       {"Vec<u8", "unexpected end of input, expected `,` or `>`", "call-site"},

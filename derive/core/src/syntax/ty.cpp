@@ -204,6 +204,13 @@ Result<Punctuated<TypeParamBound>> parse_object_bounds(Cursor& c, bool allow_plu
   return bounds;
 }
 
+// `dyn` begins a trait object only where a bound follows; elsewhere it is a
+// name, as in code older than the keyword (`struct S<dyn>`, `dyn: Copy`).
+// `dyn ::a::B` is the trait object of newer code.
+bool peek_dyn_object(const Cursor& c) {
+  return peek_keyword(c, "dyn") && peek_bound_start(c.ident()->next);
+}
+
 Result<Type> parse_dyn(Cursor& c, bool allow_plus) {
   TypeTraitObject obj{*eat_keyword(c, "dyn"), {}};
   KL_TRY(obj.bounds, parse_object_bounds(c, allow_plus));
@@ -236,7 +243,7 @@ Result<Type> parse_type_inner(Cursor& c, bool allow_plus) {
   if (peek_keyword(c, "fn") || peek_keyword(c, "unsafe") || peek_keyword(c, "extern"))
     return parse_bare_fn(c, std::nullopt);
   if (peek_keyword(c, "for")) return parse_for_type(c, allow_plus);
-  if (peek_keyword(c, "dyn")) return parse_dyn(c, allow_plus);
+  if (peek_dyn_object(c)) return parse_dyn(c, allow_plus);
   if (peek_keyword(c, "impl")) return parse_impl(c, allow_plus);
   if (peek_path_start(c, PathStyle::Type)) return parse_path_type(c, allow_plus);
   return expected_error(c, {"type"});
