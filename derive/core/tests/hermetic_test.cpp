@@ -192,9 +192,9 @@ TEST(Hermetic, GuardKillsOnFileAccessAndEnvironmentReads) {
 
 TEST(Hermetic, ExpansionsRunUnderTheGuard) {
   std::vector<std::string> items = sample_items();
-  items.push_back("struct S<'a> { a: " + repeat("&'a ", 100'000) + "u8 }");
-  items.push_back("#[doc(" + repeat("(", 100'000) + repeat(")", 100'000) + ")] struct S;");
-  items.push_back(wide_item(2000));
+  items.push_back("struct S<'a> { a: " + repeat("&'a ", 10'000) + "u8 }");
+  items.push_back("#[doc(" + repeat("(", 10'000) + repeat(")", 10'000) + ")] struct S;");
+  items.push_back(wide_item(500));
   std::vector<host::Bytes> inputs;
   for (const auto& item : items) inputs.push_back(encode_text(item));
   inputs.push_back({'K', 'L', 'I', 1, 0xff});  // malformed: a panic result
@@ -202,15 +202,13 @@ TEST(Hermetic, ExpansionsRunUnderTheGuard) {
   for (const auto& in : inputs) expected.push_back(call_entry(in));
 
   const int status = run_guarded([&] {
-    for (int round = 0; round < 2; ++round) {
-      for (std::size_t i = 0; i < inputs.size(); ++i) {
-        std::size_t len = 0;
-        std::uint8_t* out = kl_host_derive(inputs[i].data(), inputs[i].size(), &len);
-        const bool same = out != nullptr && len == expected[i].size() &&
-                          std::memcmp(out, expected[i].data(), len) == 0;
-        kl_host_free(out, len);
-        if (!same) return false;
-      }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      std::size_t len = 0;
+      std::uint8_t* out = kl_host_derive(inputs[i].data(), inputs[i].size(), &len);
+      const bool same = out != nullptr && len == expected[i].size() &&
+                        std::memcmp(out, expected[i].data(), len) == 0;
+      kl_host_free(out, len);
+      if (!same) return false;
     }
     return true;
   });

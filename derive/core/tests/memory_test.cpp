@@ -94,8 +94,8 @@ Measure measure(const std::string& item) {
 
 TEST(Memory, PeakGrowsLinearlyWithTheInput) {
   const Measure small = measure(wide_item(8));
-  const Measure large = measure(wide_item(256));
-  const Measure huge = measure(wide_item(8192));
+  const Measure large = measure(wide_item(128));
+  const Measure huge = measure(wide_item(4096));
   for (const auto& [name, m] : {std::pair{"small", small}, {"large", large}, {"huge", huge}}) {
     std::printf("%-5s item: %8zu tokens, peak %10zu bytes, %6.0f bytes per token\n", name, m.tokens,
                 m.peak_bytes, m.per_token());

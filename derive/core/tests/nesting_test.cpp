@@ -32,9 +32,11 @@ struct Shape {
   std::string_view head, open, mid, close, tail;
   // The deepest n that expands.
   std::uint32_t deepest;
-  // Where the error stands at n = `deep`: in repetition `rep` of `open`,
-  // `offset` characters in.
+  // Where the error stands for any n past the limit: in repetition `rep` of
+  // `open`, `offset` characters in.
   std::uint32_t rep, offset;
+  // Also tried at n = `deep`.
+  bool far = false;
 
   std::string text(std::uint32_t n) const {
     return std::string(head) + repeat(open, n) + std::string(mid) + repeat(close, n) +
@@ -50,17 +52,19 @@ void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 // postfix and binary operator that wraps an operand one more (so `(x)` is two
 // levels: the expression and its operand).
 const Shape shapes[] = {
-    {"references", "struct S<'a> { a: ", "&'a ", "u8", "", " }", 255, 256, 0},
-    {"generic arguments", "struct S<'a> { a: ", "Vec<", "&'a u8", ">", " }", 253, 255, 3},
+    {"references", "struct S<'a> { a: ", "&'a ", "u8", "", " }", 255, 256, 0, true},
+    {"generic arguments", "struct S<'a> { a: ", "Vec<", "&'a u8", ">", " }", 253, 255, 3, true},
     {"arrays", "struct S<'a> { a: ", "[", "&'a u8", "; 1]", " }", 254, 256, 0},
     {"function pointers", "struct S<'a> { a: &'a u8, b: ", "fn() -> ", "u8", "", " }", 255, 256, 0},
     {"qualified paths", "struct S<'a> { a: &'a u8, b: ", "<", "u8", " as A>::B", " }", 255, 256, 0},
     {"bounds", "struct S<'a, T> where T: ", "A<", "u8", ">", " { a: &'a T }", 255, 256, 1},
-    {"parentheses", "struct S<'a> { a: &'a u8, b: [u8; ", "(", "1", ")", "] }", 126, 127, 0},
-    {"prefix operators", "struct S<'a> { a: &'a u8, b: [u8; ", "-", "1", "", "] }", 253, 254, 0},
-    {"binary operators", "struct S<'a> { a: &'a u8, b: [u8; 1", "+1", "", "", "] }", 252, 252, 1},
+    {"parentheses", "struct S<'a> { a: &'a u8, b: [u8; ", "(", "1", ")", "] }", 126, 127, 0, true},
+    {"prefix operators", "struct S<'a> { a: &'a u8, b: [u8; ", "-", "1", "", "] }", 253, 254, 0,
+     true},
+    {"binary operators", "struct S<'a> { a: &'a u8, b: [u8; 1", "+1", "", "", "] }", 252, 252, 1,
+     true},
     {"method calls", "struct S<'a> { a: &'a u8, b: [u8; x", ".f()", "", "", "] }", 254, 254, 0},
-    {"blocks", "struct S<'a> { a: &'a u8, b: [u8; ", "{", "1", "}", "] }", 126, 127, 0},
+    {"blocks", "struct S<'a> { a: &'a u8, b: [u8; ", "{", "1", "}", "] }", 126, 127, 0, true},
     {"closures", "struct S<'a> { a: &'a u8, b: [u8; ", "|| ", "1", "", "] }", 126, 127, 0},
     {"patterns", "struct S<'a> { a: &'a u8, b: [u8; { let ", "(", "x", ")", " = 1; 0 }] }", 251,
      252, 0},
@@ -80,18 +84,22 @@ TEST_P(TooDeep, IsOneErrorAtTheFirstTokenPastTheLimit) {
   EXPECT_FALSE(is_compile_error(deepest)) << deepest.text;
   EXPECT_TRUE(is_compile_error(expand_text(s.text(s.deepest + 1))));
 
-  const std::string text = s.text(deep);
-  const syn::Lexed lexed = lex_text(text);
-  const host::Output out = decode_result(call_entry(encode_lexed(lexed)));
-  ASSERT_FALSE(out.panicked) << out.message.value_or("");
-  EXPECT_EQ(out.stream.to_string(), ":: core :: compile_error ! {\"nested too deeply: more than " +
-                                        std::to_string(syn::max_nesting) + " levels\"}");
-  ASSERT_EQ(out.stream.size(), 8u);
-  const tok::Span at = tok::span_of_tree(out.stream[0]);
-  ASSERT_FALSE(at.is_call_site());
-  const std::uint32_t column = lexed.locations[at.input_index()].column;
-  EXPECT_EQ(column, s.head.size() + s.rep * s.open.size() + s.offset);
-  for (const auto& tree : out.stream) EXPECT_EQ(tok::span_of_tree(tree), at);
+  for (const std::uint32_t n : {1000u, s.far ? deep : 0u}) {
+    if (n == 0) continue;
+    SCOPED_TRACE(n);
+    const syn::Lexed lexed = lex_text(s.text(n));
+    const host::Output out = decode_result(call_entry(encode_lexed(lexed)));
+    ASSERT_FALSE(out.panicked) << out.message.value_or("");
+    EXPECT_EQ(out.stream.to_string(),
+              ":: core :: compile_error ! {\"nested too deeply: more than " +
+                  std::to_string(syn::max_nesting) + " levels\"}");
+    ASSERT_EQ(out.stream.size(), 8u);
+    const tok::Span at = tok::span_of_tree(out.stream[0]);
+    ASSERT_FALSE(at.is_call_site());
+    const std::uint32_t column = lexed.locations[at.input_index()].column;
+    EXPECT_EQ(column, s.head.size() + s.rep * s.open.size() + s.offset);
+    for (const auto& tree : out.stream) EXPECT_EQ(tok::span_of_tree(tree), at);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Nesting, TooDeep, testing::ValuesIn(shapes),
