@@ -1,8 +1,10 @@
 #include "check.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <unordered_map>
 #include <vector>
 
 #include "host/host.hpp"
@@ -102,6 +104,50 @@ struct ColonWithoutBounds : syn::Visit<ColonWithoutBounds> {
 };
 
 }  // namespace
+
+Fault check_spans(const tok::TokenStream& input, const tok::TokenStream& output) {
+  // Input tokens by span code; a lifetime's two tokens share a span, and so
+  // do the tokens of a doc comment.
+  std::unordered_map<std::uint32_t, std::vector<const tok::TokenTree*>> by_span;
+  std::vector<const tok::TokenStream*> pending{&input};
+  while (!pending.empty()) {
+    const tok::TokenStream* s = pending.back();
+    pending.pop_back();
+    for (const auto& t : *s) {
+      by_span[tok::span_of_tree(t).code()].push_back(&t);
+      if (const auto* g = std::get_if<tok::Group>(&t)) pending.push_back(&g->inner());
+    }
+  }
+  const auto copies = [](const tok::TokenTree& in, const tok::TokenTree& out) {
+    if (in.index() != out.index()) return false;
+    if (const auto* g = std::get_if<tok::Group>(&in))
+      return g->delimiter == std::get<tok::Group>(out).delimiter;
+    if (const auto* i = std::get_if<tok::Ident>(&in)) {
+      const auto& o = std::get<tok::Ident>(out);
+      return o == *i || (!o.raw && o.text == i->text + "KLParamC");
+    }
+    if (const auto* p = std::get_if<tok::Punct>(&in)) return p->ch == std::get<tok::Punct>(out).ch;
+    const auto& l = std::get<tok::Literal>(in);
+    const auto& m = std::get<tok::Literal>(out);
+    return l.text == m.text && l.input_ref == m.input_ref;
+  };
+  pending.push_back(&output);
+  while (!pending.empty()) {
+    const tok::TokenStream* s = pending.back();
+    pending.pop_back();
+    for (const auto& t : *s) {
+      if (const auto* g = std::get_if<tok::Group>(&t)) pending.push_back(&g->inner());
+      const tok::Span span = tok::span_of_tree(t);
+      if (span.is_call_site() || span.is_located()) continue;
+      const auto it = by_span.find(span.code());
+      if (it == by_span.end()) return "output token " + describe(t) + " has a span no input token has";
+      const bool ok = std::any_of(it->second.begin(), it->second.end(),
+                                  [&](const tok::TokenTree* in) { return copies(*in, t); });
+      if (!ok) return "output token " + describe(t) + " carries the span of " + describe(*it->second[0]);
+    }
+  }
+  return std::nullopt;
+}
 
 bool has_colon_without_bounds(const syn::DeriveItem& item) {
   ColonWithoutBounds v;
@@ -207,6 +253,12 @@ std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& out) 
     const auto& lit = std::get<tok::Literal>(g->inner()[0]);
     if (lit.text.size() < 2 || lit.text.front() != '"' || lit.text.back() != '"')
       return "compile error without a string: " + text;
+    // One error, one span on every tree.
+    const tok::Span s = tok::span_of_tree(out[0]);
+    for (const auto& t : out)
+      if (tok::span_of_tree(t) != s) return "compile error with several spans: " + text;
+    if (lit.span != s || g->span_open != s || g->span_close != s)
+      return "compile error with several spans: " + text;
     return OutputShape{OutputKind::CompileError, lit.text};
   }
   syn::TokenBuffer buf(out);

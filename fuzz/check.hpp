@@ -54,6 +54,11 @@ std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& outpu
 // where an item does not print back to its tokens.
 bool has_colon_without_bounds(const syn::DeriveItem& item);
 
+// Every output token that carries an input token's span is a copy of that
+// token (a replacement name `<name>KLParamC` counts as a copy of the name).
+// For an impl: a compile error carries its span on every tree.
+Fault check_spans(const tok::TokenStream& input, const tok::TokenStream& output);
+
 // All of the above for one derive output.
 Fault check_output(const tok::TokenStream& output);
 

@@ -44,7 +44,17 @@ int arm_count(const kl::tok::TokenStream& out) {
   return n;
 }
 
-void check_outcome(const kl::fuzz::GeneratedItem& g, const kl::fuzz::DeriveRun& run) {
+// The top-level punctuation character an error's span points at: `#` of an
+// attribute for the list error, the `<` of the parameters for the lifetimes.
+char error_position(const kl::tok::TokenStream& input, const kl::tok::TokenStream& out) {
+  const kl::tok::Span s = kl::tok::span_of_tree(out[0]);
+  for (const auto& t : input)
+    if (const auto* p = std::get_if<kl::tok::Punct>(&t); p && p->span == s) return p->ch;
+  return 0;
+}
+
+void check_outcome(const kl::fuzz::GeneratedItem& g, const kl::tok::TokenStream& input,
+                   const kl::fuzz::DeriveRun& run) {
   const std::string want = kl::fuzz::expect_name(g.expect);
   if (g.expect == Expect::Union) {
     if (!run.panicked) fail("expected " + want + ", got output " + run.output.to_string(), g.text);
@@ -63,6 +73,9 @@ void check_outcome(const kl::fuzz::GeneratedItem& g, const kl::fuzz::DeriveRun& 
           g.expect == Expect::BadMayBorrowList ? bad_list_message : lifetimes_message;
       if (shape.kind != kl::fuzz::OutputKind::CompileError || shape.message != message)
         fail("expected " + want + ", got " + text, g.text);
+      const char at = g.expect == Expect::BadMayBorrowList ? '#' : '<';
+      if (error_position(input, run.output) != at)
+        fail(want + " not at its `" + std::string(1, at) + "`", g.text);
       return;
     }
     case Expect::CopyImpl: {
@@ -100,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto f = kl::fuzz::compare(lx.stream, kl::syn::print(item.value()), o))
     fail("item does not print back: " + *f, g.text);
   const kl::fuzz::DeriveRun run = kl::fuzz::run_derive(lx.stream, g.text);
-  check_outcome(g, run);
+  check_outcome(g, lx.stream, run);
+  if (!run.panicked && (g.expect == Expect::CopyImpl || g.expect == Expect::BorrowImpl))
+    if (auto f = kl::fuzz::check_spans(lx.stream, run.output)) fail(*f, g.text);
   if (auto f = kl::fuzz::check_host(lx.stream, static_cast<std::uint32_t>(lx.locations.size()), run))
     fail(*f, g.text);
   return 0;

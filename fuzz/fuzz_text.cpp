@@ -108,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     if (auto f = kl::fuzz::check_output(run.output)) kl::fuzz::fail(*f, text);
     if (auto f = check_outcome(item, run.output)) kl::fuzz::fail(*f, text);
+    const auto shape = std::get<kl::fuzz::OutputShape>(kl::fuzz::check_shape(run.output));
+    if (shape.kind == kl::fuzz::OutputKind::Impl)
+      if (auto f = kl::fuzz::check_spans(lx.stream, run.output)) kl::fuzz::fail(*f, text);
   }
   const auto spans = static_cast<std::uint32_t>(lx.locations.size());
   if (auto f = kl::fuzz::check_host(lx.stream, spans, run)) kl::fuzz::fail(*f, text);

@@ -34,11 +34,15 @@ constexpr auto words(T... w) {
   return std::array<std::string_view, sizeof...(T)>{w...};
 }
 
-constexpr auto item_names = words("S", "Pair", "Wrap", "Text", "r#Item", "Über", "E0", "_Hidden");
-constexpr auto type_names = words("T", "U", "V", "Item", "K", "Val", "Ünï", "r#T");
+// Edition keywords (`dyn`, `async`, `try`) and weak ones (`union`, `raw`)
+// are names in some code.
+constexpr auto item_names = words("S", "Pair", "Wrap", "Text", "r#Item", "Über", "E0", "_Hidden", "dyn",
+                                  "union");
+constexpr auto type_names = words("T", "U", "V", "Item", "K", "Val", "Ünï", "r#T", "dyn", "union", "raw");
 constexpr auto lifetime_names = words("'a", "'b", "'de", "'long_name");
 constexpr auto const_names = words("N", "M", "LEN");
-constexpr auto field_names = words("a", "b", "value", "r#type", "_x", "x0", "données", "r#match");
+constexpr auto field_names = words("a", "b", "value", "r#type", "_x", "x0", "données", "r#match", "union",
+                                   "async", "try", "auto", "macro_rules");
 constexpr auto variant_names = words("A", "B", "Empty", "Tuple", "Named", "r#Loop", "Ünit");
 constexpr auto primitives = words("u8", "i32", "usize", "bool", "char", "f64", "String", "str");
 constexpr auto simple_traits =

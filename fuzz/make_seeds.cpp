@@ -1,17 +1,41 @@
-// Writes the host target's seeds: each text seed lexed and encoded as the
-// adapter would hand it to the C entry.
+// Writes seeds. The host target's: each text seed lexed and encoded as the
+// adapter would hand it to the C entry. The text target's: items from the
+// generator, from fixed pseudo-random bytes.
 //   make_seeds <text corpus dir> <host corpus dir>
+//   make_seeds --generated <count> <text corpus dir>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "gen.hpp"
 #include "host/wire.hpp"
 #include "syntax/lexer.hpp"
 
+namespace {
+
+int write_generated(int count, const std::filesystem::path& dir) {
+  std::uint64_t state = 0x9e3779b97f4a7c15u;
+  for (int k = 0; k < count; ++k) {
+    std::vector<std::uint8_t> bytes(64 + 16 * (k % 24));
+    for (auto& b : bytes) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      b = static_cast<std::uint8_t>(state >> 56);
+    }
+    const kl::fuzz::GeneratedItem item = kl::fuzz::generate_item(bytes);
+    std::ofstream out(dir / ("generated_" + std::to_string(k)), std::ios::binary);
+    out << item.text;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--generated") return write_generated(std::stoi(argv[2]), argv[3]);
   if (argc != 3) {
     std::cerr << "usage: make_seeds <text corpus dir> <host corpus dir>\n";
     return 2;
