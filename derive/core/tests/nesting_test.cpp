@@ -4,8 +4,10 @@
 // read (attribute arguments, macro calls) pass through whole. None of it may
 // overflow the stack, in the parse, the generators, printing or destruction.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -78,11 +80,32 @@ bool is_compile_error(const Expansion& e) {
 
 class TooDeep : public testing::TestWithParam<Shape> {};
 
+// Runs `work` on a thread with half the stack the compiler gives derives;
+// an overflow ends the test binary.
+void on_small_stack(const std::function<void()>& work) {
+  constexpr std::size_t stack = 4u << 20;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, stack);
+  pthread_t thread;
+  const auto run = [](void* w) -> void* {
+    (*static_cast<const std::function<void()>*>(w))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
 TEST_P(TooDeep, IsOneErrorAtTheFirstTokenPastTheLimit) {
   const Shape& s = GetParam();
-  const Expansion deepest = expand_text(s.text(s.deepest));
+  Expansion deepest, past;
+  on_small_stack([&] {
+    deepest = expand_text(s.text(s.deepest));
+    past = expand_text(s.text(s.deepest + 1));
+  });
   EXPECT_FALSE(is_compile_error(deepest)) << deepest.text;
-  EXPECT_TRUE(is_compile_error(expand_text(s.text(s.deepest + 1))));
+  EXPECT_TRUE(is_compile_error(past));
 
   for (const std::uint32_t n : {1000u, s.far ? deep : 0u}) {
     if (n == 0) continue;
