@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets and runs each for a fixed time over its committed
-# corpus (the regression inputs among them), all three at once. Fails on any
+# corpus (the regression inputs among them), all three at once; the plain
+# schedule (-entropic=0), as its bookkeeping would take most of a short run
+# over corpora this size. Fails on any
 # finding; the input that found it is left in the build directory's
 # artifacts/. New inputs go to a scratch directory, never to the corpus.
 #   KL_FUZZ_SECONDS  time per target (default 45)
@@ -25,6 +27,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$scratch/$t"
   "$build/fuzz_$t" "$scratch/$t" "$here/corpus/$t" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$t]}" \
+    -entropic=0 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" ${extra[$t]} \
     >"$scratch/$t.log" 2>&1 &
   pids+=($!)
