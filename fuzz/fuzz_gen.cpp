@@ -66,6 +66,8 @@ void check_outcome(const kl::fuzz::GeneratedItem& g, const kl::tok::TokenStream&
   if (auto f = kl::fuzz::check_output(run.output)) fail(*f, g.text);
   const auto shape = std::get<kl::fuzz::OutputShape>(kl::fuzz::check_shape(run.output));
   const std::string text = run.output.to_string();
+  // Replacement parameters show as `...KLParamC`, unless a parameter is named so.
+  const bool named_like_replacement = g.text.find("KLParamC") != std::string::npos;
   switch (g.expect) {
     case Expect::BadMayBorrowList:
     case Expect::MultipleLifetimes: {
@@ -82,15 +84,16 @@ void check_outcome(const kl::fuzz::GeneratedItem& g, const kl::tok::TokenStream&
       const std::string body = method_body(run.output);
       const char* expected_body = g.clone_marker ? "{this . clone ()}" : "{* this}";
       if (shape.kind != kl::fuzz::OutputKind::Impl || body != expected_body ||
-          text.find("KLParamC") != std::string::npos)
+          (text.find("KLParamC") != std::string::npos && !named_like_replacement))
         fail("expected " + want + (g.clone_marker ? " (clone)" : "") + ", got " + text, g.text);
       return;
     }
     default: {
       const std::string body = method_body(run.output);
+      // (Unless the item has a parameter named like a replacement.)
       const bool replaced = text.find("KLParamC") != std::string::npos;
       if (shape.kind != kl::fuzz::OutputKind::Impl || body.rfind("{match * this {", 0) != 0 ||
-          replaced != (g.may_borrow_count > 0))
+          (replaced != (g.may_borrow_count > 0) && !named_like_replacement))
         fail("expected " + want + ", got " + text, g.text);
       if (arm_count(run.output) != g.variant_count)
         fail("expected " + std::to_string(g.variant_count) + " match arms, got " + text, g.text);

@@ -38,7 +38,9 @@ constexpr auto words(T... w) {
 // are names in some code.
 constexpr auto item_names = words("S", "Pair", "Wrap", "Text", "r#Item", "Über", "E0", "_Hidden", "dyn",
                                   "union");
-constexpr auto type_names = words("T", "U", "V", "Item", "K", "Val", "Ünï", "r#T", "dyn", "union", "raw");
+// `TKLParamC` is the replacement name of `T`: the clash goes undetected.
+constexpr auto type_names =
+    words("T", "U", "V", "Item", "K", "Val", "Ünï", "r#T", "dyn", "union", "raw", "TKLParamC");
 constexpr auto lifetime_names = words("'a", "'b", "'de", "'long_name");
 constexpr auto const_names = words("N", "M", "LEN");
 constexpr auto field_names = words("a", "b", "value", "r#type", "_x", "x0", "données", "r#match", "union",
@@ -190,7 +192,8 @@ class Generator {
         words("#[repr(C)]", "#[allow(dead_code, unused)]", "#[serde(rename = \"x\", default)]",
               "#[cfg_attr(feature = \"f\", derive(Debug))]", "#[must_use]", "#[path::to::attr]",
               "#[kelplend]", "#[kelplend(clone, may_borrow)]", "#[kelplend = \"clone\"]",
-              "#[kelplend(clone,)]", "#[kelplend(clone())]", "#[kelplend(r#clone)]");
+              "#[kelplend(clone,)]", "#[kelplend(clone())]", "#[kelplend(r#clone)]",
+              "#[doc = concat!(\"a\", \"b\")]", "#[cfg(all(unix, not(test)))]", "#[a::b = 1 + 2]");
     tok(ch_.from(others));
   }
 
@@ -583,10 +586,12 @@ class Generator {
         tok(ch_.one_in(2) ? "Item" : "Target");
         break;
       case 13: {
-        static constexpr auto odd = words("!", "_", "m!(T)", "ty![u8; 4]", "mac! { a b }", "Self",
-                                          "Option<Box<Self>>", "dyn Send");
+        static constexpr auto odd =
+            words("!", "_", "m!(T)", "ty![u8; 4]", "mac! { a b }", "Self", "Option<Box<Self>>", "dyn Send",
+                  "<Vec<u8> as IntoIterator>::IntoIter", "<T as Tr<u8>>::Gat<'static, 3>",
+                  "impl use<> + Sized", "r#type::X<u8>", "fn() -> !", "&'static (dyn Send + Sync)");
         const std::string_view o = ch_.from(odd);
-        if (o == "dyn Send" && !allow_plus) {
+        if ((o == "dyn Send" || o.substr(0, 4) == "impl") && !allow_plus) {
           tok("u8");
         } else {
           tok(o);
