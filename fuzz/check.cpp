@@ -52,7 +52,8 @@ Fault compare_tree(const tok::TokenTree& x, const tok::TokenTree& y, const tok::
   if (x.index() != y.index()) return "kinds differ: " + describe(x) + " and " + describe(y);
   if (const auto* g = std::get_if<tok::Group>(&x)) {
     const auto& h = std::get<tok::Group>(y);
-    if (g->delimiter != h.delimiter) return "delimiters differ: " + describe(x) + " and " + describe(y);
+    if (g->delimiter != h.delimiter)
+      return "delimiters differ: " + describe(x) + " and " + describe(y);
     if (o.spans && g->span != h.span) return "group spans differ at " + describe(x);
     return std::nullopt;
   }
@@ -140,10 +141,12 @@ Fault check_spans(const tok::TokenStream& input, const tok::TokenStream& output)
       const tok::Span span = tok::span_of_tree(t);
       if (span.is_call_site() || span.is_located()) continue;
       const auto it = by_span.find(span.code());
-      if (it == by_span.end()) return "output token " + describe(t) + " has a span no input token has";
+      if (it == by_span.end())
+        return "output token " + describe(t) + " has a span no input token has";
       const bool ok = std::any_of(it->second.begin(), it->second.end(),
                                   [&](const tok::TokenTree* in) { return copies(*in, t); });
-      if (!ok) return "output token " + describe(t) + " carries the span of " + describe(*it->second[0]);
+      if (!ok)
+        return "output token " + describe(t) + " carries the span of " + describe(*it->second[0]);
     }
   }
   return std::nullopt;
@@ -341,7 +344,8 @@ Fault check_host(const tok::TokenStream& input, std::uint32_t span_count, const 
 }
 
 bool is_documented_panic(std::string_view m) {
-  return m == "could not create the item structure: Error(\"unexpected unsupported untagged union\")";
+  return m ==
+         "could not create the item structure: Error(\"unexpected unsupported untagged union\")";
 }
 
 }  // namespace kl::fuzz

@@ -119,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_outcome(g, lx.stream, run);
   if (!run.panicked && (g.expect == Expect::CopyImpl || g.expect == Expect::BorrowImpl))
     if (auto f = kl::fuzz::check_spans(lx.stream, run.output)) fail(*f, g.text);
-  if (auto f = kl::fuzz::check_host(lx.stream, static_cast<std::uint32_t>(lx.locations.size()), run))
+  if (auto f =
+          kl::fuzz::check_host(lx.stream, static_cast<std::uint32_t>(lx.locations.size()), run))
     fail(*f, g.text);
   return 0;
 }

@@ -55,7 +55,8 @@ std::size_t lifetime_count(const kl::syn::Generics& g) {
 
 // An unparsable item gives its parse error; a parsed one an impl, or one of
 // the driver's two refusals.
-Fault check_outcome(const kl::syn::Result<kl::syn::DeriveItem>& item, const kl::tok::TokenStream& out) {
+Fault check_outcome(const kl::syn::Result<kl::syn::DeriveItem>& item,
+                    const kl::tok::TokenStream& out) {
   const auto shape = std::get<kl::fuzz::OutputShape>(kl::fuzz::check_shape(out));
   const bool is_error = shape.kind == kl::fuzz::OutputKind::CompileError;
   if (!item) {

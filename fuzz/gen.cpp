@@ -36,15 +36,15 @@ constexpr auto words(T... w) {
 
 // Edition keywords (`dyn`, `async`, `try`) and weak ones (`union`, `raw`)
 // are names in some code.
-constexpr auto item_names = words("S", "Pair", "Wrap", "Text", "r#Item", "Über", "E0", "_Hidden", "dyn",
-                                  "union");
+constexpr auto item_names =
+    words("S", "Pair", "Wrap", "Text", "r#Item", "Über", "E0", "_Hidden", "dyn", "union");
 // `TKLParamC` is the replacement name of `T`: the clash goes undetected.
 constexpr auto type_names =
     words("T", "U", "V", "Item", "K", "Val", "Ünï", "r#T", "dyn", "union", "raw", "TKLParamC");
 constexpr auto lifetime_names = words("'a", "'b", "'de", "'long_name");
 constexpr auto const_names = words("N", "M", "LEN");
-constexpr auto field_names = words("a", "b", "value", "r#type", "_x", "x0", "données", "r#match", "union",
-                                   "async", "try", "auto", "macro_rules");
+constexpr auto field_names = words("a", "b", "value", "r#type", "_x", "x0", "données", "r#match",
+                                   "union", "async", "try", "auto", "macro_rules");
 constexpr auto variant_names = words("A", "B", "Empty", "Tuple", "Named", "r#Loop", "Ünit");
 constexpr auto primitives = words("u8", "i32", "usize", "bool", "char", "f64", "String", "str");
 constexpr auto simple_traits =
@@ -70,9 +70,15 @@ class Generator {
     tok(ch_.from(item_names));
     generics();
     switch (kind) {
-      case Kind::Struct: struct_body(); break;
-      case Kind::Enum: enum_body(); break;
-      case Kind::Union: union_body(); break;
+      case Kind::Struct:
+        struct_body();
+        break;
+      case Kind::Enum:
+        enum_body();
+        break;
+      case Kind::Union:
+        union_body();
+        break;
     }
     item_.text = std::move(out_);
     item_.expect = expectation(kind == Kind::Union);
@@ -95,10 +101,10 @@ class Generator {
     if (!out_.empty() && out_.back() != '\n' && out_.back() != ' ') {
       static constexpr auto tight_before = words(">", ",", ")", "]", ";");
       static constexpr auto tight_after = words("<", "(", "[", "&", "#");
-      const bool tight = compact_ && (std::find(tight_before.begin(), tight_before.end(), t) !=
-                                          tight_before.end() ||
-                                      std::find(tight_after.begin(), tight_after.end(), last_) !=
-                                          tight_after.end());
+      const bool tight =
+          compact_ &&
+          (std::find(tight_before.begin(), tight_before.end(), t) != tight_before.end() ||
+           std::find(tight_after.begin(), tight_after.end(), last_) != tight_after.end());
       if (!tight) out_ += ' ';
     }
     out_ += t;
@@ -164,8 +170,12 @@ class Generator {
 
   void doc() {
     switch (ch_.pick(3)) {
-      case 0: line("/// Some \"docs\" with `code` and \\ and ünïcödé."); break;
-      case 1: line("/** block\n  doc */"); break;
+      case 0:
+        line("/// Some \"docs\" with `code` and \\ and ünïcödé.");
+        break;
+      case 1:
+        line("/** block\n  doc */");
+        break;
       default:
         attr_open();
         tok("doc");
@@ -180,9 +190,20 @@ class Generator {
     attr_open();
     tok(name);
     switch (ch_.pick(3)) {
-      case 0: tok("("); tok(body); tok(")"); break;
-      case 1: tok("["); tok(body); tok("]"); break;
-      default: tok("{"); tok(body); tok("}");
+      case 0:
+        tok("(");
+        tok(body);
+        tok(")");
+        break;
+      case 1:
+        tok("[");
+        tok(body);
+        tok("]");
+        break;
+      default:
+        tok("{");
+        tok(body);
+        tok("}");
     }
     tok("]");
   }
@@ -201,18 +222,25 @@ class Generator {
     const std::size_t n = ch_.pick(4);
     for (std::size_t i = 0; i < n; ++i) {
       switch (ch_.pick(5)) {
-        case 0: doc(); break;
-        case 1: other_attr(); break;
-        case 2: may_borrow_list(); break;
+        case 0:
+          doc();
+          break;
+        case 1:
+          other_attr();
+          break;
+        case 2:
+          may_borrow_list();
+          break;
         case 3: {
           // Forms the list reader skips.
-          static constexpr auto skipped =
-              words("#[kelplend(may_borrow)]", "#[kelplend(may_borrow = T)]",
-                    "#[kelplend(may_borrow(T), clone)]", "#[kelplend(clone)]", "#[kelplend(other(T))]");
+          static constexpr auto skipped = words(
+              "#[kelplend(may_borrow)]", "#[kelplend(may_borrow = T)]",
+              "#[kelplend(may_borrow(T), clone)]", "#[kelplend(clone)]", "#[kelplend(other(T))]");
           tok(ch_.from(skipped));
           break;
         }
-        default: bad_may_borrow_list();
+        default:
+          bad_may_borrow_list();
       }
     }
   }
@@ -243,8 +271,8 @@ class Generator {
   }
 
   void bad_may_borrow_list() {
-    static constexpr auto bad = words("A B", "A::B", "'a", "Self", "A<B>", "1", "self", "_", "T,,",
-                                      "crate", "T U,");
+    static constexpr auto bad =
+        words("A B", "A::B", "'a", "Self", "A<B>", "1", "self", "_", "T,,", "crate", "T U,");
     attr_open();
     tok("kelplend");
     tok("(");
@@ -262,20 +290,25 @@ class Generator {
     const std::size_t n = ch_.pick(3);
     for (std::size_t i = 0; i < n; ++i) {
       switch (ch_.pick(4)) {
-        case 0: doc(); break;
-        case 1: other_attr(); break;
+        case 0:
+          doc();
+          break;
+        case 1:
+          other_attr();
+          break;
         case 2:
           helper(ch_.one_in(4) ? "other" : "kelplend", "clone");
           item_.clone_marker = true;
           break;
-        default: helper("kelplend", "may_borrow");
+        default:
+          helper("kelplend", "may_borrow");
       }
     }
   }
 
   void vis() {
-    static constexpr auto forms =
-        words("", "pub", "pub(crate)", "pub(super)", "pub(self)", "pub(in crate::m)", "pub(in self)");
+    static constexpr auto forms = words("", "pub", "pub(crate)", "pub(super)", "pub(self)",
+                                        "pub(in crate::m)", "pub(in self)");
     const std::string_view v = ch_.from(forms);
     if (!v.empty()) tok(v);
   }
@@ -309,9 +342,14 @@ class Generator {
         helper(ch_.one_in(4) ? "other" : "kelplend", "may_borrow");
       } else if (ch_.one_in(4)) {
         switch (ch_.pick(3)) {
-          case 0: doc(); break;
-          case 1: tok("#[kelplend(may_borrow(T))]"); break;  // a list here marks nothing
-          default: tok("#[kelplend(may_borrow,)]");
+          case 0:
+            doc();
+            break;
+          case 1:
+            tok("#[kelplend(may_borrow(T))]");
+            break;  // a list here marks nothing
+          default:
+            tok("#[kelplend(may_borrow,)]");
         }
       }
       tok(p.name);
@@ -332,7 +370,8 @@ class Generator {
       tok(ch_.one_in(3) ? "bool" : "usize");
       if (ch_.one_in(3)) {
         tok("=");
-        static constexpr auto defaults = words("3", "{ 1 + 2 }", "N", "{ core::mem::size_of::<u8>() }");
+        static constexpr auto defaults =
+            words("3", "{ 1 + 2 }", "N", "{ core::mem::size_of::<u8>() }");
         tok(ch_.from(defaults));
       }
     }
@@ -351,7 +390,9 @@ class Generator {
 
   void bound(int depth, bool maybe_unsized) {
     switch (ch_.pick(depth >= max_depth ? 2 : 8)) {
-      case 0: tok(ch_.from(simple_traits)); break;
+      case 0:
+        tok(ch_.from(simple_traits));
+        break;
       case 1:
         if (maybe_unsized) {
           tok("?");
@@ -360,7 +401,9 @@ class Generator {
           tok("Send");
         }
         break;
-      case 2: tok(some_lifetime()); break;
+      case 2:
+        tok(some_lifetime());
+        break;
       case 3:
         tok("Iterator");
         tok("<");
@@ -369,7 +412,9 @@ class Generator {
         type(depth + 1, true);
         tok(">");
         break;
-      case 4: fn_trait(depth); break;
+      case 4:
+        fn_trait(depth);
+        break;
       case 5:
         tok("for");
         tok("<");
@@ -482,7 +527,8 @@ class Generator {
 
   void generic_args(int depth, std::size_t n) {
     tok("<");
-    list(n, [&](std::size_t) { type(depth + 1, true); }, false);
+    list(
+        n, [&](std::size_t) { type(depth + 1, true); }, false);
     tok(">");
   }
 
@@ -490,8 +536,12 @@ class Generator {
   void type(int depth, bool allow_plus) {
     const std::size_t k = ch_.pick(depth >= max_depth ? 2 : 16);
     switch (k) {
-      case 0: tok(ch_.from(primitives)); break;
-      case 1: type_param_or_primitive(); break;
+      case 0:
+        tok(ch_.from(primitives));
+        break;
+      case 1:
+        type_param_or_primitive();
+        break;
       case 2: {
         static constexpr auto one_arg =
             words("Vec", "Option", "Box", "std::rc::Rc", "::std::sync::Arc", "core::cell::Cell",
@@ -527,12 +577,14 @@ class Generator {
       case 6:
         tok("(");
         switch (ch_.pick(3)) {
-          case 0: break;
+          case 0:
+            break;
           case 1:
             type(depth + 1, true);
             tok(",");
             break;
-          default: list(2 + ch_.pick(2), [&](std::size_t) { type(depth + 1, true); });
+          default:
+            list(2 + ch_.pick(2), [&](std::size_t) { type(depth + 1, true); });
         }
         tok(")");
         break;
@@ -540,15 +592,18 @@ class Generator {
         tok("[");
         type(depth + 1, true);
         tok(";");
-        static constexpr auto lens = words("4", "0x10", "{ 1 + 2 }", "N", "core::mem::size_of::<u64>()",
-                                           "{ N * 2 }", "LEN as usize", "(3)");
+        static constexpr auto lens =
+            words("4", "0x10", "{ 1 + 2 }", "N", "core::mem::size_of::<u64>()", "{ N * 2 }",
+                  "LEN as usize", "(3)");
         const std::string_view len = ch_.from(lens);
         const bool names_const = len.find('N') != std::string_view::npos;
         tok(names_const && consts_.empty() ? "4" : len);
         tok("]");
         break;
       }
-      case 8: bare_fn(depth); break;
+      case 8:
+        bare_fn(depth);
+        break;
       case 9:
         tok("Box");
         tok("<");
@@ -586,10 +641,10 @@ class Generator {
         tok(ch_.one_in(2) ? "Item" : "Target");
         break;
       case 13: {
-        static constexpr auto odd =
-            words("!", "_", "m!(T)", "ty![u8; 4]", "mac! { a b }", "Self", "Option<Box<Self>>", "dyn Send",
-                  "<Vec<u8> as IntoIterator>::IntoIter", "<T as Tr<u8>>::Gat<'static, 3>",
-                  "impl use<> + Sized", "r#type::X<u8>", "fn() -> !", "&'static (dyn Send + Sync)");
+        static constexpr auto odd = words(
+            "!", "_", "m!(T)", "ty![u8; 4]", "mac! { a b }", "Self", "Option<Box<Self>>",
+            "dyn Send", "<Vec<u8> as IntoIterator>::IntoIter", "<T as Tr<u8>>::Gat<'static, 3>",
+            "impl use<> + Sized", "r#type::X<u8>", "fn() -> !", "&'static (dyn Send + Sync)");
         const std::string_view o = ch_.from(odd);
         if ((o == "dyn Send" || o.substr(0, 4) == "impl") && !allow_plus) {
           tok("u8");
@@ -710,13 +765,17 @@ class Generator {
 
   void struct_body() {
     switch (ch_.pick(5)) {
-      case 0: named_fields(); break;
+      case 0:
+        named_fields();
+        break;
       case 1:
         unnamed_fields();
         if (ch_.one_in(3)) where_clause();
         tok(";");
         break;
-      case 2: tok(";"); break;
+      case 2:
+        tok(";");
+        break;
       case 3:
         where_clause();
         named_fields();
@@ -743,14 +802,19 @@ class Generator {
       tok(pool[at]);
       pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(at));
       switch (ch_.pick(3)) {
-        case 0: break;
-        case 1: unnamed_fields(); break;
-        default: named_fields();
+        case 0:
+          break;
+        case 1:
+          unnamed_fields();
+          break;
+        default:
+          named_fields();
       }
       if (ch_.one_in(3)) {
         tok("=");
-        static constexpr auto values = words("1", "0x10", "-1", "1 << 3", "{ 2 + 2 }", "'a' as isize",
-                                             "(1 + 2) * 3", "i32::MAX as isize", "!0", "if true { 1 } else { 2 }");
+        static constexpr auto values =
+            words("1", "0x10", "-1", "1 << 3", "{ 2 + 2 }", "'a' as isize", "(1 + 2) * 3",
+                  "i32::MAX as isize", "!0", "if true { 1 } else { 2 }");
         tok(ch_.from(values));
       }
     });
@@ -779,11 +843,16 @@ class Generator {
 
 const char* expect_name(Expect e) {
   switch (e) {
-    case Expect::CopyImpl: return "copying impl";
-    case Expect::BorrowImpl: return "borrowing impl";
-    case Expect::Union: return "union panic";
-    case Expect::BadMayBorrowList: return "may_borrow list error";
-    case Expect::MultipleLifetimes: return "multiple lifetimes error";
+    case Expect::CopyImpl:
+      return "copying impl";
+    case Expect::BorrowImpl:
+      return "borrowing impl";
+    case Expect::Union:
+      return "union panic";
+    case Expect::BadMayBorrowList:
+      return "may_borrow list error";
+    case Expect::MultipleLifetimes:
+      return "multiple lifetimes error";
   }
   return "?";
 }

@@ -35,7 +35,8 @@ int write_generated(int count, const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--generated") return write_generated(std::stoi(argv[2]), argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--generated")
+    return write_generated(std::stoi(argv[2]), argv[3]);
   if (argc != 3) {
     std::cerr << "usage: make_seeds <text corpus dir> <host corpus dir>\n";
     return 2;
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
     const auto count = static_cast<std::uint32_t>(ok->locations.size());
     const kl::host::Bytes bytes = kl::host::encode_input(ok->stream, count, count);
     std::ofstream out(std::filesystem::path(argv[2]) / entry.path().filename(), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   return 0;
 }

@@ -41,13 +41,17 @@ TEST(Regression, DynAsATypeParameterName) {
   };
   const Case cases[] = {
       {"struct W<dyn>;",
-       "impl < 'kl , dyn > kelplend :: KelpLend < 'kl , W < dyn >> for W < dyn > where dyn : Copy + "
+       "impl < 'kl , dyn > kelplend :: KelpLend < 'kl , W < dyn >> for W < dyn > where dyn : Copy "
+       "+ "
        "'static {fn kelp_lend (this : & 'kl Self) -> Self {* this}}"},
       {"struct W<#[kelplend(may_borrow)] dyn>(dyn);",
-       "impl < 'kl , 'kl_inner , dyn , dynKLParamC > kelplend :: KelpLend < 'kl , W < dynKLParamC >> "
-       "for W < dyn > where dyn : kelplend :: KelpLend < 'kl , dynKLParamC > , dynKLParamC : kelplend "
+       "impl < 'kl , 'kl_inner , dyn , dynKLParamC > kelplend :: KelpLend < 'kl , W < dynKLParamC "
+       ">> "
+       "for W < dyn > where dyn : kelplend :: KelpLend < 'kl , dynKLParamC > , dynKLParamC : "
+       "kelplend "
        ":: KelpLend < 'kl_inner , dyn > , {fn kelp_lend (this : & 'kl W < dynKLParamC >) -> Self "
-       "{match * this {W (ref __binding_0 ,) => {W (< dyn as kelplend :: KelpLend < 'kl , dynKLParamC "
+       "{match * this {W (ref __binding_0 ,) => {W (< dyn as kelplend :: KelpLend < 'kl , "
+       "dynKLParamC "
        ">> :: kelp_lend (__binding_0) ,)}}}}"},
   };
   for (const auto& tc : cases) {
@@ -71,7 +75,8 @@ TEST(Regression, DynIsANameWhereNoBoundFollows) {
     EXPECT_EQ(syn::print(ty.value()).to_string(), test::tokens(text).to_string());
     EXPECT_EQ(syn::dump(ty.value()).find("TypeTraitObject"), std::string::npos) << text;
   }
-  const char* const objects[] = {"dyn Send", "dyn 'a + Send", "dyn ?Sized", "dyn for<'a> Fn(&'a u8)",
+  const char* const objects[] = {"dyn Send",   "dyn 'a + Send",
+                                 "dyn ?Sized", "dyn for<'a> Fn(&'a u8)",
                                  "dyn (Send)", "dyn ::std::any::Any"};
   for (const char* text : objects) {
     auto ty = test::parse_all<syn::Type>(test::tokens(text), syn::parse_type);
