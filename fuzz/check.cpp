@@ -96,11 +96,16 @@ bool valid_ident(const tok::Ident& i) {
   return tok::is_ascii_ident(i.text) || tok::is_xid_ident(i.text);
 }
 
-struct ColonWithoutBounds : syn::Visit<ColonWithoutBounds> {
+struct PrintsDifferently : syn::Visit<PrintsDifferently> {
   bool found = false;
   void visit_type_param(const syn::TypeParam& p) {
     found = found || (p.colon && p.bounds.empty());
     walk(p);
+  }
+  void visit_expr_field(const syn::ExprField& e) {
+    const auto* index = std::get_if<tok::Literal>(&e.member.v);
+    found = found || (index && index->input_ref == tok::no_input_literal);
+    walk(e);
   }
 };
 
@@ -152,8 +157,8 @@ Fault check_spans(const tok::TokenStream& input, const tok::TokenStream& output)
   return std::nullopt;
 }
 
-bool has_colon_without_bounds(const syn::DeriveItem& item) {
-  ColonWithoutBounds v;
+bool prints_differently(const syn::DeriveItem& item) {
+  PrintsDifferently v;
   v.visit_derive_item(item);
   return v.found;
 }

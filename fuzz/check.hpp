@@ -50,9 +50,10 @@ struct OutputShape {
 };
 std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& output);
 
-// A type parameter written `T:` with no bound prints as `T`: the one place
-// where an item does not print back to its tokens.
-bool has_colon_without_bounds(const syn::DeriveItem& item);
+// The two places where an item does not print back to its tokens: a type
+// parameter written `T:` with no bound prints as `T`, and the float literal
+// `0.1` of `x.0.1` prints as the two tuple indices `0` `.` `1`.
+bool prints_differently(const syn::DeriveItem& item);
 
 // Every output token that carries an input token's span is a copy of that
 // token (a replacement name `<name>KLParamC` counts as a copy of the name).

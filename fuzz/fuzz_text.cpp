@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A parsed item prints back to the tokens it came from.
   auto item = kl::syn::parse_derive_input(lx.stream);
-  if (item && !kl::fuzz::has_colon_without_bounds(item.value())) {
+  if (item && !kl::fuzz::prints_differently(item.value())) {
     kl::fuzz::CompareOptions o;
     o.joint_may_split = true;
     if (auto f = kl::fuzz::compare(lx.stream, kl::syn::print(item.value()), o))
