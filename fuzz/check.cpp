@@ -96,13 +96,13 @@ bool valid_ident(const tok::Ident& i) {
   return tok::is_ascii_ident(i.text) || tok::is_xid_ident(i.text);
 }
 
-struct PrintsDifferently : syn::Visit<PrintsDifferently> {
+struct PrintsDifferently : syn::Visit {
   bool found = false;
-  void visit_type_param(const syn::TypeParam& p) {
+  void visit_type_param(const syn::TypeParam& p) override {
     found = found || (p.colon && p.bounds.empty());
     walk(p);
   }
-  void visit_expr_field(const syn::ExprField& e) {
+  void visit_expr_field(const syn::ExprField& e) override {
     const auto* index = std::get_if<tok::Literal>(&e.member.v);
     found = found || (index && index->input_ref == tok::no_input_literal);
     walk(e);

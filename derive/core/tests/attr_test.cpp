@@ -70,8 +70,8 @@ TEST(Attribute, FormsAndPaths) {
     EXPECT_FALSE(a.bang);
     EXPECT_EQ(print(a.path).to_string(), c.path);
     tok::TokenStream meta;
-    Printer p(meta);
-    std::visit([&](const auto& alt) { p(alt); }, a.meta);
+    if (const tok::Group* g = a.list()) meta.push(*g);
+    if (const auto* nv = std::get_if<MetaNameValue>(&a.meta)) emit_node(meta, *nv);
     EXPECT_EQ(meta.to_string(), c.meta);
     EXPECT_EQ(test::first_difference(lexed.stream, print(a)), std::nullopt);
     EXPECT_EQ(span_of(a), std::get<tok::Punct>(lexed.stream[0]).span);

@@ -522,9 +522,9 @@ TEST(ParseExpr, InDeriveInput) {
   EXPECT_EQ(discriminants, expected);
 }
 
-struct TypesReached : syn::Visit<TypesReached> {
+struct TypesReached : syn::Visit {
   std::vector<std::string> seen;
-  void visit_type_path(const syn::TypePath& p) {
+  void visit_type_path(const syn::TypePath& p) override {
     seen.push_back(test::canonical(syn::print(p)));
     walk(p);
   }
@@ -564,8 +564,8 @@ TEST(ParseExpr, DefaultWalkReachesTypesInExpressions) {
   }
 }
 
-struct RenameT : syn::Fold<RenameT> {
-  syn::TypePath fold_type_path(syn::TypePath p) {
+struct RenameT : syn::Fold {
+  syn::TypePath fold_type_path(syn::TypePath p) override {
     walk(p);
     if (const tok::Ident* i = p.path.single_ident(); i && i->is("T"))
       p.path.segments.last->ident.text = "u64";

@@ -39,16 +39,16 @@ TEST(Framework, DumpNamesKinds) {
   EXPECT_EQ(dump(path_type("u8", 1)), "(Type (TypePath (Path (PathSegment u8))))");
 }
 
-struct CountPaths : Visit<CountPaths> {
+struct CountPaths : Visit {
   int n = 0;
-  void visit_type_path(const TypePath& p) {
+  void visit_type_path(const TypePath& p) override {
     ++n;
     walk(p);
   }
 };
 
-struct RenameU8 : Fold<RenameU8> {
-  TypePath fold_type_path(TypePath p) {
+struct RenameU8 : Fold {
+  TypePath fold_type_path(TypePath p) override {
     walk(p);
     if (const tok::Ident* i = p.path.single_ident(); i && i->is("u8"))
       p.path.segments.last->ident.text = "u16";

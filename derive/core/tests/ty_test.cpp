@@ -329,13 +329,13 @@ TEST(ParseType, Failures) {
 }
 
 // Collects every lifetime and type path the default walk reaches, in order.
-struct Reached : syn::Visit<Reached> {
+struct Reached : syn::Visit {
   std::vector<std::string> seen;
-  void visit_lifetime(const syn::Lifetime& lt) {
+  void visit_lifetime(const syn::Lifetime& lt) override {
     seen.push_back("'" + lt.ident.printed());
     walk(lt);
   }
-  void visit_type_path(const syn::TypePath& p) {
+  void visit_type_path(const syn::TypePath& p) override {
     seen.push_back(test::canonical(syn::print(p)));
     walk(p);
   }

@@ -26,16 +26,12 @@ syn::TypePath ReplaceLifetimeAndTy::fold_type_path(syn::TypePath p) {
 
 syn::Type replace_lifetime(const syn::Type& ty, syn::Lifetime lt) {
   ReplaceLifetime r(std::move(lt));
-  syn::Type out = ty;
-  r.dispatch(out);
-  return out;
+  return r.fold_type(ty);
 }
 
 syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const BorrowParamMap& map) {
   ReplaceLifetimeAndTy r(map, std::move(lt));
-  syn::Type out = ty;
-  r.dispatch(out);
-  return out;
+  return r.fold_type(ty);
 }
 
 }  // namespace kl

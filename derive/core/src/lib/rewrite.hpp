@@ -15,24 +15,24 @@ syn::Lifetime custom_lt(std::string_view text);
 
 // Every written lifetime, `'static` and `for<...>` binders included, becomes
 // `new_lifetime` with its spans. Elided lifetimes stay elided.
-class ReplaceLifetime : public syn::Fold<ReplaceLifetime> {
+class ReplaceLifetime : public syn::Fold {
  public:
   explicit ReplaceLifetime(syn::Lifetime lt) : new_lifetime(std::move(lt)) {}
 
-  syn::Lifetime fold_lifetime(syn::Lifetime) { return new_lifetime; }
+  syn::Lifetime fold_lifetime(syn::Lifetime) override { return new_lifetime; }
 
   syn::Lifetime new_lifetime;
 };
 
 // As `ReplaceLifetime`, and a type path that is exactly a may-borrow type
 // parameter becomes its replacement name, with the replacement's span.
-class ReplaceLifetimeAndTy : public syn::Fold<ReplaceLifetimeAndTy> {
+class ReplaceLifetimeAndTy : public syn::Fold {
  public:
   ReplaceLifetimeAndTy(const BorrowParamMap& map, syn::Lifetime lt)
       : param_map(map), new_lifetime(std::move(lt)) {}
 
-  syn::Lifetime fold_lifetime(syn::Lifetime) { return new_lifetime; }
-  syn::TypePath fold_type_path(syn::TypePath p);
+  syn::Lifetime fold_lifetime(syn::Lifetime) override { return new_lifetime; }
+  syn::TypePath fold_type_path(syn::TypePath p) override;
 
   const BorrowParamMap& param_map;
   syn::Lifetime new_lifetime;

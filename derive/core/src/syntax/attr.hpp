@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "syntax/node.hpp"
+#include "syntax/sum.hpp"
 #include "syntax/path.hpp"
 
 namespace kl::syn {
@@ -19,13 +20,15 @@ struct MetaNameValue {
   }
 };
 
+KL_SUM(AttrMeta, std::monostate, tok::Group, MetaNameValue);
+
 struct Attribute {
   Op pound;
   std::optional<Op> bang;  // inner attributes only
   Delim bracket;
   Path path;  // segments may be keywords (`unsafe`)
   // Path form, a delimited token list (kept unparsed), or name-value.
-  std::variant<std::monostate, tok::Group, MetaNameValue> meta;
+  AttrMeta meta;
 
   const tok::Group* list() const { return std::get_if<tok::Group>(&meta); }
   static void each(auto& s, auto&& f) {

@@ -10,6 +10,7 @@
 #include "syntax/pat.hpp"
 #include "syntax/path.hpp"
 #include "syntax/stmt.hpp"
+#include "syntax/sum.hpp"
 
 namespace kl::syn {
 
@@ -521,14 +522,15 @@ struct ExprGroup {
   }
 };
 
-struct Expr {
-  std::variant<ExprLit, ExprPath, ExprUnary, ExprReference, ExprRawAddr, ExprBinary, ExprAssign,
+KL_SUM(ExprKind, ExprLit, ExprPath, ExprUnary, ExprReference, ExprRawAddr, ExprBinary, ExprAssign,
                ExprRange, ExprCast, ExprTry, ExprCall, ExprMethodCall, ExprField, ExprAwait,
                ExprIndex, ExprParen, ExprTuple, ExprArray, ExprRepeat, ExprBlock, ExprUnsafe,
                ExprAsync, ExprConst, ExprTryBlock, ExprIf, ExprLet, ExprMatch, ExprWhile, ExprLoop,
                ExprForLoop, ExprBreak, ExprContinue, ExprReturn, ExprYield, ExprClosure, ExprStruct,
-               ExprMacro, ExprInfer, ExprGroup>
-      v;
+               ExprMacro, ExprInfer, ExprGroup);
+
+struct Expr {
+  ExprKind v;
   std::vector<Attribute> attrs = {};  // outer attributes, printed first
   static void each(auto& s, auto&& f) {
     f(s.attrs);

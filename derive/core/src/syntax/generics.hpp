@@ -6,6 +6,7 @@
 
 #include "syntax/attr.hpp"
 #include "syntax/node.hpp"
+#include "syntax/sum.hpp"
 #include "syntax/path.hpp"
 
 namespace kl::syn {
@@ -73,8 +74,10 @@ struct PreciseCapture {
   }
 };
 
+KL_SUM(TypeParamBoundKind, TraitBound, Lifetime, PreciseCapture);
+
 struct TypeParamBound {
-  std::variant<TraitBound, Lifetime, PreciseCapture> v;
+  TypeParamBoundKind v;
   static void each(auto& s, auto&& f) {
     std::visit([&](auto& alt) { f(alt); }, s.v);
   }
@@ -137,8 +140,10 @@ struct ConstParam {
   }
 };
 
+KL_SUM(GenericParamKind, LifetimeParam, TypeParam, ConstParam);
+
 struct GenericParam {
-  std::variant<LifetimeParam, TypeParam, ConstParam> v;
+  GenericParamKind v;
   static void each(auto& s, auto&& f) {
     std::visit([&](auto& alt) { f(alt); }, s.v);
   }
@@ -184,8 +189,10 @@ struct PredicateLifetime {
   }
 };
 
+KL_SUM(WherePredicateKind, PredicateType, PredicateLifetime);
+
 struct WherePredicate {
-  std::variant<PredicateType, PredicateLifetime> v;
+  WherePredicateKind v;
   static void each(auto& s, auto&& f) {
     std::visit([&](auto& alt) { f(alt); }, s.v);
   }

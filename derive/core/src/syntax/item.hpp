@@ -7,6 +7,7 @@
 #include "syntax/attr.hpp"
 #include "syntax/generics.hpp"
 #include "syntax/node.hpp"
+#include "syntax/sum.hpp"
 #include "syntax/ty.hpp"
 #include "syntax/visibility.hpp"
 
@@ -45,8 +46,10 @@ struct FieldsUnnamed {
 
 enum class FieldShape { Named, Tuple, Unit };
 
+KL_SUM(FieldsKind, std::monostate, FieldsNamed, FieldsUnnamed);
+
 struct Fields {
-  std::variant<std::monostate, FieldsNamed, FieldsUnnamed> v;  // monostate: unit
+  FieldsKind v;  // monostate: unit
   FieldShape shape() const {
     return v.index() == 1 ? FieldShape::Named : v.index() == 2 ? FieldShape::Tuple : FieldShape::Unit;
   }
@@ -115,13 +118,15 @@ struct UnionBody {
   }
 };
 
+KL_SUM(ItemBody, StructBody, EnumBody, UnionBody);
+
 struct DeriveItem {
   std::vector<Attribute> attrs;
   Visibility vis;
   tok::Ident kind_kw;  // `struct`, `enum` or `union`
   tok::Ident name;
   Generics generics;
-  std::variant<StructBody, EnumBody, UnionBody> body;
+  ItemBody body;
 
   const WhereClause* where_clause() const;
   static void each(auto& s, auto&& f) {

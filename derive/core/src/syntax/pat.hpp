@@ -7,6 +7,7 @@
 #include "syntax/attr.hpp"
 #include "syntax/mac.hpp"
 #include "syntax/node.hpp"
+#include "syntax/sum.hpp"
 #include "syntax/path.hpp"
 
 namespace kl::syn {
@@ -174,10 +175,10 @@ struct PatParen {
   }
 };
 
+KL_SUM(PatKind, PatWild, PatIdent, PatLit, PatRange, PatPath, PatTupleStruct, PatStruct, PatTuple, PatSlice, PatReference, PatOr, PatRest, PatMacro, PatParen);
+
 struct Pat {
-  std::variant<PatWild, PatIdent, PatLit, PatRange, PatPath, PatTupleStruct, PatStruct, PatTuple,
-               PatSlice, PatReference, PatOr, PatRest, PatMacro, PatParen>
-      v;
+  PatKind v;
   static void each(auto& s, auto&& f) {
     std::visit([&](auto& alt) { f(alt); }, s.v);
   }

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "syntax/node.hpp"
+#include "syntax/sum.hpp"
 #include "syntax/nodes.hpp"
 
 namespace kl::syn {
@@ -42,8 +43,10 @@ struct ConstArg {
   static void each(auto& s, auto&& f) { f(s.expr); }
 };
 
+KL_SUM(GenericArgumentKind, Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint);
+
 struct GenericArgument {
-  std::variant<Lifetime, Box<Type>, ConstArg, AssocType, AssocConst, Constraint> v;
+  GenericArgumentKind v;
   static void each(auto& s, auto&& f) {
     std::visit([&](auto& alt) { f(alt); }, s.v);
   }
@@ -85,9 +88,11 @@ struct ParenthesizedArgs {
   }
 };
 
+KL_SUM(PathArguments, std::monostate, AngleBracketedArgs, ParenthesizedArgs);
+
 struct PathSegment {
   tok::Ident ident;
-  std::variant<std::monostate, AngleBracketedArgs, ParenthesizedArgs> args;
+  PathArguments args;
   bool has_args() const { return args.index() != 0; }
   static void each(auto& s, auto&& f) {
     f(s.ident);

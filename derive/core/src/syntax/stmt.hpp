@@ -7,6 +7,7 @@
 #include "syntax/attr.hpp"
 #include "syntax/mac.hpp"
 #include "syntax/node.hpp"
+#include "syntax/sum.hpp"
 
 namespace kl::syn {
 
@@ -89,8 +90,10 @@ struct StmtEmpty {
   static void each(auto& s, auto&& f) { f(s.semi); }
 };
 
+KL_SUM(StmtKind, Local, StmtItem, StmtMacro, StmtExpr, StmtEmpty);
+
 struct Stmt {
-  std::variant<Local, StmtItem, StmtMacro, StmtExpr, StmtEmpty> v;
+  StmtKind v;
   static void each(auto& s, auto&& f) {
     std::visit([&](auto& alt) { f(alt); }, s.v);
   }

@@ -7,6 +7,7 @@
 #include "syntax/generics.hpp"
 #include "syntax/mac.hpp"
 #include "syntax/node.hpp"
+#include "syntax/sum.hpp"
 #include "syntax/path.hpp"
 
 namespace kl::syn {
@@ -191,11 +192,10 @@ struct TypeGroup {
   }
 };
 
+KL_SUM(TypeKind, TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTuple, TypeParen, TypeBareFn, TypeTraitObject, TypeImplTrait, TypeNever, TypeInfer, TypeMacro, TypeGroup);
+
 struct Type {
-  std::variant<TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTuple, TypeParen,
-               TypeBareFn, TypeTraitObject, TypeImplTrait, TypeNever, TypeInfer, TypeMacro,
-               TypeGroup>
-      v;
+  TypeKind v;
   static void each(auto& s, auto&& f) {
     std::visit([&](auto& alt) { f(alt); }, s.v);
   }

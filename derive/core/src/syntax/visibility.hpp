@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "syntax/node.hpp"
+#include "syntax/sum.hpp"
 #include "syntax/path.hpp"
 
 namespace kl::syn {
@@ -23,9 +24,11 @@ struct VisRestricted {
   }
 };
 
+KL_SUM(VisibilityKind, std::monostate, tok::Ident, VisRestricted);
+
 struct Visibility {
   // Inherited, `pub`, or restricted.
-  std::variant<std::monostate, tok::Ident, VisRestricted> v;
+  VisibilityKind v;
   static void each(auto& s, auto&& f) {
     std::visit([&](auto& alt) { f(alt); }, s.v);
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "lib/borrow_param_map.hpp"
+#include "syntax/ty.hpp"
 #include "syntax/visit.hpp"
 
 namespace kl {
@@ -12,17 +13,17 @@ namespace kl {
 // A read-only walk over one type. Only the lifetime and type-path hooks are
 // replaced; everything else, types inside expressions included, is reached
 // by the default walk. The flags only ever go from false to true.
-class TypeVisitor : public syn::Visit<TypeVisitor> {
+class TypeVisitor : public syn::Visit {
  public:
   explicit TypeVisitor(const BorrowParamMap& map) : param_map(map) {}
 
-  void visit_lifetime(const syn::Lifetime& lt) {
+  void visit_lifetime(const syn::Lifetime& lt) override {
     if (!lt.ident.is("static")) saw_lifetime = true;
     walk(lt);
   }
 
   // A type parameter counts only as a whole path: `T`, not `T::Assoc`.
-  void visit_type_path(const syn::TypePath& p) {
+  void visit_type_path(const syn::TypePath& p) override {
     if (const tok::Ident* id = p.path.single_ident()) {
       if (auto it = param_map.find(*id); it != param_map.end()) {
         saw_type_param = true;

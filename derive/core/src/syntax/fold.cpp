@@ -1,0 +1,55 @@
+// The rewriting walk over every node kind.
+#include "syntax/fold.hpp"
+
+#include <type_traits>
+#include <utility>
+
+#include "syntax/traits.hpp"
+
+namespace kl::syn {
+namespace {
+
+// Replaces a node by what its hook returns.
+#define KL_NODE(Name, snake) \
+  [[maybe_unused]] void dispatch(Fold& v, Name& n) { n = v.fold_##snake(std::move(n)); }
+#include "syntax/nodes.def"
+#undef KL_NODE
+
+struct Children {
+  Fold& v;
+  template <class T>
+  void operator()(T&& x) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_const_v<std::remove_reference_t<T>> || !std::is_lvalue_reference_v<T>) {
+      // Tokens the node's shape adds while printing; nothing to rewrite.
+    } else if constexpr (is_node_v<U>) {
+      dispatch(v, x);
+    } else if constexpr (detail::is_optional<U>::value || detail::is_box<U>::value) {
+      if (x) (*this)(*x);
+    } else if constexpr (detail::is_vector<U>::value) {
+      for (auto& e : x) (*this)(e);
+    } else if constexpr (detail::is_punctuated<U>::value) {
+      U::each(x, *this);
+    }
+  }
+  template <class F>
+  void group(const Delim&, F&& inner) {
+    inner();
+  }
+};
+
+}  // namespace
+
+#define KL_NODE(Name, snake)            \
+  Name Fold::fold_##snake(Name n) {     \
+    walk(n);                            \
+    return n;                           \
+  }                                     \
+  void Fold::walk(Name& n) {            \
+    Children c{*this};                  \
+    Name::each(n, c);                   \
+  }
+#include "syntax/nodes.def"
+#undef KL_NODE
+
+}  // namespace kl::syn

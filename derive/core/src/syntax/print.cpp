@@ -1,0 +1,140 @@
+// Printing and dumping every node kind. The walks are instantiated here once;
+// callers see one plain function per kind.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "syntax/all.hpp"
+#include "syntax/print.hpp"
+#include "syntax/traits.hpp"
+
+namespace kl::syn {
+namespace {
+
+class Printer {
+ public:
+  explicit Printer(tok::TokenStream& out) : out_(&out) {}
+
+  template <class T>
+  void operator()(const T& x) {
+    if constexpr (std::is_same_v<T, Op>) {
+      print_op(x);
+    } else if constexpr (std::is_same_v<T, Lifetime>) {
+      out_->push(tok::Punct{'\'', tok::Spacing::Joint, x.apostrophe});
+      out_->push(x.ident);
+    } else if constexpr (std::is_same_v<T, tok::Ident> || std::is_same_v<T, tok::Literal> ||
+                         std::is_same_v<T, tok::Group> || std::is_same_v<T, tok::Punct>) {
+      out_->push(x);
+    } else if constexpr (std::is_same_v<T, tok::TokenStream>) {
+      out_->append(x);
+    } else if constexpr (std::is_same_v<T, std::monostate>) {
+    } else if constexpr (detail::is_optional<T>::value || detail::is_box<T>::value) {
+      if (x) (*this)(*x);
+    } else if constexpr (detail::is_vector<T>::value) {
+      for (const auto& e : x) (*this)(e);
+    } else {
+      static_assert(is_node_v<T> || detail::is_punctuated<T>::value, "not printable");
+      T::each(x, *this);
+    }
+  }
+
+  template <class F>
+  void group(const Delim& d, F&& inner) {
+    tok::TokenStream* outer = out_;
+    tok::TokenStream contents;
+    out_ = &contents;
+    inner();
+    out_ = outer;
+    out_->push(tok::Group{d.delimiter, std::make_shared<const tok::TokenStream>(std::move(contents)),
+                          d.span, d.open, d.close});
+  }
+
+ private:
+  void print_op(const Op& op) {
+    for (std::size_t i = 0; i < op.text.size(); ++i) {
+      const auto spacing = i + 1 < op.text.size() ? tok::Spacing::Joint : tok::Spacing::Alone;
+      out_->push(tok::Punct{op.text[i], spacing, op.spans[i]});
+    }
+  }
+
+  tok::TokenStream* out_;
+};
+
+class Dumper {
+ public:
+  explicit Dumper(std::string& out) : out_(&out) {}
+
+  template <class T>
+  void operator()(const T& x) {
+    if constexpr (std::is_same_v<T, Op>) {
+      word(x.text);
+    } else if constexpr (std::is_same_v<T, Lifetime>) {
+      word("'" + x.ident.printed());
+    } else if constexpr (std::is_same_v<T, tok::Ident>) {
+      word(x.printed());
+    } else if constexpr (std::is_same_v<T, tok::Literal>) {
+      word(x.text);
+    } else if constexpr (std::is_same_v<T, tok::Group>) {
+      tok::TokenStream s;
+      s.push(x);
+      word(s.to_string());
+    } else if constexpr (std::is_same_v<T, tok::TokenStream>) {
+      word(x.to_string());
+    } else if constexpr (std::is_same_v<T, std::monostate>) {
+    } else if constexpr (detail::is_optional<T>::value || detail::is_box<T>::value) {
+      if (x) (*this)(*x);
+    } else if constexpr (detail::is_vector<T>::value) {
+      for (const auto& e : x) (*this)(e);
+    } else if constexpr (detail::is_punctuated<T>::value) {
+      T::each(x, *this);
+    } else {
+      static_assert(is_node_v<T>, "not dumpable");
+      word("(");
+      *out_ += node_name_v<T>;
+      T::each(x, *this);
+      *out_ += ")";
+    }
+  }
+
+  template <class F>
+  void group(const Delim& d, F&& inner) {
+    static constexpr const char* open[] = {"(", "{", "[", "<none>"};
+    static constexpr const char* close[] = {")", "}", "]", "</none>"};
+    word(open[static_cast<int>(d.delimiter)]);
+    inner();
+    word(close[static_cast<int>(d.delimiter)]);
+  }
+
+ private:
+  void word(std::string_view w) {
+    if (!out_->empty() && out_->back() != '(') *out_ += ' ';
+    *out_ += w;
+  }
+  std::string* out_;
+};
+
+}  // namespace
+
+// The span that stands for a node in error positions: that of its first
+// printed tree, or the call-site span when it prints nothing.
+#define KL_NODE(Name, snake)                                                   \
+  void emit_node(tok::TokenStream& out, const Name& node) {                    \
+    Printer p(out);                                                            \
+    p(node);                                                                   \
+  }                                                                            \
+  tok::Span span_of(const Name& node) {                                        \
+    tok::TokenStream s = print(node);                                          \
+    return s.empty() ? tok::Span::call_site() : tok::span_of_tree(s[0]);       \
+  }                                                                            \
+  std::string dump(const Name& node) {                                         \
+    std::string out;                                                           \
+    Dumper d(out);                                                             \
+    d(node);                                                                   \
+    return out;                                                                \
+  }
+#include "syntax/nodes.def"
+#undef KL_NODE
+
+}  // namespace kl::syn
