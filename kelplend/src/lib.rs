@@ -1,10 +1,184 @@
 //! The `KelpLend` trait: a value of `Self` made from a reference to a value
 //! of `C`, borrowing from it for `'kl` where the types allow.
 //!
-//! With the default feature `derive`, `#[derive(KelpLend)]` implements it for
-//! structs and enums.
+//! ```
+//! use kelplend::KelpLend;
+//!
+//! let owner = String::from("kelp");
+//! let lent: &str = KelpLend::kelp_lend(&owner);
+//! assert!(std::ptr::eq(lent, owner.as_str()));
+//! ```
+//!
+//! # Implementations
+//!
+//! - Copies: the primitive numbers, `bool`, `char` and `()`, the non-zero
+//!   integers, `Duration`, `Instant`, `SystemTime`, the network addresses and
+//!   the other `Copy` types of the standard library, and `Wrapping<T>`,
+//!   `Saturating<T>` (Rust 1.74 and later) and `Reverse<T>` of a `Copy` `T`.
+//! - The same shape at a shorter lifetime: `&'kl T` from `&'a T` (`T` may be
+//!   unsized), `Cow<'kl, B>` from `Cow<'a, B>` (always `Cow::Borrowed`), and
+//!   `PhantomData` from any `PhantomData`.
+//! - Element by element, each element converting with its own
+//!   implementation: `Option`, `Result`, tuples of up to 12 elements, arrays,
+//!   `Box<T>`, `Box<[T]>`, `Vec`, `VecDeque`, `BTreeMap`, `BTreeSet`,
+//!   `HashMap` and `HashSet` (with a clone of the source's hasher). So
+//!   `Vec<&'kl str>` comes from `Vec<String>`, `Option<&'kl [u8]>` from
+//!   `Option<Vec<u8>>`.
+//! - New handles: `Rc<T>` and `Arc<T>` from themselves, sharing the
+//!   allocation.
+//! - Borrowed from an owner: `&'kl str` from `String`, `&'kl [T]` from
+//!   `Vec<T>`, `&'kl T` from `Box<T>`, `Rc<T>`, `Arc<T>` and `Cow<'a, T>`,
+//!   `&'kl Path` from `PathBuf`, `&'kl OsStr` from `OsString`, `&'kl CStr`
+//!   from `CString`; and `Cow::Borrowed` of those from `String`, `Vec<T>`,
+//!   `PathBuf`, `OsString` and `CString`, and of a plain reference.
+//! - Owned again, by cloning: `String` from `&str` and `Cow<str>`, `Vec<T>`
+//!   from `&[T]` and `Cow<[T]>`, `Box`, `Rc` and `Arc` from `&str`, `&[T]` and
+//!   `&T`, `PathBuf`, `OsString` and `CString` from their borrowed forms and
+//!   `Cow`s; and `String`, `PathBuf`, `OsString`, `CString` and `Box<str>`
+//!   from themselves.
+//!
+//! For a given target the source types differ in shape (a reference, an
+//! owner, a `Cow`), so the implementations never overlap and the source
+//! type picks one.
+//!
+//! # The derive
+//!
+//! With the default feature `derive`, `#[derive(KelpLend)]` implements the
+//! trait for a struct or an enum. An item without a lifetime parameter and
+//! without may-borrow type parameters gets the copying implementation: it
+//! lends itself by `*this`, and every type parameter must be
+//! `Copy + 'static`.
+//!
+//! ```
+//! use kelplend::KelpLend;
+//!
+//! #[derive(Clone, Copy, Debug, PartialEq, KelpLend)]
+//! enum Shape {
+//!     Dot { x: i32, y: i32 },
+//!     Circle(u32),
+//! }
+//!
+//! let source = Shape::Circle(3);
+//! let lent: Shape = KelpLend::kelp_lend(&source);
+//! assert_eq!(lent, source);
+//! ```
+//!
+//! An item with one lifetime parameter gets the borrowing implementation:
+//! `Item<'kl>` is lent from `&'kl Item<'kl_inner>`, every variant rebuilt
+//! field by field. A field whose type names a lifetime other than `'static`
+//! or a type parameter converts with its own implementation; any other field
+//! is copied.
+//!
+//! ```
+//! use std::borrow::Cow;
+//!
+//! use kelplend::KelpLend;
+//!
+//! #[derive(KelpLend)]
+//! struct Entry<'a> {
+//!     name: &'a str,
+//!     note: Cow<'a, str>,
+//!     id: u32,
+//! }
+//!
+//! let source = Entry { name: "kelp", note: Cow::Owned(String::from("long")), id: 7 };
+//! let lent: Entry<'_> = KelpLend::kelp_lend(&source);
+//! assert!(matches!(lent.note, Cow::Borrowed("long")));
+//! assert!(std::ptr::eq(&*lent.note, &*source.note));
+//! assert_eq!((lent.name, lent.id), ("kelp", 7));
+//! ```
+//!
+//! Items with more than one lifetime parameter, and unions, are refused.
+//!
+//! ## `#[kelplend(clone)]` on a field
+//!
+//! The field is cloned instead of converted. In a borrowing item only that
+//! field is cloned; in a copying item the whole value is cloned
+//! (`this.clone()`, so the item must be `Clone`) and every type parameter
+//! must be `Clone + 'static`.
+//!
+//! ```
+//! use kelplend::KelpLend;
+//!
+//! #[derive(KelpLend)]
+//! struct Tagged<'a> {
+//!     name: &'a str,
+//!     #[kelplend(clone)]
+//!     tags: Vec<String>,
+//! }
+//!
+//! #[derive(Clone, Debug, PartialEq, KelpLend)]
+//! struct Config {
+//!     retries: u32,
+//!     #[kelplend(clone)]
+//!     host: String,
+//! }
+//!
+//! let source = Tagged { name: "kelp", tags: vec![String::from("sea")] };
+//! let lent: Tagged<'_> = KelpLend::kelp_lend(&source);
+//! assert!(std::ptr::eq(lent.name, source.name));
+//! assert_eq!(lent.tags, source.tags);
+//! assert!(!std::ptr::eq(lent.tags.as_ptr(), source.tags.as_ptr()));
+//!
+//! let config = Config { retries: 3, host: String::from("kelp.example") };
+//! assert_eq!(Config::kelp_lend(&config), config);
+//! ```
+//!
+//! ## `#[kelplend(may_borrow)]` on a type parameter
+//!
+//! The type parameter may itself borrow: `Wrap<T>` is lent from a `Wrap<C>`
+//! for every `C` that `T` converts from, and back. Without a lifetime
+//! parameter this gives the item the borrowing implementation.
+//!
+//! ```
+//! use kelplend::KelpLend;
+//!
+//! #[derive(KelpLend)]
+//! struct Wrap<#[kelplend(may_borrow)] T> {
+//!     inner: T,
+//! }
+//!
+//! let source = Wrap { inner: String::from("kelp") };
+//! let lent: Wrap<&str> = KelpLend::kelp_lend(&source);
+//! assert!(std::ptr::eq(lent.inner, source.inner.as_str()));
+//! let owned: Wrap<String> = KelpLend::kelp_lend(&lent);
+//! assert_eq!(owned.inner, "kelp");
+//! ```
+//!
+//! ## `#[kelplend(may_borrow(A, B))]` on the item
+//!
+//! The same for several type parameters at once, named in a comma-separated
+//! list; the list may stand next to a lifetime parameter.
+//!
+//! ```
+//! use kelplend::KelpLend;
+//!
+//! #[derive(KelpLend)]
+//! #[kelplend(may_borrow(K, V))]
+//! enum Field<'a, K, V> {
+//!     Pair { key: K, value: V },
+//!     Label(&'a str),
+//! }
+//!
+//! let source: Field<'_, String, Vec<u8>> =
+//!     Field::Pair { key: String::from("k"), value: vec![1, 2] };
+//! let lent: Field<'_, &str, &[u8]> = KelpLend::kelp_lend(&source);
+//! match (&lent, &source) {
+//!     (Field::Pair { key, value }, Field::Pair { key: k, value: v }) => {
+//!         assert!(std::ptr::eq(*key, k.as_str()));
+//!         assert!(std::ptr::eq(*value, v.as_slice()));
+//!     }
+//!     _ => unreachable!(),
+//! }
+//! ```
+//!
+//! What the derive cannot express, and how to write such items instead, is
+//! listed under "Known limits" in the repository's README.
 
 /// Builds `Self` from a borrowed `C`, which may lend its data for `'kl`.
+///
+/// `C` is the source: `Self` at a longer lifetime, or an owner of what `Self`
+/// borrows. The result lives no longer than the borrow (`Self: 'kl`).
 pub trait KelpLend<'kl, C: ?Sized>: 'kl {
     fn kelp_lend(this: &'kl C) -> Self;
 }
