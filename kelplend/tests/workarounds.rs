@@ -56,6 +56,17 @@ pub struct Kind<'a, T: 'static> {
     pub kind: PhantomData<&'static T>,
 }
 
+/// A cloned field naming a type parameter, with the bounds its clone needs.
+#[derive(KelpLend)]
+pub struct Listed<'a, T: Clone>
+where
+    T: 'a,
+{
+    pub name: &'a str,
+    #[kelplend(clone)]
+    pub items: Vec<T>,
+}
+
 pub trait Parser {
     type Out: Copy;
 }
@@ -122,4 +133,9 @@ fn cloned_fields_keep_their_declared_types() {
 
     let source: Kind<'_, String> = Kind { name: "kind", kind: PhantomData };
     assert!(ptr::eq(Kind::kelp_lend(&source).name, source.name));
+
+    let source = Listed { name: "listed", items: vec![String::from("item")] };
+    let lent = Listed::kelp_lend(&source);
+    assert_eq!(lent.items, source.items);
+    assert!(!ptr::eq(lent.items.as_ptr(), source.items.as_ptr()));
 }
