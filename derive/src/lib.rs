@@ -43,6 +43,9 @@ struct Input {
     bytes: Vec<u8>,
     spans: Vec<Span>,
     literals: Vec<Literal>,
+    /// The first `$crate` of the input: older compilers refuse to make one
+    /// with `Ident::new`, so the output reuses it.
+    dollar_crate: Option<Ident>,
 }
 
 impl Input {
@@ -77,17 +80,21 @@ fn encode_input(stream: TokenStream) -> Input {
         bytes: Vec::with_capacity(4096),
         spans: Vec::new(),
         literals: Vec::new(),
+        dollar_crate: None,
     };
     w.bytes.extend_from_slice(&INPUT_MAGIC);
     w.bytes.extend_from_slice(&[0; 8]); // the table sizes, written at the end
     let mut stack = vec![stream.into_iter()];
     while let Some(top) = stack.last_mut() {
-        let Some(tree) = top.next() else {
-            stack.pop();
-            if !stack.is_empty() {
-                w.bytes.push(TAG_CLOSE);
+        let tree = match top.next() {
+            Some(tree) => tree,
+            None => {
+                stack.pop();
+                if !stack.is_empty() {
+                    w.bytes.push(TAG_CLOSE);
+                }
+                continue;
             }
-            continue;
         };
         match tree {
             TokenTree::Group(g) => {
@@ -102,6 +109,9 @@ fn encode_input(stream: TokenStream) -> Input {
                 w.bytes.push(TAG_IDENT);
                 w.span(i.span());
                 let printed = i.to_string();
+                if printed == "$crate" && w.dollar_crate.is_none() {
+                    w.dollar_crate = Some(i.clone());
+                }
                 let (raw, text) = match printed.strip_prefix("r#") {
                     Some(rest) => (1, rest),
                     None => (0, printed.as_str()),
@@ -272,10 +282,14 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
                 let s = span(&mut r);
                 let raw = r.u8() != 0;
                 let text = r.text();
-                TokenTree::Ident(if raw {
-                    Ident::new_raw(text, s)
-                } else {
-                    Ident::new(text, s)
+                TokenTree::Ident(match &input.dollar_crate {
+                    _ if raw => Ident::new_raw(text, s),
+                    Some(dollar_crate) if text == "$crate" => {
+                        let mut i = dollar_crate.clone();
+                        i.set_span(s);
+                        i
+                    }
+                    _ => Ident::new(text, s),
                 })
             }
             TAG_PUNCT => {

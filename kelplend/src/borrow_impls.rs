@@ -153,7 +153,7 @@ tuples! {
 impl<'kl, T: KelpLend<'kl, C>, C, const N: usize> KelpLend<'kl, [C; N]> for [T; N] {
     #[inline]
     fn kelp_lend(this: &'kl [C; N]) -> Self {
-        this.each_ref().map(T::kelp_lend)
+        core::array::from_fn(|i| T::kelp_lend(&this[i]))
     }
 }
 
@@ -681,7 +681,7 @@ borrows! {
     /// let owned: Box<[u8]> = KelpLend::kelp_lend(&source);
     /// assert_eq!(&*owned, [1, 2]);
     /// ```
-    ['a, T: Clone + 'kl] &'a [T] => Box<[T]>, |this| Box::from(*this);
+    ['a, T: Clone + 'kl] &'a [T] => Box<[T]>, |this| this.to_vec().into_boxed_slice();
 
     /// Clones the elements into a new shared allocation.
     ///
@@ -787,7 +787,7 @@ borrows! {
     /// ```
     /// use kelplend::KelpLend;
     /// use std::ffi::{CStr, CString};
-    /// let source: &CStr = c"kelp";
+    /// let source = CStr::from_bytes_with_nul(b"kelp\0").unwrap();
     /// let owned: CString = KelpLend::kelp_lend(&source);
     /// assert_eq!(owned.as_c_str(), source);
     /// ```
@@ -798,9 +798,10 @@ borrows! {
     /// ```
     /// use kelplend::KelpLend;
     /// use std::{borrow::Cow, ffi::{CStr, CString}};
-    /// let source: Cow<'_, CStr> = Cow::Borrowed(c"kelp");
+    /// let text = CStr::from_bytes_with_nul(b"kelp\0").unwrap();
+    /// let source: Cow<'_, CStr> = Cow::Borrowed(text);
     /// let owned: CString = KelpLend::kelp_lend(&source);
-    /// assert_eq!(owned.as_c_str(), c"kelp");
+    /// assert_eq!(owned.as_c_str(), text);
     /// ```
     ['a] Cow<'a, CStr> => CString, |this| CString::from(&**this);
 }

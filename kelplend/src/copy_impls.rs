@@ -99,13 +99,23 @@ macro_rules! copied_wrapper {
 }
 
 use core::cmp::Reverse;
-use core::num::{Saturating, Wrapping};
+use core::num::Wrapping;
 
 copied_wrapper!(
     /// Copies the wrapped value.
     Wrapping,
     /// Copies the wrapped value.
-    Saturating,
-    /// Copies the wrapped value.
     Reverse,
 );
+
+/// `Saturating` is stable from 1.74 on.
+#[cfg(kl_saturating)]
+mod saturating {
+    use crate::KelpLend;
+    use core::num::Saturating;
+
+    copied_wrapper!(
+        /// Copies the wrapped value.
+        Saturating,
+    );
+}

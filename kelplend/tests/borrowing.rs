@@ -38,9 +38,17 @@ struct Document<'a> {
 }
 
 /// A may-borrow parameter marked on the parameter.
-#[derive(Debug, PartialEq, KelpLend)]
+#[derive(Debug, KelpLend)]
 struct Wrap<#[kelplend(may_borrow)] T> {
     inner: T,
+}
+
+// By hand: `derive(PartialEq)` of older compilers copies the parameter's
+// attribute to where the helper is unknown.
+impl<T: PartialEq> PartialEq for Wrap<T> {
+    fn eq(&self, other: &Self) -> bool {
+        self.inner == other.inner
+    }
 }
 
 /// May-borrow parameters listed on the item, next to a lifetime and an
@@ -296,9 +304,11 @@ fn rustc_sees_the_expected_expansion() {
     let dir = std::env::temp_dir().join(format!("kelplend-expansion-{}", std::process::id()));
     std::fs::create_dir_all(&dir).unwrap();
 
+    // Older compilers have a discriminant beside fields as a feature only.
+    let features = if cfg!(kl_mixed_discriminants) { "" } else { "#![feature(arbitrary_enum_discriminant)]\n" };
     for (i, (item, expected)) in EXPANSIONS.iter().enumerate() {
         let file = dir.join(format!("item{i}.rs"));
-        std::fs::write(&file, format!("use std::borrow::Cow;\n#[derive(kelplend::KelpLend)]\n{item}\n")).unwrap();
+        std::fs::write(&file, format!("{features}use std::borrow::Cow;\n#[derive(kelplend::KelpLend)]\n{item}\n")).unwrap();
         let out = Command::new(&rustc)
             .env("RUSTC_BOOTSTRAP", "1")
             .args(["-Zunpretty=expanded", "--edition", "2021", "--crate-type", "lib", "--crate-name", "expansion"])

@@ -1,10 +1,14 @@
 //! Compile-fail cases: each `tests/compile-fail/NAME.rs` is compiled against
 //! this crate, and the compiler's output must equal `NAME.stderr` beside it
 //! once paths are normalised. `KELPLEND_BLESS=1` writes the expected files
-//! from the actual output instead.
+//! from the actual output instead, and records the compiler release in
+//! `tests/compile_fail.rustc-release`; with another release the comparison
+//! is skipped. The other tests here run with every compiler.
 
+use std::io::Write;
 use std::path::{Path, PathBuf};
 use std::process::Command;
+use std::sync::{Mutex, PoisonError};
 
 struct Deps {
     /// This crate's library, which every case links.
@@ -15,8 +19,9 @@ struct Deps {
 
 /// This crate built once for all tests of this file.
 fn deps() -> &'static Deps {
-    static DEPS: std::sync::OnceLock<Deps> = std::sync::OnceLock::new();
-    DEPS.get_or_init(build_deps)
+    static DEPS: Mutex<Option<&'static Deps>> = Mutex::new(None);
+    let mut deps = DEPS.lock().unwrap_or_else(PoisonError::into_inner);
+    *deps.get_or_insert_with(|| Box::leak(Box::new(build_deps())))
 }
 
 /// Builds this crate with cargo, in the target directory of this test, and
@@ -59,7 +64,7 @@ fn build_deps() -> Deps {
     let with_extension = |e: &str| {
         files
             .iter()
-            .find(|f| f.extension().is_some_and(|x| x == e))
+            .find(|f| f.extension() == Some(e.as_ref()))
             .cloned()
     };
     let rlib = with_extension("rlib").expect("kelplend's rlib");
@@ -76,10 +81,10 @@ fn normalise(output: &str, case_dir: &Path, deps: &Deps) -> String {
     let mut text = output.replace(&case_dir.display().to_string(), "$DIR");
     text = text.replace(&deps.dir.display().to_string(), "$DEPS");
     while let Some(start) = text.find("<http") {
-        let Some(len) = text[start..].find('>') else {
-            break;
-        };
-        text.replace_range(start..start + len + 1, "<URL>");
+        match text[start..].find('>') {
+            Some(len) => text.replace_range(start..start + len + 1, "<URL>"),
+            None => break,
+        }
     }
     let mut lines: Vec<&str> = text.lines().map(str::trim_end).collect();
     while lines.last() == Some(&"") {
@@ -91,6 +96,25 @@ fn normalise(output: &str, case_dir: &Path, deps: &Deps) -> String {
 enum Outcome {
     Pass,
     Fail(String),
+}
+
+/// The file holding the compiler release the expected outputs were blessed
+/// with; other releases word their messages differently.
+const BLESSED_RELEASE: &str = "tests/compile_fail.rustc-release";
+
+/// `MAJOR.MINOR` of the compiler the cases run with.
+fn rustc_release() -> String {
+    let out = Command::new(rustc_path())
+        .arg("--version")
+        .output()
+        .expect("rustc runs");
+    let version = String::from_utf8_lossy(&out.stdout);
+    version
+        .split_whitespace()
+        .nth(1)
+        .and_then(|v| v.rsplit_once('.'))
+        .map(|(release, _)| release.to_string())
+        .expect("rustc prints `rustc MAJOR.MINOR.PATCH`")
 }
 
 /// The compiler of this toolchain: `RUSTC`, else the one beside cargo.
@@ -119,11 +143,7 @@ fn rustc(dir: &Path, name: &str, deps: &Deps, scratch: &Path) -> Command {
         "--emit=metadata",
         "--color=never",
     ])
-    .args([
-        "--diagnostic-width=100",
-        "--crate-name",
-        &name.replace('-', "_"),
-    ])
+    .args(["--crate-name", &name.replace('-', "_")])
     .arg("--out-dir")
     .arg(&out_dir)
     .arg("-L")
@@ -144,6 +164,7 @@ fn run_case(case: &Path, deps: &Deps, scratch: &Path, bless: bool) -> Outcome {
         .to_string_lossy()
         .into_owned();
     let out = rustc(dir, &name, deps, scratch)
+        .arg("--diagnostic-width=100")
         .output()
         .expect("rustc runs");
     if out.status.success() {
@@ -172,14 +193,32 @@ fn compile_fail() {
     let mut cases: Vec<PathBuf> = std::fs::read_dir(&cases_dir)
         .expect("the cases folder")
         .map(|e| e.expect("a folder entry").path())
-        .filter(|p| p.extension().is_some_and(|e| e == "rs"))
+        .filter(|p| p.extension() == Some("rs".as_ref()))
         .collect();
     cases.sort();
     assert!(!cases.is_empty(), "no cases in {}", cases_dir.display());
 
+    let bless = std::env::var_os("KELPLEND_BLESS").map_or(false, |v| v == "1");
+    let release = rustc_release();
+    let release_path = Path::new(env!("CARGO_MANIFEST_DIR")).join(BLESSED_RELEASE);
+    if bless {
+        std::fs::write(&release_path, format!("{release}\n")).expect("write the release");
+    } else {
+        let blessed = std::fs::read_to_string(&release_path).expect("the blessed release");
+        let blessed = blessed.trim();
+        if blessed != release {
+            // Straight to the stream: the test harness keeps printed output
+            // of passing tests to itself.
+            let _ = writeln!(
+                std::io::stderr(),
+                "compile_fail skipped: the expected outputs are rustc {blessed}'s, this is rustc {release}"
+            );
+            return;
+        }
+    }
+
     let deps = deps();
     let scratch = Path::new(env!("CARGO_TARGET_TMPDIR")).join("compile-fail");
-    let bless = std::env::var_os("KELPLEND_BLESS").is_some_and(|v| v == "1");
     let failures: Vec<String> = std::thread::scope(|s| {
         let runs: Vec<_> = cases
             .iter()
@@ -299,8 +338,10 @@ fn nesting_limit_through_rustc() {
                     stderr.contains(&format!("--> {name}.rs:2:{column}\n")),
                     "{name}: error not at column {column}:\n{stderr}"
                 );
+                // Older compilers leave out the count of one.
                 assert!(
-                    stderr.contains("aborting due to 1 previous error"),
+                    stderr.contains("aborting due to 1 previous error")
+                        || stderr.contains("aborting due to previous error\n"),
                     "{name}:\n{stderr}"
                 );
             }

@@ -41,7 +41,11 @@ enum Shape {
     Point { x: f32, y: f64 },
     Braces {},
     Parens(),
+    #[cfg(kl_mixed_discriminants)]
     Numbered = 7,
+    // Older compilers refuse a discriminant beside fields.
+    #[cfg(not(kl_mixed_discriminants))]
+    Numbered,
 }
 
 #[derive(Clone, Copy, Debug, PartialEq, KelpLend)]
@@ -154,7 +158,7 @@ fn clones_when_a_field_is_marked() {
 
 #[test]
 fn std_copy_types() {
-    use core::num::{NonZeroI128, NonZeroU8, NonZeroUsize, Saturating, Wrapping};
+    use core::num::{NonZeroI128, NonZeroU8, NonZeroUsize, Wrapping};
     use core::time::Duration;
     use std::net::{IpAddr, Ipv4Addr, Ipv6Addr, SocketAddr};
 
@@ -162,7 +166,8 @@ fn std_copy_types() {
     round_trip(NonZeroUsize::new(usize::MAX).unwrap());
     round_trip(NonZeroI128::new(-1).unwrap());
     round_trip(Wrapping(250u8));
-    round_trip(Saturating(-3i16));
+    #[cfg(kl_saturating)]
+    round_trip(core::num::Saturating(-3i16));
     round_trip(core::cmp::Reverse('z'));
     round_trip(Duration::from_millis(1500));
     let now = std::time::Instant::now();
@@ -186,7 +191,7 @@ fn std_copy_types() {
     }
     let _ = lends_infallible;
     let _: std::process::ExitCode = KelpLend::kelp_lend(&std::process::ExitCode::SUCCESS);
-    let bad = std::str::from_utf8(std::hint::black_box(&[0xffu8][..])).unwrap_err();
+    let bad = String::from_utf8(vec![0xff]).unwrap_err().utf8_error();
     round_trip(bad);
 }
 
