@@ -29,7 +29,7 @@ std::string describe(const tok::TokenTree& t) {
   s.push(t);
   std::string text = s.to_string();
   if (text.size() > 60) text = text.substr(0, 57) + "...";
-  if (const auto* p = std::get_if<tok::Punct>(&t))
+  if (const auto* p = get_if<tok::Punct>(&t))
     text += p->spacing == tok::Spacing::Joint ? " (joint)" : " (alone)";
   return "`" + text + "`";
 }
@@ -50,33 +50,33 @@ struct Pair {
 Fault compare_tree(const tok::TokenTree& x, const tok::TokenTree& y, const tok::TokenTree* x_next,
                    CompareOptions o) {
   if (x.index() != y.index()) return "kinds differ: " + describe(x) + " and " + describe(y);
-  if (const auto* g = std::get_if<tok::Group>(&x)) {
-    const auto& h = std::get<tok::Group>(y);
+  if (const auto* g = get_if<tok::Group>(&x)) {
+    const auto& h = get<tok::Group>(y);
     if (g->delimiter != h.delimiter)
       return "delimiters differ: " + describe(x) + " and " + describe(y);
     if (o.spans && g->span != h.span) return "group spans differ at " + describe(x);
     return std::nullopt;
   }
-  if (const auto* i = std::get_if<tok::Ident>(&x)) {
-    const auto& j = std::get<tok::Ident>(y);
+  if (const auto* i = get_if<tok::Ident>(&x)) {
+    const auto& j = get<tok::Ident>(y);
     if (!(*i == j)) return "identifiers differ: " + describe(x) + " and " + describe(y);
     if (o.spans && i->span != j.span) return "spans differ at " + describe(x);
     return std::nullopt;
   }
-  if (const auto* p = std::get_if<tok::Punct>(&x)) {
-    const auto& q = std::get<tok::Punct>(y);
+  if (const auto* p = get_if<tok::Punct>(&x)) {
+    const auto& q = get<tok::Punct>(y);
     if (p->ch != q.ch) return "punctuation differs: " + describe(x) + " and " + describe(y);
     bool spacing_counts = true;
     if (o.spacing_before_punct_only)
-      spacing_counts = x_next != nullptr && std::holds_alternative<tok::Punct>(*x_next);
+      spacing_counts = x_next != nullptr && holds_alternative<tok::Punct>(*x_next);
     if (o.joint_may_split && p->spacing == tok::Spacing::Joint) spacing_counts = false;
     if (spacing_counts && p->spacing != q.spacing)
       return "spacing differs: " + describe(x) + " and " + describe(y);
     if (o.spans && p->span != q.span) return "spans differ at " + describe(x);
     return std::nullopt;
   }
-  const auto& l = std::get<tok::Literal>(x);
-  const auto& m = std::get<tok::Literal>(y);
+  const auto& l = get<tok::Literal>(x);
+  const auto& m = get<tok::Literal>(y);
   if (o.literal_refs && l.input_ref != tok::no_input_literal) {
     if (l.input_ref != m.input_ref) return "literal references differ at " + describe(x);
   } else if (l.text != m.text) {
@@ -103,7 +103,7 @@ struct PrintsDifferently : syn::Visit {
     walk(p);
   }
   void visit_expr_field(const syn::ExprField& e) override {
-    const auto* index = std::get_if<tok::Literal>(&e.member.v);
+    const auto* index = get_if<tok::Literal>(&e.member.v);
     found = found || (index && index->input_ref == tok::no_input_literal);
     walk(e);
   }
@@ -121,20 +121,20 @@ Fault check_spans(const tok::TokenStream& input, const tok::TokenStream& output)
     pending.pop_back();
     for (const auto& t : *s) {
       by_span[tok::span_of_tree(t).code()].push_back(&t);
-      if (const auto* g = std::get_if<tok::Group>(&t)) pending.push_back(&g->inner());
+      if (const auto* g = get_if<tok::Group>(&t)) pending.push_back(&g->inner());
     }
   }
   const auto copies = [](const tok::TokenTree& in, const tok::TokenTree& out) {
     if (in.index() != out.index()) return false;
-    if (const auto* g = std::get_if<tok::Group>(&in))
-      return g->delimiter == std::get<tok::Group>(out).delimiter;
-    if (const auto* i = std::get_if<tok::Ident>(&in)) {
-      const auto& o = std::get<tok::Ident>(out);
+    if (const auto* g = get_if<tok::Group>(&in))
+      return g->delimiter == get<tok::Group>(out).delimiter;
+    if (const auto* i = get_if<tok::Ident>(&in)) {
+      const auto& o = get<tok::Ident>(out);
       return o == *i || (!o.raw && o.text == i->text + "KLParamC");
     }
-    if (const auto* p = std::get_if<tok::Punct>(&in)) return p->ch == std::get<tok::Punct>(out).ch;
-    const auto& l = std::get<tok::Literal>(in);
-    const auto& m = std::get<tok::Literal>(out);
+    if (const auto* p = get_if<tok::Punct>(&in)) return p->ch == get<tok::Punct>(out).ch;
+    const auto& l = get<tok::Literal>(in);
+    const auto& m = get<tok::Literal>(out);
     return l.text == m.text && l.input_ref == m.input_ref;
   };
   pending.push_back(&output);
@@ -142,7 +142,7 @@ Fault check_spans(const tok::TokenStream& input, const tok::TokenStream& output)
     const tok::TokenStream* s = pending.back();
     pending.pop_back();
     for (const auto& t : *s) {
-      if (const auto* g = std::get_if<tok::Group>(&t)) pending.push_back(&g->inner());
+      if (const auto* g = get_if<tok::Group>(&t)) pending.push_back(&g->inner());
       const tok::Span span = tok::span_of_tree(t);
       if (span.is_call_site() || span.is_located()) continue;
       const auto it = by_span.find(span.code());
@@ -190,8 +190,8 @@ Fault compare(const tok::TokenStream& a, const tok::TokenStream& b, CompareOptio
     const tok::TokenTree& x = (*top.a)[i];
     const tok::TokenTree* x_next = i + 1 < top.a->size() ? &(*top.a)[i + 1] : nullptr;
     if (auto f = compare_tree(x, (*top.b)[i], x_next, o)) return where(path) + ": " + *f;
-    if (const auto* g = std::get_if<tok::Group>(&x)) {
-      stack.push_back(Pair{&g->inner(), &std::get<tok::Group>((*top.b)[i]).inner()});
+    if (const auto* g = get_if<tok::Group>(&x)) {
+      stack.push_back(Pair{&g->inner(), &get<tok::Group>((*top.b)[i]).inner()});
       path.push_back(0);
     }
   }
@@ -208,26 +208,26 @@ Fault check_tokens(const tok::TokenStream& stream) {
     }
     const std::size_t i = top.next++;
     const tok::TokenTree& t = (*top.a)[i];
-    if (const auto* g = std::get_if<tok::Group>(&t)) {
+    if (const auto* g = get_if<tok::Group>(&t)) {
       if (static_cast<int>(g->delimiter) > 3) return "bad delimiter";
       stack.push_back(Pair{&g->inner(), &g->inner()});
-    } else if (const auto* id = std::get_if<tok::Ident>(&t)) {
+    } else if (const auto* id = get_if<tok::Ident>(&t)) {
       if (!valid_ident(*id)) return "invalid identifier " + describe(t);
-    } else if (const auto* p = std::get_if<tok::Punct>(&t)) {
+    } else if (const auto* p = get_if<tok::Punct>(&t)) {
       if (p->ch == 0 || punct_chars.find(p->ch) == std::string_view::npos)
         return "bad punctuation character " + std::to_string(static_cast<int>(p->ch));
       if (p->ch == '\'') {
         const bool lifetime = p->spacing == tok::Spacing::Joint && i + 1 < top.a->size() &&
-                              std::holds_alternative<tok::Ident>((*top.a)[i + 1]);
+                              holds_alternative<tok::Ident>((*top.a)[i + 1]);
         if (!lifetime) return "`'` not glued to an identifier";
       }
     } else {
-      const auto& lit = std::get<tok::Literal>(t);
+      const auto& lit = get<tok::Literal>(t);
       auto lexed = syn::lex(lit.text);
-      const auto* ok = std::get_if<syn::Lexed>(&lexed);
+      const auto* ok = get_if<syn::Lexed>(&lexed);
       if (ok == nullptr) return "literal " + describe(t) + " does not lex";
-      if (ok->stream.size() != 1 || !std::holds_alternative<tok::Literal>(ok->stream[0]) ||
-          std::get<tok::Literal>(ok->stream[0]).text != lit.text)
+      if (ok->stream.size() != 1 || !holds_alternative<tok::Literal>(ok->stream[0]) ||
+          get<tok::Literal>(ok->stream[0]).text != lit.text)
         return "literal " + describe(t) + " is not one literal token";
     }
   }
@@ -238,27 +238,27 @@ Fault check_relex(const tok::TokenStream& stream) {
   // A space first: text opening with `#!` would read as a shebang line.
   const std::string text = " " + stream.to_string();
   auto lexed = syn::lex(text);
-  if (const auto* e = std::get_if<syn::LexError>(&lexed))
+  if (const auto* e = get_if<syn::LexError>(&lexed))
     return "printed output does not lex: " + e->message + " at byte " +
            std::to_string(e->at.byte_offset);
   CompareOptions o;
   o.spans = false;
   o.spacing_before_punct_only = true;
-  if (auto f = compare(stream, std::get<syn::Lexed>(lexed).stream, o))
+  if (auto f = compare(stream, get<syn::Lexed>(lexed).stream, o))
     return "printed output lexes differently: " + *f;
   return std::nullopt;
 }
 
 std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& out) {
   // `::core::compile_error!{"..."}`
-  if (out.size() == 8 && std::holds_alternative<tok::Punct>(out[0])) {
+  if (out.size() == 8 && holds_alternative<tok::Punct>(out[0])) {
     const std::string text = out.to_string();
-    const auto* g = std::get_if<tok::Group>(&out[7]);
+    const auto* g = get_if<tok::Group>(&out[7]);
     if (text.rfind(":: core :: compile_error ! {", 0) != 0 || g == nullptr ||
         g->delimiter != tok::Delimiter::Brace || g->inner().size() != 1 ||
-        !std::holds_alternative<tok::Literal>(g->inner()[0]))
+        !holds_alternative<tok::Literal>(g->inner()[0]))
       return "eight trees that are no compile error: " + text;
-    const auto& lit = std::get<tok::Literal>(g->inner()[0]);
+    const auto& lit = get<tok::Literal>(g->inner()[0]);
     if (lit.text.size() < 2 || lit.text.front() != '"' || lit.text.back() != '"')
       return "compile error without a string: " + text;
     // One error, one span on every tree.
@@ -308,7 +308,7 @@ Fault check_output(const tok::TokenStream& output) {
   if (auto f = check_tokens(output)) return f;
   if (auto f = check_relex(output)) return f;
   auto shape = check_shape(output);
-  if (auto* f = std::get_if<std::string>(&shape)) return *f;
+  if (auto* f = get_if<std::string>(&shape)) return *f;
   return std::nullopt;
 }
 
@@ -332,7 +332,7 @@ Fault check_host(const tok::TokenStream& input, std::uint32_t span_count, const 
   const host::Bytes encoded = host::encode_input(input, span_count, span_count);
   const host::Bytes result = host::expand(encoded, &kl_derive);
   auto decoded = host::decode_output(result);
-  if (const auto* e = std::get_if<host::DecodeError>(&decoded))
+  if (const auto* e = get_if<host::DecodeError>(&decoded))
     return "host result does not decode: " + e->message;
   const auto& out = std::get<host::Output>(decoded);
   if (direct.panicked) {

@@ -37,8 +37,8 @@ int arm_count(const kl::tok::TokenStream& out) {
   const auto& arms = std::get<kl::tok::Group>(body[body.size() - 1]).inner();
   int n = 0;
   for (std::size_t i = 0; i + 1 < arms.size(); ++i) {
-    const auto* eq = std::get_if<kl::tok::Punct>(&arms[i]);
-    const auto* gt = std::get_if<kl::tok::Punct>(&arms[i + 1]);
+    const auto* eq = get_if<kl::tok::Punct>(&arms[i]);
+    const auto* gt = get_if<kl::tok::Punct>(&arms[i + 1]);
     n += eq && gt && eq->ch == '=' && eq->spacing == kl::tok::Spacing::Joint && gt->ch == '>';
   }
   return n;
@@ -49,7 +49,7 @@ int arm_count(const kl::tok::TokenStream& out) {
 char error_position(const kl::tok::TokenStream& input, const kl::tok::TokenStream& out) {
   const kl::tok::Span s = kl::tok::span_of_tree(out[0]);
   for (const auto& t : input)
-    if (const auto* p = std::get_if<kl::tok::Punct>(&t); p && p->span == s) return p->ch;
+    if (const auto* p = get_if<kl::tok::Punct>(&t); p && p->span == s) return p->ch;
   return 0;
 }
 
@@ -106,7 +106,7 @@ void check_outcome(const kl::fuzz::GeneratedItem& g, const kl::tok::TokenStream&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const kl::fuzz::GeneratedItem g = kl::fuzz::generate_item({data, size});
   auto lexed = kl::syn::lex(g.text);
-  if (const auto* e = std::get_if<kl::syn::LexError>(&lexed))
+  if (const auto* e = get_if<kl::syn::LexError>(&lexed))
     fail("generated item does not lex: " + e->message, g.text);
   const auto& lx = std::get<kl::syn::Lexed>(lexed);
   auto item = kl::syn::parse_derive_input(lx.stream);

@@ -32,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const kl::host::Bytes result(out, out + out_len);
   kl_host_free(out, out_len);
   auto decoded = kl::host::decode_output(result);
-  if (const auto* e = std::get_if<kl::host::DecodeError>(&decoded))
+  if (const auto* e = get_if<kl::host::DecodeError>(&decoded))
     kl::fuzz::fail("result does not decode: " + e->message, shown);
   const auto& res = std::get<kl::host::Output>(decoded);
 
   auto input = kl::host::decode_input({data, size});
-  if (const auto* e = std::get_if<kl::host::DecodeError>(&input)) {
+  if (const auto* e = get_if<kl::host::DecodeError>(&input)) {
     if (!res.panicked || res.message != e->message)
       kl::fuzz::fail("a decoding fault did not give its panic result", shown);
     return 0;

@@ -30,7 +30,7 @@ Fault check_locations(const kl::syn::Lexed& lexed, std::size_t text_size) {
     pending.pop_back();
     for (const auto& t : *s) {
       if (!ok(kl::tok::span_of_tree(t))) return "token span outside the location table";
-      if (const auto* g = std::get_if<kl::tok::Group>(&t)) {
+      if (const auto* g = get_if<kl::tok::Group>(&t)) {
         if (!ok(g->span_open) || !ok(g->span_close)) return "delimiter span outside the table";
         pending.push_back(&g->inner());
       }
@@ -48,7 +48,7 @@ constexpr std::string_view lifetimes_message =
 std::size_t lifetime_count(const kl::syn::Generics& g) {
   std::size_t n = 0;
   g.params.for_each([&](const kl::syn::GenericParam& p) {
-    n += std::holds_alternative<kl::syn::LifetimeParam>(p.v) ? 1 : 0;
+    n += holds_alternative<kl::syn::LifetimeParam>(p.v) ? 1 : 0;
   });
   return n;
 }
@@ -84,7 +84,7 @@ Fault check_outcome(const kl::syn::Result<kl::syn::DeriveItem>& item,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto lexed = kl::syn::lex(text);
-  if (const auto* e = std::get_if<kl::syn::LexError>(&lexed)) {
+  if (const auto* e = get_if<kl::syn::LexError>(&lexed)) {
     if (e->message.empty() || e->at.byte_offset > size) kl::fuzz::fail("bad lex error", text);
     return 0;
   }

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     auto lexed = kl::syn::lex(text);
-    const auto* ok = std::get_if<kl::syn::Lexed>(&lexed);
+    const auto* ok = get_if<kl::syn::Lexed>(&lexed);
     if (ok == nullptr) continue;
     const auto count = static_cast<std::uint32_t>(ok->locations.size());
     const kl::host::Bytes bytes = kl::host::encode_input(ok->stream, count, count);

@@ -51,7 +51,7 @@ std::vector<Atom> atoms_of(const TokenStream& s) {
   for (const tok::TokenTree& t : s) {
     Atom* last = out.empty() ? nullptr : &out.back();
     const bool glued_to_last = last != nullptr && last->kind == Atom::Kind::Op && last->joint;
-    if (const auto* p = std::get_if<tok::Punct>(&t)) {
+    if (const auto* p = get_if<tok::Punct>(&t)) {
       if (glued_to_last) {
         if (auto g = glue(last->text, p->ch)) {
           last->text = *g;
@@ -61,7 +61,7 @@ std::vector<Atom> atoms_of(const TokenStream& s) {
       }
       out.push_back(Atom{Atom::Kind::Op, std::string(1, p->ch), false, p->spacing == Spacing::Joint,
                          nullptr});
-    } else if (const auto* i = std::get_if<tok::Ident>(&t)) {
+    } else if (const auto* i = get_if<tok::Ident>(&t)) {
       if (glued_to_last && last->text == "'") {
         last->kind = Atom::Kind::Lifetime;
         last->text += i->printed();
@@ -69,10 +69,10 @@ std::vector<Atom> atoms_of(const TokenStream& s) {
         continue;
       }
       out.push_back(Atom{Atom::Kind::Ident, i->text, i->raw, false, nullptr});
-    } else if (const auto* l = std::get_if<tok::Literal>(&t)) {
+    } else if (const auto* l = get_if<tok::Literal>(&t)) {
       out.push_back(Atom{Atom::Kind::Literal, l->text, false, false, nullptr});
     } else {
-      out.push_back(Atom{Atom::Kind::Group, {}, false, false, &std::get<tok::Group>(t)});
+      out.push_back(Atom{Atom::Kind::Group, {}, false, false, &get<tok::Group>(t)});
     }
   }
   return out;

@@ -44,20 +44,20 @@ std::string dump_tokens(const TokenStream& stream, const Source& source) {
     }
     const tok::TokenTree& tree = (*trees)[next++];
     out.append(2 * (open.size() - 1), ' ');
-    if (const auto* g = std::get_if<tok::Group>(&tree)) {
+    if (const auto* g = get_if<tok::Group>(&tree)) {
       out += "Group ";
       out += delimiters(g->delimiter);
       out += " @" + span_text(g->span, source) + "\n";
       open.emplace_back(&g->inner(), 0);
-    } else if (const auto* i = std::get_if<tok::Ident>(&tree)) {
+    } else if (const auto* i = get_if<tok::Ident>(&tree)) {
       out += "Ident " + i->printed() + " @" + span_text(i->span, source) + "\n";
-    } else if (const auto* p = std::get_if<tok::Punct>(&tree)) {
+    } else if (const auto* p = get_if<tok::Punct>(&tree)) {
       out += "Punct ";
       out += p->ch;
       out += p->spacing == tok::Spacing::Joint ? " Joint" : " Alone";
       out += " @" + span_text(p->span, source) + "\n";
     } else {
-      const auto& l = std::get<tok::Literal>(tree);
+      const auto& l = get<tok::Literal>(tree);
       out += "Literal " + l.text + " @" + span_text(l.span, source) + "\n";
     }
   }

@@ -36,12 +36,12 @@ Expansion run_derive(const TokenStream& item) {
 namespace {
 
 bool is_punct(const TokenTree& t, char ch, Spacing spacing) {
-  const auto* p = std::get_if<Punct>(&t);
+  const auto* p = get_if<Punct>(&t);
   return p != nullptr && p->ch == ch && p->spacing == spacing;
 }
 
 bool is_ident(const TokenTree& t, std::string_view text) {
-  const auto* i = std::get_if<tok::Ident>(&t);
+  const auto* i = get_if<tok::Ident>(&t);
   return i != nullptr && i->is(text);
 }
 
@@ -54,11 +54,11 @@ std::optional<CompileError> compile_error_at(const TokenStream& s, std::size_t i
       !is_punct(s[i + 6], '!', Spacing::Alone)) {
     return std::nullopt;
   }
-  const auto* g = std::get_if<tok::Group>(&s[i + 7]);
+  const auto* g = get_if<tok::Group>(&s[i + 7]);
   if (g == nullptr || g->delimiter != tok::Delimiter::Brace || g->inner().size() != 1) {
     return std::nullopt;
   }
-  const auto* lit = std::get_if<tok::Literal>(&g->inner()[0]);
+  const auto* lit = get_if<tok::Literal>(&g->inner()[0]);
   if (lit == nullptr) return std::nullopt;
   return CompileError{unescape_string_literal(lit->text), tok::span_of_tree(s[i]), g->span};
 }

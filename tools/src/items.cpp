@@ -47,13 +47,13 @@ void skip_to_end(Cursor& c, ItemEnd end) {
   while (!c.eof()) {
     auto hit = c.token_tree();
     c = hit->next;
-    if (const auto* g = std::get_if<tok::Group>(hit->tree)) {
+    if (const auto* g = get_if<tok::Group>(hit->tree)) {
       arrow_head = false;
       if (end == ItemEnd::SemicolonOrBrace && g->delimiter == Delimiter::Brace && angle == 0)
         return;
       continue;
     }
-    const auto* p = std::get_if<tok::Punct>(hit->tree);
+    const auto* p = get_if<tok::Punct>(hit->tree);
     if (p == nullptr) {
       arrow_head = false;
       continue;
@@ -73,9 +73,9 @@ bool skip_macro_call(Cursor& c) {
   if (!syn::eat_op(m, "!")) return false;
   if (ident_at(m) != nullptr) m = after(m);
   auto hit = m.token_tree();
-  if (!hit || !std::holds_alternative<tok::Group>(*hit->tree)) return false;
+  if (!hit || !holds_alternative<tok::Group>(*hit->tree)) return false;
   m = hit->next;
-  if (std::get<tok::Group>(*hit->tree).delimiter != Delimiter::Brace) syn::eat_op(m, ";");
+  if (get<tok::Group>(*hit->tree).delimiter != Delimiter::Brace) syn::eat_op(m, ";");
   c = m;
   return true;
 }

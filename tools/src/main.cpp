@@ -43,13 +43,13 @@ bool read_input(const std::string& file, std::string& text, std::string& reason)
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   auto parsed = parse_args(args);
-  if (auto* usage = std::get_if<UsageError>(&parsed)) {
+  if (auto* usage = get_if<UsageError>(&parsed)) {
     std::cerr << "error: " << usage->message << "\n"
               << usage_line() << "\n"
               << "Try `kelplend-expand --help` for more information.\n";
     return exit_usage;
   }
-  const Options& opts = std::get<Options>(parsed);
+  const Options& opts = get<Options>(parsed);
   if (opts.help) {
     std::cout << help_text() << std::flush;
     return std::cout ? exit_ok : exit_usage;

@@ -31,12 +31,12 @@ std::vector<Atom> atoms_of(const TokenStream& s) {
   std::vector<Atom> out;
   for (std::size_t k = 0; k < s.size(); ++k) {
     const tok::TokenTree& t = s[k];
-    if (const auto* p = std::get_if<tok::Punct>(&t)) {
+    if (const auto* p = get_if<tok::Punct>(&t)) {
       // The Joint chain starting here, as far as an operator can reach.
       std::string chain(1, p->ch);
       for (std::size_t j = k; j + 1 < s.size() && chain.size() < 3; ++j) {
-        const auto* here = std::get_if<tok::Punct>(&s[j]);
-        const auto* next = std::get_if<tok::Punct>(&s[j + 1]);
+        const auto* here = get_if<tok::Punct>(&s[j]);
+        const auto* next = get_if<tok::Punct>(&s[j + 1]);
         if (here == nullptr || next == nullptr || here->spacing != Spacing::Joint) break;
         chain += next->ch;
       }
@@ -48,7 +48,7 @@ std::vector<Atom> atoms_of(const TokenStream& s) {
         }
       }
       if (p->ch == '\'' && p->spacing == Spacing::Joint && k + 1 < s.size()) {
-        if (const auto* i = std::get_if<tok::Ident>(&s[k + 1])) {
+        if (const auto* i = get_if<tok::Ident>(&s[k + 1])) {
           out.push_back(Atom{Atom::Kind::Lifetime, "'" + i->printed(), nullptr});
           ++k;
           continue;
@@ -56,12 +56,12 @@ std::vector<Atom> atoms_of(const TokenStream& s) {
       }
       out.push_back(Atom{Atom::Kind::Op, chain.substr(0, len), nullptr});
       k += len - 1;
-    } else if (const auto* i = std::get_if<tok::Ident>(&t)) {
+    } else if (const auto* i = get_if<tok::Ident>(&t)) {
       out.push_back(Atom{Atom::Kind::Word, i->printed(), nullptr});
-    } else if (const auto* l = std::get_if<tok::Literal>(&t)) {
+    } else if (const auto* l = get_if<tok::Literal>(&t)) {
       out.push_back(Atom{Atom::Kind::Literal, l->text, nullptr});
     } else {
-      out.push_back(Atom{Atom::Kind::Group, {}, &std::get<tok::Group>(t)});
+      out.push_back(Atom{Atom::Kind::Group, {}, &get<tok::Group>(t)});
     }
   }
   return out;
@@ -185,7 +185,7 @@ class Layout {
   // Whether splitting the group at its commas would give several lines.
   static bool has_comma(const tok::Group& g) {
     for (const tok::TokenTree& t : g.inner()) {
-      const auto* p = std::get_if<tok::Punct>(&t);
+      const auto* p = get_if<tok::Punct>(&t);
       if (p != nullptr && p->ch == ',') return true;
     }
     return false;

@@ -32,11 +32,11 @@ int expand_source(std::string text, std::string name, const Options& opts, std::
                   std::ostream& err) {
   Source source{std::move(name), std::move(text), {}};
   auto lexed = syn::lex(source.text);
-  if (auto* fault = std::get_if<syn::LexError>(&lexed)) {
+  if (auto* fault = get_if<syn::LexError>(&lexed)) {
     err << render_error(source, fault->message, Place{fault->at, fault->at});
     return exit_failed;
   }
-  auto& tokens = std::get<syn::Lexed>(lexed);
+  auto& tokens = get<syn::Lexed>(lexed);
   source.locations = std::move(tokens.locations);
 
   bool failed = false;

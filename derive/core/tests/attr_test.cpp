@@ -34,7 +34,7 @@ Result<std::vector<Attribute>> parse_attrs(const tok::TokenStream& stream, AttrP
 enum class Form { Path, List, NameValue };
 
 Form form_of(const Attribute& a) {
-  if (std::holds_alternative<std::monostate>(a.meta)) return Form::Path;
+  if (holds_alternative<std::monostate>(a.meta)) return Form::Path;
   return a.list() ? Form::List : Form::NameValue;
 }
 
@@ -71,10 +71,10 @@ TEST(Attribute, FormsAndPaths) {
     EXPECT_EQ(print(a.path).to_string(), c.path);
     tok::TokenStream meta;
     if (const tok::Group* g = a.list()) meta.push(*g);
-    if (const auto* nv = std::get_if<MetaNameValue>(&a.meta)) emit_node(meta, *nv);
+    if (const auto* nv = get_if<MetaNameValue>(&a.meta)) emit_node(meta, *nv);
     EXPECT_EQ(meta.to_string(), c.meta);
     EXPECT_EQ(test::first_difference(lexed.stream, print(a)), std::nullopt);
-    EXPECT_EQ(span_of(a), std::get<tok::Punct>(lexed.stream[0]).span);
+    EXPECT_EQ(span_of(a), get<tok::Punct>(lexed.stream[0]).span);
   }
 }
 

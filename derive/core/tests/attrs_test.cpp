@@ -85,7 +85,7 @@ TEST(GetMayBorrowAttr, Lists) {
   for (const auto& [text, expected] : cases) {
     const Attrs a = attrs_of(text);
     auto result = get_may_borrow_attr(a.attrs);
-    const auto* set = std::get_if<MayBorrowSet>(&result);
+    const auto* set = get_if<MayBorrowSet>(&result);
     ASSERT_NE(set, nullptr) << text;
     EXPECT_EQ(sorted_names(*set), expected) << text;
   }
@@ -101,7 +101,7 @@ TEST(GetMayBorrowAttr, MalformedListGivesTheAttributesSpan) {
         "))] #[kelplend(may_borrow(1))]";
     const Attrs a = attrs_of(text);
     auto result = get_may_borrow_attr(a.attrs);
-    const auto* span = std::get_if<tok::Span>(&result);
+    const auto* span = get_if<tok::Span>(&result);
     ASSERT_NE(span, nullptr) << list;
     ASSERT_FALSE(span->is_call_site());
     EXPECT_EQ(a.lexed.locations[span->input_index()].byte_offset, text.find("#[kelplend(may_borrow(", 5)) << list;

@@ -77,15 +77,15 @@ TEST(BorrowImpl, Outputs) {
 TEST(BorrowImpl, ReplacementSpans) {
   const tok::TokenStream input = test::tokens("struct Wrap<#[kelplend(may_borrow)] T> { inner: T }");
   // struct Wrap < # [..] T > { inner : T }
-  const tok::Span t_span = std::get<tok::Ident>(input[5]).span;
-  const tok::Span field_t_span = std::get<tok::Ident>(std::get<tok::Group>(input[7]).inner()[2]).span;
+  const tok::Span t_span = get<tok::Ident>(input[5]).span;
+  const tok::Span field_t_span = get<tok::Ident>(get<tok::Group>(input[7]).inner()[2]).span;
   ASSERT_FALSE(t_span.is_call_site());
   ASSERT_NE(t_span, field_t_span);
   const tok::TokenStream out = kl_derive(input);
   std::vector<tok::Span> replacement_spans;
   std::vector<tok::Span> name_spans;
   for (const tok::TokenTree& tree : out) {  // the header: everything but the method's group
-    if (const auto* id = std::get_if<tok::Ident>(&tree)) {
+    if (const auto* id = get_if<tok::Ident>(&tree)) {
       if (id->text == "TKLParamC") {
         replacement_spans.push_back(id->span);
       } else if (id->text == "T") {

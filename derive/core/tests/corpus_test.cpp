@@ -38,10 +38,10 @@ std::string position(const Lexed& lexed, tok::Span span) {
 // Nothing when the item survives lex, parse and print unchanged.
 std::optional<std::string> check_item(const std::string& text) {
   auto lexed = lex(text);
-  if (auto* err = std::get_if<LexError>(&lexed))
+  if (auto* err = get_if<LexError>(&lexed))
     return "lex error " + err->message + " at " + std::to_string(err->at.line) + ":" +
            std::to_string(err->at.column);
-  const Lexed& tokens = std::get<Lexed>(lexed);
+  const Lexed& tokens = get<Lexed>(lexed);
   auto item = parse_derive_input(tokens.stream);
   if (!item)
     return "parse error \"" + item.error().text() + "\" " + position(tokens, item.error().start());
@@ -84,14 +84,14 @@ TEST(Corpus, TokenComparisonFindsEachKindOfDifference) {
     return test::first_difference(input, s).has_value();
   };
   // `::` printed Alone Alone is allowed; a Joint where the input had Alone is not.
-  EXPECT_FALSE(changed([](auto& t) { std::get<tok::Punct>(t[1]).spacing = tok::Spacing::Alone; }));
-  EXPECT_TRUE(changed([](auto& t) { std::get<tok::Punct>(t[2]).spacing = tok::Spacing::Joint; }));
-  EXPECT_TRUE(changed([](auto& t) { std::get<tok::Ident>(t[0]).span = tok::Span::call_site(); }));
-  EXPECT_TRUE(changed([](auto& t) { std::get<tok::Ident>(t[3]).raw = true; }));
+  EXPECT_FALSE(changed([](auto& t) { get<tok::Punct>(t[1]).spacing = tok::Spacing::Alone; }));
+  EXPECT_TRUE(changed([](auto& t) { get<tok::Punct>(t[2]).spacing = tok::Spacing::Joint; }));
+  EXPECT_TRUE(changed([](auto& t) { get<tok::Ident>(t[0]).span = tok::Span::call_site(); }));
+  EXPECT_TRUE(changed([](auto& t) { get<tok::Ident>(t[3]).raw = true; }));
   EXPECT_TRUE(changed([](auto& t) { t.pop_back(); }));
   EXPECT_TRUE(changed([](auto& t) { t.push_back(t[0]); }));
   EXPECT_TRUE(changed([](auto& t) {
-    auto& g = std::get<tok::Group>(t[4]);
+    auto& g = get<tok::Group>(t[4]);
     g = tok::Group{g.delimiter, std::make_shared<const tok::TokenStream>(test::tokens("c, e")),
                    g.span, g.span_open, g.span_close};
   }));

@@ -73,13 +73,13 @@ TEST(CopyImpl, SpacingAndSpans) {
   const tok::TokenStream out = kl_derive(lexed.stream);
   // impl < ' kl , A > kelplend : : KelpLend < ' kl , Pair < A > > ...
   ASSERT_GT(out.size(), 19u);
-  const auto& name = std::get<tok::Ident>(out[15]);
+  const auto& name = get<tok::Ident>(out[15]);
   EXPECT_EQ(name.printed(), "Pair");
   EXPECT_FALSE(name.span.is_call_site());
-  EXPECT_EQ(lexed.locations[std::get<tok::Ident>(out[5]).span.input_index()].byte_offset, 12u);  // `A` of `<A>`
-  EXPECT_EQ(std::get<tok::Punct>(out[18]).spacing, tok::Spacing::Joint);
-  EXPECT_EQ(std::get<tok::Punct>(out[19]).spacing, tok::Spacing::Alone);
-  EXPECT_TRUE(std::get<tok::Ident>(out[0]).span.is_call_site());
+  EXPECT_EQ(lexed.locations[get<tok::Ident>(out[5]).span.input_index()].byte_offset, 12u);  // `A` of `<A>`
+  EXPECT_EQ(get<tok::Punct>(out[18]).spacing, tok::Spacing::Joint);
+  EXPECT_EQ(get<tok::Punct>(out[19]).spacing, tok::Spacing::Alone);
+  EXPECT_TRUE(get<tok::Ident>(out[0]).span.is_call_site());
 }
 
 // Which outcome the parameters select: the borrowing implementation begins
@@ -108,7 +108,7 @@ constexpr std::string_view e2 = "derive(KelpLend) cannot have multiple lifetime 
 std::size_t error_offset(const syn::Lexed& lexed, const tok::TokenStream& out) {
   const tok::Span s = tok::span_of_tree(out[0]);
   for (const auto& t : out) EXPECT_EQ(tok::span_of_tree(t), s);
-  const auto& g = std::get<tok::Group>(out[7]);
+  const auto& g = get<tok::Group>(out[7]);
   EXPECT_EQ(g.span_open, s);
   EXPECT_EQ(tok::span_of_tree(g.inner()[0]), s);
   EXPECT_FALSE(s.is_call_site());

@@ -339,17 +339,17 @@ TEST(ParseExpr, RoundTrip) {
 TEST(ParseExpr, TupleIndexSplitFromFloatLiteral) {
   const tok::TokenStream s = test::tokens("x.0.1");
   ASSERT_EQ(s.size(), 3u);
-  const tok::Span lit_span = std::get<tok::Literal>(s[2]).span;
+  const tok::Span lit_span = get<tok::Literal>(s[2]).span;
   auto e = parse_expr_text(s);
   ASSERT_TRUE(e.ok()) << e.error().text();
   const tok::TokenStream out = syn::print(e.value());
   ASSERT_EQ(out.size(), 5u);
   EXPECT_EQ(test::canonical(out), "x . 0 . 1");
-  EXPECT_EQ(std::get<tok::Literal>(out[2]).span, lit_span);
-  EXPECT_EQ(std::get<tok::Punct>(out[3]).span, lit_span);
-  EXPECT_EQ(std::get<tok::Punct>(out[3]).spacing, tok::Spacing::Alone);
-  EXPECT_EQ(std::get<tok::Literal>(out[4]).span, lit_span);
-  EXPECT_EQ(std::get<tok::Punct>(out[1]).span, std::get<tok::Punct>(s[1]).span);
+  EXPECT_EQ(get<tok::Literal>(out[2]).span, lit_span);
+  EXPECT_EQ(get<tok::Punct>(out[3]).span, lit_span);
+  EXPECT_EQ(get<tok::Punct>(out[3]).spacing, tok::Spacing::Alone);
+  EXPECT_EQ(get<tok::Literal>(out[4]).span, lit_span);
+  EXPECT_EQ(get<tok::Punct>(out[1]).span, get<tok::Punct>(s[1]).span);
 }
 
 // Multi-character operators print Joint but the last character; operators
@@ -375,8 +375,8 @@ TEST(ParseExpr, PrintedSpacing) {
   ASSERT_EQ(out.size(), 5u);
   const tok::Spacing expected[] = {tok::Spacing::Joint, tok::Spacing::Joint, tok::Spacing::Alone};
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(std::get<tok::Punct>(out[i + 1]).spacing, expected[i]) << i;
-    EXPECT_EQ(std::get<tok::Punct>(out[i + 1]).span, std::get<tok::Punct>(s[i + 1]).span) << i;
+    EXPECT_EQ(get<tok::Punct>(out[i + 1]).spacing, expected[i]) << i;
+    EXPECT_EQ(get<tok::Punct>(out[i + 1]).span, get<tok::Punct>(s[i + 1]).span) << i;
   }
 }
 
@@ -506,7 +506,7 @@ TEST(ParseExpr, InDeriveInput) {
   auto item = syn::parse_derive_input(s);
   ASSERT_TRUE(item.ok()) << item.error().text();
   EXPECT_FALSE(test::first_difference(s, syn::print(item.value())));
-  const auto& body = std::get<syn::EnumBody>(item.value().body);
+  const auto& body = get<syn::EnumBody>(item.value().body);
   std::vector<std::string> discriminants;
   body.variants.for_each([&](const syn::Variant& v) {
     if (v.discriminant) discriminants.push_back(brief(syn::dump(*v.discriminant->expr)));

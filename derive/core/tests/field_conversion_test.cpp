@@ -20,7 +20,7 @@ syn::Field field_of(std::string_view field) {
     ADD_FAILURE() << "parse of `" << text << "` failed: " << item.error().text();
     return {};
   }
-  const auto* body = std::get_if<syn::StructBody>(&item.value().body);
+  const auto* body = get_if<syn::StructBody>(&item.value().body);
   if (!body || body->fields.list().empty()) {
     ADD_FAILURE() << "no field in `" << text << "`";
     return {};
@@ -104,8 +104,8 @@ TEST(ConvertField, SpacingAndSpans) {
   const tok::TokenStream expr = convert_field(field, 0, params(), predicates);
   // < Vec < M > as kelplend : : KelpLend < ' kl , Vec < MKLParamC > > > : : kelp_lend (..)
   ASSERT_EQ(expr.size(), 24u);
-  const auto punct = [&](std::size_t i) { return std::get<tok::Punct>(expr[i]); };
-  const auto ident = [&](std::size_t i) { return std::get<tok::Ident>(expr[i]); };
+  const auto punct = [&](std::size_t i) { return get<tok::Punct>(expr[i]); };
+  const auto ident = [&](std::size_t i) { return get<tok::Ident>(expr[i]); };
   EXPECT_TRUE(punct(0).span.is_call_site());
   EXPECT_FALSE(ident(1).span.is_call_site());  // `Vec` from the field type
   EXPECT_FALSE(ident(3).span.is_call_site());  // `M` stays itself on the target side
@@ -117,10 +117,10 @@ TEST(ConvertField, SpacingAndSpans) {
   EXPECT_EQ(punct(19).spacing, tok::Spacing::Alone);
   EXPECT_TRUE(punct(18).span.is_call_site());
   EXPECT_EQ(punct(20).spacing, tok::Spacing::Joint);
-  const auto& call = std::get<tok::Group>(expr[23]);
+  const auto& call = get<tok::Group>(expr[23]);
   EXPECT_EQ(call.delimiter, tok::Delimiter::Parenthesis);
   ASSERT_EQ(call.inner().size(), 1u);
-  const auto& binding = std::get<tok::Ident>(call.inner()[0]);
+  const auto& binding = get<tok::Ident>(call.inner()[0]);
   EXPECT_EQ(binding.text, "__binding_0");
   EXPECT_TRUE(binding.span.is_call_site());
 }

@@ -28,8 +28,8 @@ TEST(Framework, NestedArgumentsPrintTwoAloneClosers) {
   const Type t = path_type("Vec", 1, path_type("Vec", 10, path_type("u8", 20)));
   const tok::TokenStream s = print(t);
   EXPECT_EQ(s.to_string(), "Vec < Vec < u8 > >");
-  const auto& last = std::get<tok::Punct>(s[s.size() - 1]);
-  const auto& before = std::get<tok::Punct>(s[s.size() - 2]);
+  const auto& last = get<tok::Punct>(s[s.size() - 1]);
+  const auto& before = get<tok::Punct>(s[s.size() - 2]);
   EXPECT_EQ(last.spacing, tok::Spacing::Alone);
   EXPECT_EQ(before.spacing, tok::Spacing::Alone);
   EXPECT_EQ(last.span, tok::Span::input(3));

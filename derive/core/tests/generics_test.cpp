@@ -29,9 +29,9 @@ TEST(ParseGenerics, ParameterKinds) {
       "(TypePath (Path (PathSegment Default)))))) , (GenericParam (ConstParam const N : (Type "
       "(TypePath (Path (PathSegment usize)))) = (Expr (ExprLit 3)))) , >)");
   EXPECT_TRUE(g.value().params.trailing());
-  const auto* t = std::get_if<syn::TypeParam>(&g.value().params.pairs[1].value.v);
+  const auto* t = get_if<syn::TypeParam>(&g.value().params.pairs[1].value.v);
   ASSERT_TRUE(t);
-  EXPECT_TRUE(std::get<syn::TraitBound>(t->bounds.last->v).is_maybe_sized());
+  EXPECT_TRUE(get<syn::TraitBound>(t->bounds.last->v).is_maybe_sized());
 }
 
 TEST(ParseGenerics, RoundTrip) {
@@ -62,8 +62,8 @@ TEST(ParseGenerics, AttributesBelongToTheirParameter) {
   ASSERT_TRUE(g.ok()) << g.error().text();
   const auto params = g.value().params.values();
   ASSERT_EQ(params.size(), 2u);
-  EXPECT_EQ(std::get<syn::TypeParam>(params[0]->v).attrs.size(), 1u);
-  EXPECT_TRUE(std::get<syn::TypeParam>(params[1]->v).attrs.empty());
+  EXPECT_EQ(get<syn::TypeParam>(params[0]->v).attrs.size(), 1u);
+  EXPECT_TRUE(get<syn::TypeParam>(params[1]->v).attrs.empty());
 }
 
 TEST(ParseGenerics, NothingWithoutAngleBracket) {
@@ -92,8 +92,8 @@ TEST(ParseWhereClause, PredicatesAndWhereItEnds) {
       test::canonical(syn::print(w.value())),
       "where T : Trait < 'a > , for < 'b > F : Fn (& 'b u8) , 'a : 'b + 'c , Vec < T > : Clone ,");
   const auto preds = w.value().predicates.values();
-  EXPECT_TRUE(std::get<syn::PredicateType>(preds[1]->v).lifetimes);
-  EXPECT_EQ(std::get<syn::PredicateLifetime>(preds[2]->v).bounds.size(), 2u);
+  EXPECT_TRUE(get<syn::PredicateType>(preds[1]->v).lifetimes);
+  EXPECT_EQ(get<syn::PredicateLifetime>(preds[2]->v).bounds.size(), 2u);
 
   // An empty clause, and one ending at `;`.
   for (const char* text : {"where", "where T: Copy;", "where (u8, T): Copy"}) {

@@ -22,19 +22,19 @@ using tok::TokenStream;
 // Every field of every tree, spans as codes.
 void describe(const TokenStream& s, std::string& out) {
   for (const auto& tree : s) {
-    if (const auto* g = std::get_if<tok::Group>(&tree)) {
+    if (const auto* g = get_if<tok::Group>(&tree)) {
       out += "G" + std::to_string(static_cast<int>(g->delimiter)) + "@" +
              std::to_string(g->span.code()) + "/" + std::to_string(g->span_open.code()) + "/" +
              std::to_string(g->span_close.code()) + "[";
       describe(g->inner(), out);
       out += "] ";
-    } else if (const auto* i = std::get_if<tok::Ident>(&tree)) {
+    } else if (const auto* i = get_if<tok::Ident>(&tree)) {
       out += "I" + i->printed() + "@" + std::to_string(i->span.code()) + " ";
-    } else if (const auto* p = std::get_if<tok::Punct>(&tree)) {
+    } else if (const auto* p = get_if<tok::Punct>(&tree)) {
       out += std::string("P") + p->ch + (p->spacing == Spacing::Joint ? "j" : "a") + "@" +
              std::to_string(p->span.code()) + " ";
     } else {
-      const auto& l = std::get<tok::Literal>(tree);
+      const auto& l = get<tok::Literal>(tree);
       out += "L" + l.text + "#" + std::to_string(l.input_ref) + "@" +
              std::to_string(l.span.code()) + " ";
     }
@@ -90,11 +90,11 @@ TokenStream sample_input() {
 
 Output decoded_output(const Bytes& bytes) {
   auto out = decode_output(bytes);
-  if (auto* e = std::get_if<DecodeError>(&out)) {
+  if (auto* e = get_if<DecodeError>(&out)) {
     ADD_FAILURE() << e->message;
     return {};
   }
-  return std::move(std::get<Output>(out));
+  return std::move(get<Output>(out));
 }
 
 // Runs the real C entry on `bytes`.
@@ -115,8 +115,8 @@ TokenStream identity(const TokenStream& s) { return s; }
 TEST(Host, InputRoundTripKeepsEveryField) {
   const TokenStream in = sample_input();
   auto decoded = decode_input(encode_input(in, 29, 2));
-  ASSERT_TRUE(std::holds_alternative<Input>(decoded)) << std::get<DecodeError>(decoded).message;
-  const Input& got = std::get<Input>(decoded);
+  ASSERT_TRUE(holds_alternative<Input>(decoded)) << get<DecodeError>(decoded).message;
+  const Input& got = get<Input>(decoded);
   EXPECT_EQ(got.span_count, 29u);
   EXPECT_EQ(got.literal_count, 2u);
   EXPECT_EQ(describe(got.stream), describe(in));
@@ -283,8 +283,8 @@ TokenStream nested(std::uint32_t depth) {
 std::uint32_t depth_of(const TokenStream& s) {
   std::uint32_t depth = 0;
   const TokenStream* at = &s;
-  while (at->size() == 1 && std::holds_alternative<tok::Group>((*at)[0])) {
-    at = &std::get<tok::Group>((*at)[0]).inner();
+  while (at->size() == 1 && holds_alternative<tok::Group>((*at)[0])) {
+    at = &get<tok::Group>((*at)[0]).inner();
     ++depth;
   }
   return depth;

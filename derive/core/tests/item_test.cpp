@@ -62,7 +62,7 @@ TEST(DeriveInput, PartsLandInTheirFields) {
   EXPECT_EQ(e.kind_kw.text, "enum");
   EXPECT_EQ(e.name.text, "E");
   EXPECT_EQ(e.generics.params.size(), 2u);
-  const auto& body = std::get<EnumBody>(e.body);
+  const auto& body = get<EnumBody>(e.body);
   ASSERT_EQ(body.variants.size(), 3u);
   EXPECT_TRUE(body.variants.trailing());
   const auto variants = body.variants.values();
@@ -75,21 +75,21 @@ TEST(DeriveInput, PartsLandInTheirFields) {
   EXPECT_EQ(variants[2]->fields.list()[0]->name->text, "x");
 
   const DeriveItem t = parse_ok("struct S<T>(T) where T: Copy;");
-  const auto& tuple = std::get<StructBody>(t.body);
+  const auto& tuple = get<StructBody>(t.body);
   EXPECT_FALSE(tuple.where_before);
   ASSERT_TRUE(tuple.where_after);
   EXPECT_TRUE(tuple.semi);
   EXPECT_EQ(t.where_clause(), &*tuple.where_after);
 
   const DeriveItem n = parse_ok("struct S<T> where T: Copy { a: T }");
-  const auto& named = std::get<StructBody>(n.body);
+  const auto& named = get<StructBody>(n.body);
   EXPECT_TRUE(named.where_before);
   EXPECT_FALSE(named.semi);
   EXPECT_EQ(named.fields.shape(), FieldShape::Named);
 
   const DeriveItem u = parse_ok("union U { a: u32, b: f32 }");
   EXPECT_EQ(u.kind_kw.text, "union");
-  EXPECT_EQ(std::get<UnionBody>(u.body).fields.fields.size(), 2u);
+  EXPECT_EQ(get<UnionBody>(u.body).fields.fields.size(), 2u);
 }
 
 TEST(DeriveInput, VisibilityRestrictionOrTupleType) {
@@ -114,7 +114,7 @@ TEST(DeriveInput, VisibilityRestrictionOrTupleType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const DeriveItem item = parse_ok(c.source);
-    const auto fields = std::get<StructBody>(item.body).fields.list();
+    const auto fields = get<StructBody>(item.body).fields.list();
     ASSERT_EQ(fields.size(), 1u);
     EXPECT_EQ(dump(fields[0]->vis), c.vis);
     EXPECT_EQ(print(fields[0]->ty).to_string(), c.type);

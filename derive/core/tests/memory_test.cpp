@@ -59,7 +59,7 @@ std::size_t token_count(const tok::TokenStream& s) {
     const tok::TokenStream* at = todo.back();
     todo.pop_back();
     for (const auto& tree : *at) {
-      if (const auto* g = std::get_if<tok::Group>(&tree)) {
+      if (const auto* g = get_if<tok::Group>(&tree)) {
         n += g->delimiter == tok::Delimiter::None ? 0 : 2;
         todo.push_back(&g->inner());
       } else {

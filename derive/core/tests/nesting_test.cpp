@@ -142,7 +142,7 @@ std::uint32_t deepest_group(const tok::TokenStream& s) {
     todo.pop_back();
     if (depth > best) best = depth;
     for (const auto& tree : *stream)
-      if (const auto* g = std::get_if<tok::Group>(&tree)) todo.emplace_back(&g->inner(), depth + 1);
+      if (const auto* g = get_if<tok::Group>(&tree)) todo.emplace_back(&g->inner(), depth + 1);
   }
   return best;
 }

@@ -44,7 +44,7 @@ tok::TokenStream lend_predicate() {
 TEST(ParseBack, NodesPrintTheTokensTheyWereBuiltFrom) {
   const tok::TokenStream copy = copy_predicate(tok::Span::input(4));
   const WherePredicate p = parse_back_where_predicate(copy);
-  EXPECT_TRUE(std::holds_alternative<PredicateType>(p.v));
+  EXPECT_TRUE(holds_alternative<PredicateType>(p.v));
   EXPECT_EQ(test::first_difference(copy, print(p)), std::nullopt);
   EXPECT_EQ(print(p).to_string(), "N : Copy + 'static");
 
@@ -55,7 +55,7 @@ TEST(ParseBack, NodesPrintTheTokensTheyWereBuiltFrom) {
   const tok::TokenStream lexed = test::tokens("T: for<'a> Fn(&'a u8) -> &'a u8, x");
   tok::TokenStream first;  // up to the comma at the top level
   for (const tok::TokenTree& t : lexed) {
-    if (const auto* p = std::get_if<tok::Punct>(&t); p && p->ch == ',') break;
+    if (const auto* p = get_if<tok::Punct>(&t); p && p->ch == ',') break;
     first.push(t);
   }
   EXPECT_EQ(test::first_difference(first, print(parse_back_where_predicate(first))), std::nullopt);

@@ -80,29 +80,27 @@ TEST(ParsePath, GenericArgumentKinds) {
   auto path = test::parse_all<syn::Path>(
       s, [](syn::Cursor& c) { return syn::parse_path(c, syn::PathStyle::Type); });
   ASSERT_TRUE(path.ok()) << path.error().text();
-  const auto& args = std::get<syn::AngleBracketedArgs>(path.value().segments.last->args).args;
+  const auto& args = get<syn::AngleBracketedArgs>(path.value().segments.last->args).args;
   ASSERT_EQ(args.size(), std::size(kinds));
   std::size_t i = 0;
   args.for_each([&](const syn::GenericArgument& arg) {
-    const char* kind = std::visit(
-        [](const auto& alt) -> const char* {
-          using A = std::decay_t<decltype(alt)>;
-          if constexpr (std::is_same_v<A, syn::Lifetime>) return "Lifetime";
-          if constexpr (std::is_same_v<A, syn::Box<syn::Type>>) return "Type";
-          if constexpr (std::is_same_v<A, syn::ConstArg>) return "ConstArg";
-          if constexpr (std::is_same_v<A, syn::AssocType>) return "AssocType";
-          if constexpr (std::is_same_v<A, syn::AssocConst>) return "AssocConst";
-          return "Constraint";
-        },
-        arg.v);
+    const char* kind = "Constraint";
+    arg.v.visit([&](const auto& alt) {
+      using A = std::decay_t<decltype(alt)>;
+      if constexpr (std::is_same_v<A, syn::Lifetime>) kind = "Lifetime";
+      if constexpr (std::is_same_v<A, syn::Box<syn::Type>>) kind = "Type";
+      if constexpr (std::is_same_v<A, syn::ConstArg>) kind = "ConstArg";
+      if constexpr (std::is_same_v<A, syn::AssocType>) kind = "AssocType";
+      if constexpr (std::is_same_v<A, syn::AssocConst>) kind = "AssocConst";
+    });
     EXPECT_STREQ(kind, kinds[i]) << "argument " << i;
     ++i;
   });
   EXPECT_FALSE(test::first_difference(s, syn::print(path.value())));
   // `Vec<u8>::Iter` as an argument: one type path of two segments.
-  const auto* iter = std::get_if<syn::Box<syn::Type>>(&args.pairs[10].value.v);
+  const auto* iter = get_if<syn::Box<syn::Type>>(&args.pairs[10].value.v);
   ASSERT_TRUE(iter);
-  EXPECT_EQ(std::get<syn::TypePath>((**iter).v).path.segments.size(), 2u);
+  EXPECT_EQ(get<syn::TypePath>((**iter).v).path.segments.size(), 2u);
 }
 
 // Const arguments other than plain literals come from the expression parser.

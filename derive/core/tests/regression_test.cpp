@@ -22,13 +22,13 @@ TEST(Regression, RawLifetimeOfAPathKeywordIsALexError) {
   for (const char* word : {"self", "Self", "crate", "super"}) {
     const std::string source = "struct S<'a, 'r#" + std::string(word) + "> {}";
     const auto lexed = syn::lex(source);
-    const auto* e = std::get_if<syn::LexError>(&lexed);
+    const auto* e = get_if<syn::LexError>(&lexed);
     ASSERT_NE(e, nullptr) << source;
     EXPECT_EQ(e->message, "`'" + std::string(word) + "` cannot be a raw lifetime");
     EXPECT_EQ(e->at.column, 13u) << source;
   }
   // Other raw lifetimes stay lifetimes.
-  EXPECT_TRUE(std::holds_alternative<syn::Lexed>(syn::lex("struct S<'r#fn, 'r#a> {}")));
+  EXPECT_TRUE(holds_alternative<syn::Lexed>(syn::lex("struct S<'r#fn, 'r#a> {}")));
 }
 
 // A type parameter named `dyn` (older code) made the copying impl's
@@ -81,7 +81,7 @@ TEST(Regression, DynIsANameWhereNoBoundFollows) {
   for (const char* text : objects) {
     auto ty = test::parse_all<syn::Type>(test::tokens(text), syn::parse_type);
     ASSERT_TRUE(ty.ok()) << text << ": " << ty.error().text();
-    EXPECT_TRUE(std::holds_alternative<syn::TypeTraitObject>(ty.value().v)) << text;
+    EXPECT_TRUE(holds_alternative<syn::TypeTraitObject>(ty.value().v)) << text;
   }
 }
 

@@ -46,7 +46,7 @@ TEST(CustomLt, MakesACallSiteLifetime) {
   EXPECT_TRUE(lt.ident.span.is_call_site());
   const tok::TokenStream s = syn::print(lt);
   ASSERT_EQ(s.size(), 2u);
-  EXPECT_EQ(std::get<tok::Punct>(s[0]).spacing, tok::Spacing::Joint);
+  EXPECT_EQ(get<tok::Punct>(s[0]).spacing, tok::Spacing::Joint);
   EXPECT_EQ(s.to_string(), "'kl_inner");
 }
 

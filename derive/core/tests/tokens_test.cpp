@@ -252,8 +252,8 @@ TEST(Build, EmitLifetime) {
   TokenStream out;
   emit_lifetime(out, "'kl");
   ASSERT_EQ(out.size(), 2u);
-  const auto& p = std::get<Punct>(out[0]);
-  const auto& i = std::get<Ident>(out[1]);
+  const auto& p = get<Punct>(out[0]);
+  const auto& i = get<Ident>(out[1]);
   EXPECT_EQ(p.ch, '\'');
   EXPECT_EQ(p.spacing, Spacing::Joint);
   EXPECT_TRUE(p.span.is_call_site());
@@ -272,15 +272,15 @@ TEST(Build, EmitIdent) {
     TokenStream out;
     emit_ident(out, text);
     ASSERT_EQ(out.size(), 1u);
-    const auto& i = std::get<Ident>(out[0]);
+    const auto& i = get<Ident>(out[0]);
     EXPECT_EQ(i.raw, raw) << text;
     EXPECT_EQ(i.printed(), text);
     EXPECT_TRUE(i.span.is_call_site());
   }
   TokenStream out;
   emit_ident_at(out, "r#match", Span::input(9));
-  EXPECT_EQ(std::get<Ident>(out[0]), (Ident{"match", true, {}}));
-  EXPECT_EQ(std::get<Ident>(out[0]).span, Span::input(9));
+  EXPECT_EQ(get<Ident>(out[0]), (Ident{"match", true, {}}));
+  EXPECT_EQ(get<Ident>(out[0]).span, Span::input(9));
   EXPECT_EQ(panic_message([&] { emit_ident(out, "r#self"); }), "`self` cannot be a raw identifier");
   EXPECT_EQ(panic_message([&] { emit_ident(out, "a::b"); }),
             "`\"a::b\"` is not a valid identifier");
@@ -295,8 +295,8 @@ TEST(Build, EmitPunctuation) {
   const Spacing expected[] = {Spacing::Alone, Spacing::Joint, Spacing::Alone, Spacing::Joint,
                               Spacing::Alone};
   for (std::size_t k = 0; k < out.size(); ++k) {
-    EXPECT_EQ(std::get<Punct>(out[k]).spacing, expected[k]) << k;
-    EXPECT_TRUE(std::get<Punct>(out[k]).span.is_call_site());
+    EXPECT_EQ(get<Punct>(out[k]).spacing, expected[k]) << k;
+    EXPECT_TRUE(get<Punct>(out[k]).span.is_call_site());
   }
   EXPECT_EQ(out.to_string(), ", :: =>");
 }
@@ -307,7 +307,7 @@ TEST(Build, EmitGroupKeepsInnerSpans) {
   TokenStream out;
   emit_group(out, Delimiter::Brace, inner);
   ASSERT_EQ(out.size(), 1u);
-  const auto& g = std::get<Group>(out[0]);
+  const auto& g = get<Group>(out[0]);
   EXPECT_EQ(g.delimiter, Delimiter::Brace);
   EXPECT_TRUE(g.span.is_call_site());
   EXPECT_TRUE(g.span_open.is_call_site());
@@ -328,7 +328,7 @@ TEST(Build, EmitSeparated) {
   EXPECT_EQ(three.to_string(), "a , b , c");
   ASSERT_EQ(three.size(), 5u);
   for (std::size_t k : {1u, 3u}) {
-    const auto& comma = std::get<Punct>(three[k]);
+    const auto& comma = get<Punct>(three[k]);
     EXPECT_EQ(comma.ch, ',');
     EXPECT_EQ(comma.spacing, Spacing::Alone);
   }
@@ -346,16 +346,16 @@ TEST(Error, CompileErrorTokens) {
                              Spacing::Alone};
   const std::size_t punct_at[] = {0, 1, 3, 4, 6};
   for (std::size_t k = 0; k < 5; ++k)
-    EXPECT_EQ(std::get<Punct>(out[punct_at[k]]).spacing, spacing[k]) << punct_at[k];
-  EXPECT_FALSE(std::get<Ident>(out[2]).raw);
-  EXPECT_EQ(std::get<Ident>(out[5]).printed(), "compile_error");
+    EXPECT_EQ(get<Punct>(out[punct_at[k]]).spacing, spacing[k]) << punct_at[k];
+  EXPECT_FALSE(get<Ident>(out[2]).raw);
+  EXPECT_EQ(get<Ident>(out[5]).printed(), "compile_error");
   for (const auto& tree : out) EXPECT_EQ(span_of_tree(tree), s);
-  const auto& g = std::get<Group>(out[7]);
+  const auto& g = get<Group>(out[7]);
   EXPECT_EQ(g.delimiter, Delimiter::Brace);
   EXPECT_EQ(g.span_open, s);
   EXPECT_EQ(g.span_close, s);
   ASSERT_EQ(g.inner().size(), 1u);
-  const auto& lit = std::get<Literal>(g.inner()[0]);
+  const auto& lit = get<Literal>(g.inner()[0]);
   EXPECT_EQ(lit.span, s);
   EXPECT_EQ(lit.input_ref, no_input_literal);
 }
@@ -365,7 +365,7 @@ TEST(Error, StartAndEndSpans) {
   const TokenStream out = compile_error_tokens(e);
   ASSERT_EQ(out.size(), 8u);
   for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(span_of_tree(out[k]), Span::input(1)) << k;
-  const auto& g = std::get<Group>(out[7]);
+  const auto& g = get<Group>(out[7]);
   EXPECT_EQ(g.span, Span::input(2));
   EXPECT_EQ(g.span_open, Span::input(2));
   EXPECT_EQ(g.span_close, Span::input(2));

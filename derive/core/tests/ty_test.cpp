@@ -193,12 +193,12 @@ TEST(ParseType, PrintedSpacing) {
   const tok::TokenStream out = syn::print(ty.value());
   ASSERT_EQ(out.size(), s.size());
   for (std::size_t i : {out.size() - 2, out.size() - 1}) {
-    const auto& printed = std::get<tok::Punct>(out[i]);
+    const auto& printed = get<tok::Punct>(out[i]);
     EXPECT_EQ(printed.ch, '>');
     EXPECT_EQ(printed.spacing, tok::Spacing::Alone);
-    EXPECT_EQ(printed.span, std::get<tok::Punct>(s[i]).span);
+    EXPECT_EQ(printed.span, get<tok::Punct>(s[i]).span);
   }
-  EXPECT_EQ(std::get<tok::Punct>(s[s.size() - 2]).spacing, tok::Spacing::Joint);
+  EXPECT_EQ(get<tok::Punct>(s[s.size() - 2]).spacing, tok::Spacing::Joint);
 
   auto spaced = [](const char* text) {
     const tok::TokenStream in = test::tokens(text);

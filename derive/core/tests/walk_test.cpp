@@ -71,15 +71,15 @@ TEST(VariantWalk, PatternTokensAndSpacing) {
   const ItemStructure s = build_item_structure(item).take();
   const tok::TokenStream p = variant_pattern(list_variants(s)[0]);
   ASSERT_EQ(p.size(), 5u);  // Shape : : Circle {...}
-  EXPECT_EQ(std::get<tok::Punct>(p[1]).spacing, tok::Spacing::Joint);
-  EXPECT_EQ(std::get<tok::Punct>(p[2]).spacing, tok::Spacing::Alone);
+  EXPECT_EQ(get<tok::Punct>(p[1]).spacing, tok::Spacing::Joint);
+  EXPECT_EQ(get<tok::Punct>(p[2]).spacing, tok::Spacing::Alone);
   // Names keep their source spans; made tokens carry the call site.
-  EXPECT_EQ(std::get<tok::Ident>(p[0]).span, item.name.span);
-  EXPECT_FALSE(std::get<tok::Ident>(p[3]).span.is_call_site());
-  EXPECT_TRUE(std::get<tok::Punct>(p[1]).span.is_call_site());
-  const auto& g = std::get<tok::Group>(p[4]);
+  EXPECT_EQ(get<tok::Ident>(p[0]).span, item.name.span);
+  EXPECT_FALSE(get<tok::Ident>(p[3]).span.is_call_site());
+  EXPECT_TRUE(get<tok::Punct>(p[1]).span.is_call_site());
+  const auto& g = get<tok::Group>(p[4]);
   EXPECT_TRUE(g.span.is_call_site());
-  EXPECT_TRUE(std::get<tok::Ident>(g.inner()[2]).span.is_call_site());  // `ref`
+  EXPECT_TRUE(get<tok::Ident>(g.inner()[2]).span.is_call_site());  // `ref`
 }
 
 // Binding names resolve at the call site and are located at the field's

@@ -13,8 +13,8 @@ namespace kl::host {
 Bytes expand(std::span<const std::uint8_t> input, DeriveFn derive) {
   try {
     auto decoded = decode_input(input);
-    if (auto* e = std::get_if<DecodeError>(&decoded)) return encode_panic(e->message);
-    return encode_success(derive(std::get<Input>(decoded).stream));
+    if (auto* e = get_if<DecodeError>(&decoded)) return encode_panic(e->message);
+    return encode_success(derive(get<Input>(decoded).stream));
   } catch (const Panic& p) {
     return encode_panic(p.message());
   } catch (const std::exception& e) {

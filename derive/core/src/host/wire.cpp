@@ -282,7 +282,7 @@ void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
     }
     const tok::TokenTree& tree = (*top.stream)[top.next++];
     on_tree(tree);
-    if (const auto* g = std::get_if<tok::Group>(&tree)) stack.push_back(Frame{&g->inner(), 0});
+    if (const auto* g = get_if<tok::Group>(&tree)) stack.push_back(Frame{&g->inner(), 0});
   }
 }
 

@@ -15,8 +15,8 @@ namespace {
 const tok::Group* may_borrow_list(const syn::Attribute& attr) {
   const tok::Group* g = attr.list();
   if (!g || g->inner().size() != 2) return nullptr;
-  const auto* kw = std::get_if<tok::Ident>(&g->inner()[0]);
-  const auto* inner = std::get_if<tok::Group>(&g->inner()[1]);
+  const auto* kw = get_if<tok::Ident>(&g->inner()[0]);
+  const auto* inner = get_if<tok::Group>(&g->inner()[1]);
   if (!kw || !kw->is("may_borrow") || !inner || inner->delimiter == tok::Delimiter::None) return nullptr;
   return inner;
 }
@@ -43,7 +43,7 @@ bool has_attr(const std::vector<syn::Attribute>& attrs, std::string_view keyword
   for (const syn::Attribute& attr : attrs) {
     const tok::Group* g = attr.list();
     if (!g || g->inner().size() != 1) continue;
-    const auto* id = std::get_if<tok::Ident>(&g->inner()[0]);
+    const auto* id = get_if<tok::Ident>(&g->inner()[0]);
     if (id && id->printed() == keyword) return true;
   }
   return false;

@@ -17,7 +17,7 @@ bool is_helper_attr(const syn::Attribute& attr) {
 void drop_helper_attrs(std::vector<syn::Attribute>& attrs) { std::erase_if(attrs, is_helper_attr); }
 
 bool is_maybe_sized(const syn::TypeParamBound& b) {
-  const auto* t = std::get_if<syn::TraitBound>(&b.v);
+  const auto* t = get_if<syn::TraitBound>(&b.v);
   return t && t->is_maybe_sized();
 }
 
@@ -39,14 +39,14 @@ tok::Ident replacement_name(const tok::Ident& name) {
 ImplGenerics impl_generics(const syn::Generics& generics) {
   ImplGenerics out;
   generics.params.for_each([&](const syn::GenericParam& gp) {
-    if (const auto* t = std::get_if<syn::TypeParam>(&gp.v)) {
+    if (const auto* t = get_if<syn::TypeParam>(&gp.v)) {
       syn::TypeParam p = *t;
       p.eq.reset();
       p.default_type = {};
       drop_helper_attrs(p.attrs);
       out.names.push_back(p.ident);
       out.params.push_back(syn::GenericParam{std::move(p)});
-    } else if (const auto* c = std::get_if<syn::ConstParam>(&gp.v)) {
+    } else if (const auto* c = get_if<syn::ConstParam>(&gp.v)) {
       syn::ConstParam p = *c;
       p.eq.reset();
       p.default_value = {};
@@ -65,16 +65,16 @@ BorrowParamMap borrow_param_map(const syn::Generics& generics, std::vector<syn::
   BorrowParamMap map;
   std::size_t k = 0;  // position in `params`, which skips the lifetimes
   generics.params.for_each([&](const syn::GenericParam& gp) {
-    if (std::holds_alternative<syn::LifetimeParam>(gp.v)) return;
+    if (holds_alternative<syn::LifetimeParam>(gp.v)) return;
     syn::GenericParam& entry = params[k++];
-    const auto* source = std::get_if<syn::TypeParam>(&gp.v);
+    const auto* source = get_if<syn::TypeParam>(&gp.v);
     if (!source) return;
     const bool may_borrow = has_attr(source->attrs, "may_borrow") || listed.contains(source->ident);
     if (!may_borrow) {
       map.emplace(source->ident, std::nullopt);
       return;
     }
-    drop_maybe_sized(std::get<syn::TypeParam>(entry.v));
+    drop_maybe_sized(get<syn::TypeParam>(entry.v));
     map.emplace(source->ident, replacement_name(source->ident));
   });
   return map;
@@ -83,7 +83,7 @@ BorrowParamMap borrow_param_map(const syn::Generics& generics, std::vector<syn::
 std::vector<tok::Ident> type_param_names(const std::vector<syn::GenericParam>& params) {
   std::vector<tok::Ident> out;
   for (const syn::GenericParam& gp : params)
-    if (const auto* t = std::get_if<syn::TypeParam>(&gp.v)) out.push_back(t->ident);
+    if (const auto* t = get_if<syn::TypeParam>(&gp.v)) out.push_back(t->ident);
   return out;
 }
 

@@ -31,11 +31,11 @@ tok::TokenStream kl_derive_impl(const syn::DeriveItem& item) {
   const walk::ItemStructure structure = built.take();
 
   auto listed = get_may_borrow_attr(item.attrs);
-  if (const auto* at = std::get_if<tok::Span>(&listed))
+  if (const auto* at = get_if<tok::Span>(&listed))
     return tok::compile_error_tokens(tok::error_at(*at, std::string(bad_may_borrow_list)));
 
   const BorrowParamMap params =
-      borrow_param_map(item.generics, generics.params, std::get<MayBorrowSet>(listed));
+      borrow_param_map(item.generics, generics.params, get<MayBorrowSet>(listed));
   const bool any_may_borrow =
       std::any_of(params.begin(), params.end(), [](const auto& entry) { return entry.second.has_value(); });
 

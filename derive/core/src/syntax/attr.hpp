@@ -30,13 +30,13 @@ struct Attribute {
   // Path form, a delimited token list (kept unparsed), or name-value.
   AttrMeta meta;
 
-  const tok::Group* list() const { return std::get_if<tok::Group>(&meta); }
+  const tok::Group* list() const { return get_if<tok::Group>(&meta); }
   static void each(auto& s, auto&& f) {
     f(s.pound);
     f(s.bang);
     f.group(s.bracket, [&] {
       f(s.path);
-      std::visit([&](auto& alt) { f(alt); }, s.meta);
+      s.meta.visit([&](auto& alt) { f(alt); });
     });
   }
 };

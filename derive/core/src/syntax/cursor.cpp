@@ -34,7 +34,7 @@ TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit) {
       case 0: {
         const auto open = static_cast<std::uint32_t>(entries_.size());
         entries_.push_back(Entry{Entry::Kind::Open, 0, &tree});
-        stack.push_back(Frame{&std::get<tok::Group>(tree).inner(), 0, open});
+        stack.push_back(Frame{&get<tok::Group>(tree).inner(), 0, open});
         break;
       }
       case 1:
@@ -56,7 +56,7 @@ Cursor TokenBuffer::begin() const {
 
 namespace {
 bool is_none_group(const Entry& e) {
-  return std::get<tok::Group>(*e.tree).delimiter == Delimiter::None;
+  return get<tok::Group>(*e.tree).delimiter == Delimiter::None;
 }
 }  // namespace
 
@@ -79,7 +79,7 @@ std::optional<Cursor::IdentHit> Cursor::ident() const {
   const std::uint32_t p = skip_none(pos_);
   const Entry& e = entries_[p];
   if (e.kind != Entry::Kind::Ident) return std::nullopt;
-  return IdentHit{&std::get<tok::Ident>(*e.tree), at(p + 1, end_)};
+  return IdentHit{&get<tok::Ident>(*e.tree), at(p + 1, end_)};
 }
 
 std::optional<Cursor::PunctHit> Cursor::punct() const {
@@ -87,7 +87,7 @@ std::optional<Cursor::PunctHit> Cursor::punct() const {
   const std::uint32_t p = skip_none(pos_);
   const Entry& e = entries_[p];
   if (e.kind != Entry::Kind::Punct) return std::nullopt;
-  return PunctHit{&std::get<tok::Punct>(*e.tree), at(p + 1, end_)};
+  return PunctHit{&get<tok::Punct>(*e.tree), at(p + 1, end_)};
 }
 
 std::optional<Cursor::LiteralHit> Cursor::literal() const {
@@ -95,7 +95,7 @@ std::optional<Cursor::LiteralHit> Cursor::literal() const {
   const std::uint32_t p = skip_none(pos_);
   const Entry& e = entries_[p];
   if (e.kind != Entry::Kind::Literal) return std::nullopt;
-  return LiteralHit{&std::get<tok::Literal>(*e.tree), at(p + 1, end_)};
+  return LiteralHit{&get<tok::Literal>(*e.tree), at(p + 1, end_)};
 }
 
 std::optional<Cursor::GroupHit> Cursor::group(Delimiter d) const {
@@ -104,7 +104,7 @@ std::optional<Cursor::GroupHit> Cursor::group(Delimiter d) const {
   if (p >= end_) return std::nullopt;
   const Entry& e = entries_[p];
   if (e.kind != Entry::Kind::Open) return std::nullopt;
-  const auto& g = std::get<tok::Group>(*e.tree);
+  const auto& g = get<tok::Group>(*e.tree);
   if (g.delimiter != d) return std::nullopt;
   return GroupHit{&g, at(p + 1, e.partner), at(e.partner + 1, end_)};
 }
@@ -120,7 +120,7 @@ std::optional<Cursor::TreeHit> Cursor::token_tree() const {
 tok::Span Cursor::span() const {
   if (eof()) return end_span();
   const Entry& e = entries_[skip_none(pos_)];
-  if (e.kind == Entry::Kind::Open) return std::get<tok::Group>(*e.tree).span_open;
+  if (e.kind == Entry::Kind::Open) return get<tok::Group>(*e.tree).span_open;
   return tok::span_of_tree(*e.tree);
 }
 
@@ -135,7 +135,7 @@ bool Cursor::at_outermost_scope() const {
 
 tok::Span Cursor::end_span() const {
   if (at_outermost_scope()) return tok::Span::call_site();
-  return std::get<tok::Group>(*entries_[end_].tree).span_close;
+  return get<tok::Group>(*entries_[end_].tree).span_close;
 }
 
 }  // namespace kl::syn

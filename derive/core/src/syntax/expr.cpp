@@ -88,16 +88,9 @@ ExprCtx without_let(ExprCtx ctx) {
   return ctx;
 }
 
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char ch : s)
-    if (ch < '0' || ch > '9') return false;
-  return true;
-}
-
 // An expression made of one node.
 template <class T>
-Result<Expr> make(T node) {
+Result<Expr> make_expr(T node) {
   return Expr{std::move(node)};
 }
 
@@ -132,7 +125,7 @@ Result<Box<Expr>> parse_boxed(Cursor& c, ExprCtx ctx, Prec min = Prec::Any) {
 // `{ ... }` with an optional label.
 Result<Expr> parse_block_expr(Cursor& c, Box<Label> label) {
   KL_TRY(Block block, parse_block(c));
-  return make(ExprBlock{std::move(label), std::move(block)});
+  return make_expr(ExprBlock{std::move(label), std::move(block)});
 }
 
 // ---- Postfix -------------------------------------------------------------
@@ -322,7 +315,7 @@ Result<Expr> parse_prefix_range(Cursor& c, ExprCtx ctx) {
   if (op->text == "..=" || peek_operand(c, ctx)) {
     KL_TRY(end, parse_boxed(c, without_let(ctx), tighter(Prec::Range)));
   }
-  return make(ExprRange{Box<Expr>(), limits, std::move(end)});
+  return make_expr(ExprRange{Box<Expr>(), limits, std::move(end)});
 }
 
 // `lhs as Type`
@@ -370,7 +363,7 @@ Status parse_binary_rhs(Cursor& c, ExprCtx ctx, const OpSpelling& op, Op token, 
 // everything else to the left.
 Status parse_assoc_rest(Cursor& c, ExprCtx ctx, Prec min, Expr& lhs, Nesting& level) {
   for (;;) {
-    const bool after_range = std::holds_alternative<ExprRange>(lhs.v);
+    const bool after_range = holds_alternative<ExprRange>(lhs.v);
     if (peek_keyword(c, "as") && !after_range) {
       KL_CHECK(level.deeper(c));
       KL_CHECK(parse_cast(c, lhs));
@@ -415,7 +408,7 @@ Result<Expr> parse_group_expr(Cursor& c) {
   Cursor in = group.inside;
   KL_TRY(Box<Expr> inner, parse_boxed(in, {}));
   KL_CHECK(expect_end(in));
-  return make(ExprGroup{Delim::of(*group.group), std::move(inner)});
+  return make_expr(ExprGroup{Delim::of(*group.group), std::move(inner)});
 }
 
 // `()`, `(x)`, `(x,)`, `(x, y)`
@@ -424,8 +417,8 @@ Result<Expr> parse_paren_or_tuple(Cursor& c) {
   c = group.next;
   const Delim paren = Delim::of(*group.group);
   KL_TRY(Punctuated<Expr> elems, parse_expr_list(group.inside));
-  if (elems.size() == 1 && !elems.trailing()) return make(ExprParen{paren, std::move(elems.last)});
-  return make(ExprTuple{paren, std::move(elems)});
+  if (elems.size() == 1 && !elems.trailing()) return make_expr(ExprParen{paren, std::move(elems.last)});
+  return make_expr(ExprTuple{paren, std::move(elems)});
 }
 
 // Further `, x` after the elements in `list`, a trailing comma allowed.
@@ -447,17 +440,17 @@ Result<Expr> parse_array(Cursor& c) {
   c = group.next;
   const Delim bracket = Delim::of(*group.group);
   Cursor in = group.inside;
-  if (in.eof()) return make(ExprArray{bracket, {}});
+  if (in.eof()) return make_expr(ExprArray{bracket, {}});
   KL_TRY(Box<Expr> first, parse_boxed(in, {}));
   if (auto semi = eat_exact_op(in, ";")) {
     KL_TRY(Box<Expr> len, parse_boxed(in, {}));
     KL_CHECK(expect_end(in));
-    return make(ExprRepeat{bracket, std::move(first), *semi, std::move(len)});
+    return make_expr(ExprRepeat{bracket, std::move(first), *semi, std::move(len)});
   }
   ExprArray array{bracket, {}};
   array.elems.last = std::move(first);
   KL_CHECK(parse_expr_list_rest(in, array.elems));
-  return make(std::move(array));
+  return make_expr(std::move(array));
 }
 
 // A field name or tuple index of a struct literal.
@@ -490,7 +483,7 @@ Result<FieldValue> parse_field_value(Cursor& c) {
   if (auto colon = eat_exact_op(c, ":")) {
     fv.colon = colon;
     KL_TRY(fv.expr, parse_boxed(c, {}));
-  } else if (!std::holds_alternative<tok::Ident>(fv.member.v)) {
+  } else if (!holds_alternative<tok::Ident>(fv.member.v)) {
     return expected_error(c, {quoted(":")});
   }
   return fv;
@@ -521,7 +514,7 @@ Result<Expr> parse_struct_expr(Cursor& c, Box<QSelf> qself, Path path) {
   c = group.next;
   ExprStruct s{std::move(qself), std::move(path), Delim::of(*group.group), {}, std::nullopt, {}};
   KL_CHECK(parse_struct_fields(group.inside, s));
-  return make(std::move(s));
+  return make_expr(std::move(s));
 }
 
 // A path, possibly qualified; then a macro call `path!(...)`, a struct
@@ -542,14 +535,14 @@ Result<Expr> parse_path_expr(Cursor& c, ExprCtx ctx) {
       if (la.group(d)) {
         auto group = *after.group(d);
         c = group.next;
-        return make(ExprMacro{Macro{std::move(path), bang, *group.group}});
+        return make_expr(ExprMacro{Macro{std::move(path), bang, *group.group}});
       }
     }
     return la.error();
   }
   if (!ctx.no_struct && c.group(Delimiter::Brace))
     return parse_struct_expr(c, std::move(qself), std::move(path));
-  return make(ExprPath{std::move(qself), std::move(path)});
+  return make_expr(ExprPath{std::move(qself), std::move(path)});
 }
 
 // `pat` or `pat: Type`
@@ -607,7 +600,7 @@ Result<Expr> parse_closure(Cursor& c, ExprCtx ctx) {
   } else {
     KL_TRY(cl.body, parse_boxed(c, without_let(ctx)));
   }
-  return make(std::move(cl));
+  return make_expr(std::move(cl));
 }
 
 // `if cond {} else if cond {} else {}`; an `else if` goes back through
@@ -632,11 +625,11 @@ Result<Expr> parse_if(Cursor& c) {
       return la.error();
     }
   }
-  return make(std::move(node));
+  return make_expr(std::move(node));
 }
 
 bool is_brace_macro(const Expr& e) {
-  const auto* mac = std::get_if<ExprMacro>(&e.v);
+  const auto* mac = get_if<ExprMacro>(&e.v);
   return mac && mac->mac.tokens.delimiter == Delimiter::Brace;
 }
 
@@ -676,7 +669,7 @@ Result<Expr> parse_match(Cursor& c) {
   KL_TRY(auto group, expect_group(c, Delimiter::Brace));
   m.brace = Delim::of(*group.group);
   KL_CHECK(parse_arms(group.inside, m));
-  return make(std::move(m));
+  return make_expr(std::move(m));
 }
 
 Result<Expr> parse_while(Cursor& c, Box<Label> label) {
@@ -685,7 +678,7 @@ Result<Expr> parse_while(Cursor& c, Box<Label> label) {
   w.while_kw = *eat_keyword(c, "while");
   KL_TRY(w.cond, parse_boxed(c, {true, true}));
   KL_TRY(w.body, parse_block(c));
-  return make(std::move(w));
+  return make_expr(std::move(w));
 }
 
 Result<Expr> parse_loop(Cursor& c, Box<Label> label) {
@@ -693,7 +686,7 @@ Result<Expr> parse_loop(Cursor& c, Box<Label> label) {
   l.label = std::move(label);
   l.loop_kw = *eat_keyword(c, "loop");
   KL_TRY(l.body, parse_block(c));
-  return make(std::move(l));
+  return make_expr(std::move(l));
 }
 
 // `for pat in expr {}`
@@ -705,7 +698,7 @@ Result<Expr> parse_for(Cursor& c, Box<Label> label) {
   KL_TRY(f.in_kw, expect_keyword(c, "in"));
   KL_TRY(f.expr, parse_boxed(c, {true, false}));
   KL_TRY(f.body, parse_block(c));
-  return make(std::move(f));
+  return make_expr(std::move(f));
 }
 
 // `'a:` then a loop or a block.
@@ -728,7 +721,7 @@ Result<Expr> parse_let(Cursor& c, ExprCtx ctx) {
   KL_TRY(l.pat, parse_pat_boxed(c));
   KL_TRY(l.eq, expect_exact_op(c, "="));
   KL_TRY(l.expr, parse_boxed(c, without_let(ctx), Prec::Compare));
-  return make(std::move(l));
+  return make_expr(std::move(l));
 }
 
 // `unsafe {}`, `const {}`, `try {}`, `async {}`, `async move {}`
@@ -737,10 +730,10 @@ Result<Expr> parse_block_form(Cursor& c) {
   c = c.ident()->next;
   auto move_kw = kw.is("async") ? eat_keyword(c, "move") : std::nullopt;
   KL_TRY(Block block, parse_block(c));
-  if (kw.is("unsafe")) return make(ExprUnsafe{std::move(kw), std::move(block)});
-  if (kw.is("const")) return make(ExprConst{std::move(kw), std::move(block)});
-  if (kw.is("async")) return make(ExprAsync{std::move(kw), std::move(move_kw), std::move(block)});
-  return make(ExprTryBlock{std::move(kw), std::move(block)});
+  if (kw.is("unsafe")) return make_expr(ExprUnsafe{std::move(kw), std::move(block)});
+  if (kw.is("const")) return make_expr(ExprConst{std::move(kw), std::move(block)});
+  if (kw.is("async")) return make_expr(ExprAsync{std::move(kw), std::move(move_kw), std::move(block)});
+  return make_expr(ExprTryBlock{std::move(kw), std::move(block)});
 }
 
 // `return`, `break 'a`, `continue 'a`, `yield`, with a value when one
@@ -750,14 +743,14 @@ Result<Expr> parse_jump(Cursor& c, ExprCtx ctx) {
   c = c.ident()->next;
   std::optional<Lifetime> label;
   if (kw.is("break") || kw.is("continue")) label = peek_lifetime(c, &c);
-  if (kw.is("continue")) return make(ExprContinue{std::move(kw), label});
+  if (kw.is("continue")) return make_expr(ExprContinue{std::move(kw), label});
   Box<Expr> value;
   if (peek_operand(c, ctx)) {
     KL_TRY(value, parse_boxed(c, without_let(ctx)));
   }
-  if (kw.is("break")) return make(ExprBreak{std::move(kw), label, std::move(value)});
-  if (kw.is("return")) return make(ExprReturn{std::move(kw), std::move(value)});
-  return make(ExprYield{std::move(kw), std::move(value)});
+  if (kw.is("break")) return make_expr(ExprBreak{std::move(kw), label, std::move(value)});
+  if (kw.is("return")) return make_expr(ExprReturn{std::move(kw), std::move(value)});
+  return make_expr(ExprYield{std::move(kw), std::move(value)});
 }
 
 // `async` and `try` are identifiers in older code; before a block or a
@@ -777,11 +770,11 @@ Result<Expr> parse_keyword_expr(Cursor& c, ExprCtx ctx, bool& done) {
   const tok::Ident& kw = *hit.ident;
   if (kw.is("true") || kw.is("false")) {
     c = hit.next;
-    return make(ExprLit{kw});
+    return make_expr(ExprLit{kw});
   }
   if (kw.is("_")) {
     c = hit.next;
-    return make(ExprInfer{kw});
+    return make_expr(ExprInfer{kw});
   }
   if (kw.is("if")) return parse_if(c);
   if (kw.is("match")) return parse_match(c);
@@ -814,7 +807,7 @@ Result<Expr> parse_primary(Cursor& c, ExprCtx ctx, bool& done) {
   if (c.group(Delimiter::None)) return parse_group_expr(c);
   if (auto lit = c.literal()) {
     c = lit->next;
-    return make(ExprLit{*lit->literal});
+    return make_expr(ExprLit{*lit->literal});
   }
   if (c.group(Delimiter::Parenthesis)) return parse_paren_or_tuple(c);
   if (c.group(Delimiter::Bracket)) return parse_array(c);
@@ -926,23 +919,23 @@ Result<Expr> parse_expr(Cursor& c) { return parse_expr_ctx(c, {}); }
 Result<Expr> parse_const_arg(Cursor& c) {
   if (auto lit = c.literal()) {
     c = lit->next;
-    return make(ExprLit{*lit->literal});
+    return make_expr(ExprLit{*lit->literal});
   }
   if (peek_keyword(c, "true") || peek_keyword(c, "false")) {
     auto hit = c.ident();
     c = hit->next;
-    return make(ExprLit{*hit->ident});
+    return make_expr(ExprLit{*hit->ident});
   }
   if (auto minus = eat_exact_op(c, "-")) {
     auto lit = c.literal();
     if (!lit) return expected_error(c, {"literal"});
     c = lit->next;
-    return make(ExprUnary{*minus, boxed(ExprLit{*lit->literal})});
+    return make_expr(ExprUnary{*minus, boxed(ExprLit{*lit->literal})});
   }
   if (c.group(Delimiter::Brace)) return parse_block_expr(c, Box<Label>());
   if (peek_path_start(c, PathStyle::Expr)) {
     KL_TRY(Path path, parse_path(c, PathStyle::Expr));
-    return make(ExprPath{Box<QSelf>(), std::move(path)});
+    return make_expr(ExprPath{Box<QSelf>(), std::move(path)});
   }
   return expected_error(c, {"expression"});
 }

@@ -16,9 +16,9 @@ namespace kl::syn {
 
 // A literal, or `true`/`false` (an identifier).
 struct ExprLit {
-  std::variant<tok::Literal, tok::Ident> lit;
+  Sum<tok::Literal, tok::Ident> lit;
   static void each(auto& s, auto&& f) {
-    std::visit([&](auto& alt) { f(alt); }, s.lit);
+    s.lit.visit([&](auto& alt) { f(alt); });
   }
 };
 
@@ -534,7 +534,7 @@ struct Expr {
   std::vector<Attribute> attrs = {};  // outer attributes, printed first
   static void each(auto& s, auto&& f) {
     f(s.attrs);
-    std::visit([&](auto& alt) { f(alt); }, s.v);
+    s.v.visit([&](auto& alt) { f(alt); });
   }
 };
 

@@ -15,7 +15,7 @@ namespace {
 #include "syntax/nodes.def"
 #undef KL_NODE
 
-struct Children {
+struct FoldChildren {
   Fold& v;
   template <class T>
   void operator()(T&& x) {
@@ -46,7 +46,7 @@ struct Children {
     return n;                           \
   }                                     \
   void Fold::walk(Name& n) {            \
-    Children c{*this};                  \
+    FoldChildren c{*this};                  \
     Name::each(n, c);                   \
   }
 #include "syntax/nodes.def"

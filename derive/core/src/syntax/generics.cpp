@@ -10,8 +10,6 @@ namespace kl::syn {
 
 namespace {
 
-bool peek_colon(const Cursor& c) { return peek_op(c, ":") && !peek_op(c, "::"); }
-bool peek_eq(const Cursor& c) { return peek_op(c, "=") && !peek_op(c, "==") && !peek_op(c, "=>"); }
 
 // `'b + 'c`, possibly empty, a trailing `+` kept.
 void parse_lifetime_bounds(Cursor& c, Punctuated<Lifetime>& bounds) {
@@ -26,7 +24,7 @@ void parse_lifetime_bounds(Cursor& c, Punctuated<Lifetime>& bounds) {
 Result<LifetimeParam> parse_lifetime_param(Cursor& c, std::vector<Attribute> attrs) {
   LifetimeParam param{std::move(attrs), {}, std::nullopt, {}};
   KL_TRY(param.lifetime, parse_lifetime(c));
-  if (peek_colon(c)) {
+  if (peek_lone_colon(c)) {
     param.colon = eat_op(c, ":");
     parse_lifetime_bounds(c, param.bounds);
   }
@@ -36,13 +34,13 @@ Result<LifetimeParam> parse_lifetime_param(Cursor& c, std::vector<Attribute> att
 Result<TypeParam> parse_type_param_after_attrs(Cursor& c, std::vector<Attribute> attrs) {
   TypeParam param{std::move(attrs), {}, std::nullopt, {}, std::nullopt, {}};
   KL_TRY(param.ident, parse_ident(c));
-  if (peek_colon(c)) {
+  if (peek_lone_colon(c)) {
     param.colon = eat_op(c, ":");
     if (peek_bound_start(c)) {
       KL_TRY(param.bounds, parse_bounds(c));
     }
   }
-  if (peek_eq(c)) {
+  if (peek_lone_eq(c)) {
     param.eq = eat_op(c, "=");
     KL_TRY(Type ty, parse_type(c));
     param.default_type = Box<Type>(std::move(ty));
@@ -56,7 +54,7 @@ Result<ConstParam> parse_const_param(Cursor& c, std::vector<Attribute> attrs) {
   KL_TRY(param.colon, expect_op(c, ":"));
   KL_TRY(Type ty, parse_type(c));
   param.ty = Box<Type>(std::move(ty));
-  if (peek_eq(c)) {
+  if (peek_lone_eq(c)) {
     param.eq = eat_op(c, "=");
     KL_TRY(Expr value, parse_const_arg(c));
     param.default_value = Box<Expr>(std::move(value));

@@ -79,7 +79,7 @@ KL_SUM(TypeParamBoundKind, TraitBound, Lifetime, PreciseCapture);
 struct TypeParamBound {
   TypeParamBoundKind v;
   static void each(auto& s, auto&& f) {
-    std::visit([&](auto& alt) { f(alt); }, s.v);
+    s.v.visit([&](auto& alt) { f(alt); });
   }
 };
 
@@ -145,7 +145,7 @@ KL_SUM(GenericParamKind, LifetimeParam, TypeParam, ConstParam);
 struct GenericParam {
   GenericParamKind v;
   static void each(auto& s, auto&& f) {
-    std::visit([&](auto& alt) { f(alt); }, s.v);
+    s.v.visit([&](auto& alt) { f(alt); });
   }
 };
 
@@ -194,7 +194,7 @@ KL_SUM(WherePredicateKind, PredicateType, PredicateLifetime);
 struct WherePredicate {
   WherePredicateKind v;
   static void each(auto& s, auto&& f) {
-    std::visit([&](auto& alt) { f(alt); }, s.v);
+    s.v.visit([&](auto& alt) { f(alt); });
   }
 };
 

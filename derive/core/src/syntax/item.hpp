@@ -56,7 +56,7 @@ struct Fields {
   // The fields in declaration order (none for unit).
   std::vector<const Field*> list() const;
   static void each(auto& s, auto&& f) {
-    std::visit([&](auto& alt) { f(alt); }, s.v);
+    s.v.visit([&](auto& alt) { f(alt); });
   }
 };
 
@@ -135,7 +135,7 @@ struct DeriveItem {
     f(s.kind_kw);
     f(s.name);
     f(s.generics);
-    std::visit([&](auto& alt) { f(alt); }, s.body);
+    s.body.visit([&](auto& alt) { f(alt); });
   }
 };
 

@@ -14,16 +14,9 @@ namespace {
 
 using tok::Delimiter;
 
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char ch : s)
-    if (ch < '0' || ch > '9') return false;
-  return true;
-}
-
 // A pattern made of one node.
 template <class T>
-Result<Pat> make(T node) {
+Result<Pat> make_pat(T node) {
   return Pat{std::move(node)};
 }
 
@@ -55,13 +48,13 @@ Result<Pat> parse_lit(Cursor& c) {
   if (auto lit = c.literal()) {
     c = lit->next;
     p.lit = *lit->literal;
-    return make(std::move(p));
+    return make_pat(std::move(p));
   }
   if (!p.minus && (peek_keyword(c, "true") || peek_keyword(c, "false"))) {
     auto hit = c.ident();
     c = hit->next;
     p.lit = *hit->ident;
-    return make(std::move(p));
+    return make_pat(std::move(p));
   }
   return expected_error(c, {"literal"});
 }
@@ -86,7 +79,7 @@ Result<Pat> parse_range_bound(Cursor& c) {
   if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) {
     KL_TRY(Box<QSelf> qself, parse_pat_qself(c));
     KL_TRY(Path path, parse_path(c, PathStyle::Expr));
-    return make(PatPath{std::move(qself), std::move(path)});
+    return make_pat(PatPath{std::move(qself), std::move(path)});
   }
   Lookahead la(c);
   la.literal();
@@ -104,7 +97,7 @@ Result<Pat> parse_range_rest(Cursor& c, Box<Pat> start) {
   if (!open_ok || peek_range_bound(c)) {
     KL_TRY(r.end, boxed(parse_range_bound(c)));
   }
-  return make(std::move(r));
+  return make_pat(std::move(r));
 }
 
 // A literal pattern, or the start of a range.
@@ -118,7 +111,7 @@ Result<Pat> parse_lit_or_range(Cursor& c) {
 Result<Pat> parse_rest_or_range(Cursor& c) {
   Cursor after;
   if (at_op(c, "..") && peek_op(c, "..", &after) && !peek_lit_start(after))
-    return make(PatRest{*eat_op(c, "..")});
+    return make_pat(PatRest{*eat_op(c, "..")});
   return parse_range_rest(c, Box<Pat>());
 }
 
@@ -132,7 +125,7 @@ Result<Pat> parse_ident_pat(Cursor& c) {
     p.at = at;
     KL_TRY(p.sub, boxed(parse_pat_no_top_alt(c)));
   }
-  return make(std::move(p));
+  return make_pat(std::move(p));
 }
 
 // `&p`, `&mut p`; `&&p` is a reference pattern inside another, each `&`
@@ -142,8 +135,8 @@ Result<Pat> parse_reference_pat(Cursor& c) {
   const Op amp = *eat_op(c, twice ? "&&" : "&");
   PatReference inner{Op{"&", {amp.spans[twice ? 1 : 0]}}, eat_keyword(c, "mut"), {}};
   KL_TRY(inner.pat, boxed(parse_pat_no_top_alt(c)));
-  if (!twice) return make(std::move(inner));
-  return make(PatReference{Op{"&", {amp.spans[0]}}, std::nullopt, Box<Pat>(Pat{std::move(inner)})});
+  if (!twice) return make_pat(std::move(inner));
+  return make_pat(PatReference{Op{"&", {amp.spans[0]}}, std::nullopt, Box<Pat>(Pat{std::move(inner)})});
 }
 
 // `b: p`, or a shorthand `ref mut b`.
@@ -205,7 +198,7 @@ Result<Pat> finish_path_pat(Cursor& c, Box<QSelf> qself, Path path) {
       if (la.group(d)) {
         auto group = *after.group(d);
         c = group.next;
-        return make(PatMacro{Macro{std::move(path), bang, *group.group}});
+        return make_pat(PatMacro{Macro{std::move(path), bang, *group.group}});
       }
     }
     return la.error();
@@ -214,17 +207,17 @@ Result<Pat> finish_path_pat(Cursor& c, Box<QSelf> qself, Path path) {
     c = parens->next;
     PatTupleStruct p{std::move(qself), std::move(path), Delim::of(*parens->group), {}};
     KL_TRY(p.elems, parse_pat_list(parens->inside));
-    return make(std::move(p));
+    return make_pat(std::move(p));
   }
   if (auto braces = c.group(Delimiter::Brace)) {
     c = braces->next;
     PatStruct s{std::move(qself), std::move(path), Delim::of(*braces->group), {}, {}, std::nullopt};
     KL_CHECK(parse_field_pats(braces->inside, s));
-    return make(std::move(s));
+    return make_pat(std::move(s));
   }
   if (peek_range_op(c))
     return parse_range_rest(c, Box<Pat>(Pat{PatPath{std::move(qself), std::move(path)}}));
-  return make(PatPath{std::move(qself), std::move(path)});
+  return make_pat(PatPath{std::move(qself), std::move(path)});
 }
 
 Result<Pat> parse_path_pat(Cursor& c) {
@@ -239,9 +232,9 @@ Result<Pat> parse_paren_pat(Cursor& c) {
   c = group.next;
   const Delim paren = Delim::of(*group.group);
   KL_TRY(Punctuated<Pat> elems, parse_pat_list(group.inside));
-  if (elems.size() == 1 && !elems.trailing() && !std::holds_alternative<PatRest>(elems.last->v))
-    return make(PatParen{paren, std::move(elems.last)});
-  return make(PatTuple{paren, std::move(elems)});
+  if (elems.size() == 1 && !elems.trailing() && !holds_alternative<PatRest>(elems.last->v))
+    return make_pat(PatParen{paren, std::move(elems.last)});
+  return make_pat(PatTuple{paren, std::move(elems)});
 }
 
 Result<Pat> parse_slice_pat(Cursor& c) {
@@ -249,7 +242,7 @@ Result<Pat> parse_slice_pat(Cursor& c) {
   c = group.next;
   PatSlice s{Delim::of(*group.group), {}};
   KL_TRY(s.elems, parse_pat_list(group.inside));
-  return make(std::move(s));
+  return make_pat(std::move(s));
 }
 
 // A single identifier binds unless a path, a call-like pattern, a struct
@@ -269,7 +262,7 @@ Result<Pat> parse_alternatives(Cursor& c, std::optional<Op> leading, Pat first) 
     alt.cases.push_punct(*bar);
     KL_TRY(alt.cases.last, parse_pat_no_top_alt_boxed(c));
   }
-  return make(std::move(alt));
+  return make_pat(std::move(alt));
 }
 
 }  // namespace
@@ -291,7 +284,7 @@ Result<Pat> parse_pat_no_top_alt(Cursor& c) {
   KL_CHECK(level.status());
   if (auto hit = c.ident(); hit && hit->ident->is("_")) {
     c = hit->next;
-    return make(PatWild{*hit->ident});
+    return make_pat(PatWild{*hit->ident});
   }
   if (at_op(c, "&") || at_op(c, "&&")) return parse_reference_pat(c);
   if (c.group(Delimiter::Parenthesis)) return parse_paren_pat(c);

@@ -14,9 +14,9 @@ namespace kl::syn {
 
 // A named field or a tuple index (an unsuffixed integer literal).
 struct Member {
-  std::variant<tok::Ident, tok::Literal> v;
+  Sum<tok::Ident, tok::Literal> v;
   static void each(auto& s, auto&& f) {
-    std::visit([&](auto& alt) { f(alt); }, s.v);
+    s.v.visit([&](auto& alt) { f(alt); });
   }
 };
 
@@ -44,10 +44,10 @@ struct PatIdent {
 // A literal, `true`/`false`, or a negated literal: `-1`.
 struct PatLit {
   std::optional<Op> minus;
-  std::variant<tok::Literal, tok::Ident> lit;  // the identifier: `true` or `false`
+  Sum<tok::Literal, tok::Ident> lit;  // the identifier: `true` or `false`
   static void each(auto& s, auto&& f) {
     f(s.minus);
-    std::visit([&](auto& alt) { f(alt); }, s.lit);
+    s.lit.visit([&](auto& alt) { f(alt); });
   }
 };
 
@@ -180,7 +180,7 @@ KL_SUM(PatKind, PatWild, PatIdent, PatLit, PatRange, PatPath, PatTupleStruct, Pa
 struct Pat {
   PatKind v;
   static void each(auto& s, auto&& f) {
-    std::visit([&](auto& alt) { f(alt); }, s.v);
+    s.v.visit([&](auto& alt) { f(alt); });
   }
 };
 

@@ -16,10 +16,8 @@ bool is_path_keyword(const tok::Ident& id) {
 }
 
 // `=` that is not the start of `==` or `=>`.
-bool peek_eq(const Cursor& c) { return peek_op(c, "=") && !peek_op(c, "==") && !peek_op(c, "=>"); }
 
 // `:` that is not the start of `::`.
-bool peek_colon(const Cursor& c) { return peek_op(c, ":") && !peek_op(c, "::"); }
 
 // A const generic argument: a literal, `-lit`, a block, `true` or `false`.
 bool peek_const_arg_start(const Cursor& c) {
@@ -70,7 +68,7 @@ Result<PathSegment> parse_path_segment(Cursor& c, PathStyle style) {
 // `: Bounds`.
 Result<GenericArgument> parse_assoc_item(Cursor& c, tok::Ident ident,
                                          Box<AngleBracketedArgs> generics) {
-  if (peek_eq(c)) {
+  if (peek_lone_eq(c)) {
     Op eq = *eat_op(c, "=");
     if (peek_const_arg_start(c)) {
       KL_TRY(Expr value, parse_const_arg(c));
@@ -97,7 +95,7 @@ Result<GenericArgument> parse_generic_argument(Cursor& c) {
   if (!c.group(tok::Delimiter::None) && peek_ident(c)) {
     auto hit = c.ident();
     const Cursor after = hit->next;
-    if (peek_eq(after) || peek_colon(after)) {
+    if (peek_lone_eq(after) || peek_lone_colon(after)) {
       c = after;
       return parse_assoc_item(c, *hit->ident, Box<AngleBracketedArgs>());
     }
@@ -106,7 +104,7 @@ Result<GenericArgument> parse_generic_argument(Cursor& c) {
       // arguments or the first segment of a type path.
       c = after;
       KL_TRY(AngleBracketedArgs args, parse_angle_bracketed_args(c));
-      if (peek_eq(c) || peek_colon(c))
+      if (peek_lone_eq(c) || peek_lone_colon(c))
         return parse_assoc_item(c, *hit->ident, Box<AngleBracketedArgs>(std::move(args)));
       Path path;
       path.segments.push_value(PathSegment{*hit->ident, std::move(args)});

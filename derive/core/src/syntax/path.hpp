@@ -48,7 +48,7 @@ KL_SUM(GenericArgumentKind, Lifetime, Box<Type>, ConstArg, AssocType, AssocConst
 struct GenericArgument {
   GenericArgumentKind v;
   static void each(auto& s, auto&& f) {
-    std::visit([&](auto& alt) { f(alt); }, s.v);
+    s.v.visit([&](auto& alt) { f(alt); });
   }
 };
 
@@ -96,7 +96,7 @@ struct PathSegment {
   bool has_args() const { return args.index() != 0; }
   static void each(auto& s, auto&& f) {
     f(s.ident);
-    std::visit([&](auto& alt) { f(alt); }, s.args);
+    s.args.visit([&](auto& alt) { f(alt); });
   }
 };
 

@@ -98,4 +98,15 @@ std::optional<tok::Ident> eat_keyword(Cursor& c, std::string_view kw) {
   return *hit->ident;
 }
 
+bool peek_lone_colon(const Cursor& c) { return peek_op(c, ":") && !peek_op(c, "::"); }
+
+bool peek_lone_eq(const Cursor& c) { return peek_op(c, "=") && !peek_op(c, "==") && !peek_op(c, "=>"); }
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char ch : s)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
 }  // namespace kl::syn

@@ -17,6 +17,11 @@ std::optional<Op> peek_op(const Cursor& c, std::string_view op, Cursor* next = n
 bool peek_keyword(const Cursor& c, std::string_view kw);
 bool peek_ident(const Cursor& c);  // a non-keyword (or raw) identifier
 std::optional<Lifetime> peek_lifetime(const Cursor& c, Cursor* next = nullptr);
+// `:` not starting `::`; `=` not starting `==` or `=>`.
+bool peek_lone_colon(const Cursor& c);
+bool peek_lone_eq(const Cursor& c);
+// A nonempty run of ASCII digits (a tuple index's text).
+bool all_digits(std::string_view s);
 
 // Advance on a match, fail with "expected `op`" otherwise.
 Result<Op> expect_op(Cursor& c, std::string_view op);

@@ -15,7 +15,7 @@ using tok::Delimiter;
 
 // A statement made of one node.
 template <class T>
-Result<Stmt> make(T node) {
+Result<Stmt> make_stmt(T node) {
   return Stmt{std::move(node)};
 }
 
@@ -82,7 +82,7 @@ Result<StmtItem> parse_item_verbatim(Cursor& c, std::vector<Attribute> attrs) {
   while (auto tree = c.token_tree()) {
     item.tokens.push(*tree->tree);
     c = tree->next;
-    if (const auto* p = std::get_if<tok::Punct>(tree->tree)) {
+    if (const auto* p = get_if<tok::Punct>(tree->tree)) {
       if (p->ch == ';') return item;
       if (p->ch == '<') ++angles;
       if (p->ch == '>' && !after_joint_minus && angles > 0) --angles;
@@ -90,7 +90,7 @@ Result<StmtItem> parse_item_verbatim(Cursor& c, std::vector<Attribute> attrs) {
       continue;
     }
     after_joint_minus = false;
-    const auto* g = std::get_if<tok::Group>(tree->tree);
+    const auto* g = get_if<tok::Group>(tree->tree);
     if (g && g->delimiter == Delimiter::Brace && !semicolon_only && angles == 0) return item;
   }
   if (semicolon_only) return expected_error(c, {quoted(";")});
@@ -119,7 +119,7 @@ Result<Stmt> parse_local(Cursor& c, std::vector<Attribute> attrs) {
   }
   if (auto semi = eat_exact_op(c, ";")) {
     l.semi = *semi;
-    return make(std::move(l));
+    return make_stmt(std::move(l));
   }
   std::vector<std::string> alternatives;
   if (!l.colon && !l.eq) alternatives.push_back(quoted(":"));
@@ -151,7 +151,7 @@ std::optional<StmtMacro> eat_macro_stmt(Cursor& c, std::vector<Attribute>& attrs
   Cursor after;
   const Op bang = *peek_op(at, "!", &after);
   auto tree = after.token_tree();
-  const auto* group = tree ? std::get_if<tok::Group>(tree->tree) : nullptr;
+  const auto* group = tree ? get_if<tok::Group>(tree->tree) : nullptr;
   if (!group || group->delimiter == Delimiter::None) return std::nullopt;
   Cursor rest = tree->next;
   if (group->delimiter != Delimiter::Brace && !at_op(rest, ";")) return std::nullopt;
@@ -168,18 +168,18 @@ Result<Stmt> parse_expr_stmt(Cursor& c, std::vector<Attribute> attrs) {
   e.value().attrs.insert(e.value().attrs.begin(), attrs.begin(), attrs.end());
   StmtExpr s{Box<Expr>(std::move(e.value())), eat_exact_op(c, ";")};
   if (!s.semi && !block_like && !c.eof()) return expected_error(c, {quoted(";")});
-  return make(std::move(s));
+  return make_stmt(std::move(s));
 }
 
 Result<Stmt> parse_stmt(Cursor& c) {
-  if (auto semi = eat_exact_op(c, ";")) return make(StmtEmpty{*semi});
+  if (auto semi = eat_exact_op(c, ";")) return make_stmt(StmtEmpty{*semi});
   KL_TRY(auto attrs, parse_outer_attrs(c));
   if (peek_keyword(c, "let")) return parse_local(c, std::move(attrs));
   if (peek_item_start(c)) {
     KL_TRY(StmtItem item, parse_item_verbatim(c, std::move(attrs)));
-    return make(std::move(item));
+    return make_stmt(std::move(item));
   }
-  if (auto mac = eat_macro_stmt(c, attrs)) return make(std::move(*mac));
+  if (auto mac = eat_macro_stmt(c, attrs)) return make_stmt(std::move(*mac));
   return parse_expr_stmt(c, std::move(attrs));
 }
 

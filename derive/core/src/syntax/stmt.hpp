@@ -95,7 +95,7 @@ KL_SUM(StmtKind, Local, StmtItem, StmtMacro, StmtExpr, StmtEmpty);
 struct Stmt {
   StmtKind v;
   static void each(auto& s, auto&& f) {
-    std::visit([&](auto& alt) { f(alt); }, s.v);
+    s.v.visit([&](auto& alt) { f(alt); });
   }
 };
 

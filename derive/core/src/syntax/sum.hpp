@@ -1,40 +1,159 @@
 #pragma once
-// A node's alternatives: a std::variant under its own name whose special
-// members are declared here and compiled once (syntax/sums.cpp). Every
-// translation unit that moves or copies a node would otherwise instantiate
-// the variant's copy, move and destroy tables for all alternatives.
+// A node's alternatives: one of several types, held in place, with the index
+// of the one it holds. It does what std::variant would do here at a fraction
+// of the compile time: every operation is one fold over the alternatives, with
+// no tables of visitor instantiations, which made the node families the
+// costliest part of building the engine. The special members of each named
+// sum are declared by `KL_SUM` and compiled once (syntax/sum_*.cpp), so a
+// translation unit that moves a node does not instantiate them again.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
-#include <variant>
 
-#define KL_SUM(Name, ...)                               \
-  struct Name : std::variant<__VA_ARGS__> {             \
-    using std::variant<__VA_ARGS__>::variant;           \
-    Name();                                             \
-    Name(const Name&);                                  \
-    Name(Name&&) noexcept;                              \
-    Name& operator=(const Name&);                       \
-    Name& operator=(Name&&) noexcept;                   \
-    ~Name();                                            \
+#include "tokens/panic.hpp"
+
+namespace kl::syn {
+
+template <class... Ts>
+class Sum {
+  static_assert(sizeof...(Ts) > 0 && sizeof...(Ts) < 256);
+
+ public:
+  // The position of `T` among the alternatives; there is exactly one.
+  template <class T>
+  static constexpr std::size_t index_of() {
+    constexpr bool matches[] = {std::is_same_v<T, Ts>...};
+    static_assert(std::count(std::begin(matches), std::end(matches), true) == 1, "not an alternative");
+    return static_cast<std::size_t>(std::find(std::begin(matches), std::end(matches), true) -
+                                    std::begin(matches));
+  }
+  template <class T>
+  static constexpr bool holds_type = (std::is_same_v<T, Ts> || ...);
+
+  // The first alternative, value-initialised.
+  Sum() : index_(0) { ::new (static_cast<void*>(storage_)) typename First<Ts...>::type(); }
+  template <class T, class U = std::remove_cvref_t<T>, std::enable_if_t<holds_type<U>, int> = 0>
+  Sum(T&& value) : index_(static_cast<std::uint8_t>(index_of<U>())) {  // NOLINT
+    ::new (static_cast<void*>(storage_)) U(std::forward<T>(value));
+  }
+  Sum(const Sum& o) : index_(o.index_) {
+    o.apply([&](const auto& alt) { construct(alt); });
+  }
+  Sum(Sum&& o) noexcept : index_(o.index_) {
+    o.apply([&](auto& alt) { construct(std::move(alt)); });
+  }
+  Sum& operator=(const Sum& o) {
+    if (this != &o) *this = Sum(o);
+    return *this;
+  }
+  Sum& operator=(Sum&& o) noexcept {
+    if (this != &o) {
+      destroy();
+      index_ = o.index_;
+      o.apply([&](auto& alt) { construct(std::move(alt)); });
+    }
+    return *this;
+  }
+  ~Sum() { destroy(); }
+
+  std::size_t index() const { return index_; }
+
+  template <class T>
+  T* get_if() {
+    return index_ == index_of<T>() ? std::launder(reinterpret_cast<T*>(storage_)) : nullptr;
+  }
+  template <class T>
+  const T* get_if() const {
+    return index_ == index_of<T>() ? std::launder(reinterpret_cast<const T*>(storage_)) : nullptr;
   }
 
-// The out-of-line definitions, for syntax/sums.cpp. Assignment is built
-// from construction: the variant's own assignments instantiate a table per
-// pair of alternatives and cost several times more to compile. Moving a node
-// cannot throw, so the destroy-then-construct move leaves no hole.
-#define KL_SUM_MEMBERS(Name)                                 \
-  Name::Name() = default;                                    \
-  Name::Name(const Name&) = default;                         \
-  Name::Name(Name&&) noexcept = default;                     \
-  Name& Name::operator=(const Name& o) {                     \
-    if (this != &o) *this = Name(o);                         \
-    return *this;                                            \
-  }                                                          \
-  Name& Name::operator=(Name&& o) noexcept {                 \
-    if (this != &o) {                                        \
-      this->~Name();                                         \
-      ::new (static_cast<void*>(this)) Name(std::move(o));   \
-    }                                                        \
-    return *this;                                            \
-  }                                                          \
+  // Calls `f` with the alternative held.
+  template <class F>
+  void visit(F&& f) {
+    apply(f);
+  }
+  template <class F>
+  void visit(F&& f) const {
+    apply(f);
+  }
+
+ private:
+  template <class T, class...>
+  struct First {
+    using type = T;
+  };
+
+  template <class F>
+  void apply(F&& f) {
+    std::size_t i = 0;
+    (void)((i++ == index_ ? (f(*std::launder(reinterpret_cast<Ts*>(storage_))), true) : false) || ...);
+  }
+  template <class F>
+  void apply(F&& f) const {
+    std::size_t i = 0;
+    (void)((i++ == index_ ? (f(*std::launder(reinterpret_cast<const Ts*>(storage_))), true) : false) || ...);
+  }
+  template <class T>
+  void construct(T&& value) {
+    using U = std::remove_cvref_t<T>;
+    ::new (static_cast<void*>(storage_)) U(std::forward<T>(value));
+  }
+  void destroy() {
+    apply([](auto& alt) {
+      using U = std::remove_cvref_t<decltype(alt)>;
+      alt.~U();
+    });
+  }
+
+  alignas(Ts...) unsigned char storage_[std::max({sizeof(Ts)...})];
+  std::uint8_t index_;
+};
+
+template <class T, class... Ts>
+T* get_if(Sum<Ts...>* s) {
+  return s ? s->template get_if<T>() : nullptr;
+}
+template <class T, class... Ts>
+const T* get_if(const Sum<Ts...>* s) {
+  return s ? s->template get_if<T>() : nullptr;
+}
+template <class T, class... Ts>
+bool holds_alternative(const Sum<Ts...>& s) {
+  return s.template get_if<T>() != nullptr;
+}
+// The alternative `T`, which the construction guarantees is the one held.
+template <class T, class... Ts>
+T& get(Sum<Ts...>& s) {
+  if (T* p = s.template get_if<T>()) return *p;
+  panic("a node holds another alternative than the one asked for");
+}
+template <class T, class... Ts>
+const T& get(const Sum<Ts...>& s) {
+  if (const T* p = s.template get_if<T>()) return *p;
+  panic("a node holds another alternative than the one asked for");
+}
+
+}  // namespace kl::syn
+
+// A named sum whose special members are compiled once, by `KL_SUM_MEMBERS`.
+#define KL_SUM(Name, ...)                      \
+  struct Name : ::kl::syn::Sum<__VA_ARGS__> {  \
+    using ::kl::syn::Sum<__VA_ARGS__>::Sum;    \
+    Name();                                    \
+    Name(const Name&);                         \
+    Name(Name&&) noexcept;                     \
+    Name& operator=(const Name&);              \
+    Name& operator=(Name&&) noexcept;          \
+    ~Name();                                   \
+  }
+
+#define KL_SUM_MEMBERS(Name)                         \
+  Name::Name() = default;                            \
+  Name::Name(const Name&) = default;                 \
+  Name::Name(Name&&) noexcept = default;             \
+  Name& Name::operator=(const Name&) = default;      \
+  Name& Name::operator=(Name&&) noexcept = default;  \
   Name::~Name() = default

@@ -37,11 +37,11 @@ Result<Type> parse_type_group(Cursor& c) {
 // `(Trait) + Bound` or `(for<'a> Trait) + Bound`: the parenthesised type is
 // the first bound of a trait object. Nothing when `elem` is no single trait.
 std::optional<TraitBound> paren_trait_bound(const Delim& paren, Type& elem) {
-  if (auto* p = std::get_if<TypePath>(&elem.v); p && !p->qself)
+  if (auto* p = get_if<TypePath>(&elem.v); p && !p->qself)
     return TraitBound{paren, std::nullopt, {}, std::move(p->path)};
-  auto* obj = std::get_if<TypeTraitObject>(&elem.v);
+  auto* obj = get_if<TypeTraitObject>(&elem.v);
   if (!obj || obj->dyn_kw || obj->bounds.size() != 1 || !obj->bounds.last) return std::nullopt;
-  auto* bound = std::get_if<TraitBound>(&obj->bounds.last->v);
+  auto* bound = get_if<TraitBound>(&obj->bounds.last->v);
   if (!bound || bound->paren) return std::nullopt;
   TraitBound out = std::move(*bound);
   out.paren = paren;
@@ -273,7 +273,7 @@ Result<Type> finish_path_type(Cursor& c, std::optional<QSelf> qself, Path path, 
     Cursor after_bang;
     if (auto bang = peek_op(c, "!", &after_bang)) {
       auto tree = after_bang.token_tree();
-      const auto* group = tree ? std::get_if<tok::Group>(tree->tree) : nullptr;
+      const auto* group = tree ? get_if<tok::Group>(tree->tree) : nullptr;
       if (group && group->delimiter != tok::Delimiter::None) {
         c = tree->next;
         return Type{TypeMacro{Macro{std::move(path), *bang, *group}}};

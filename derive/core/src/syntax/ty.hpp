@@ -197,7 +197,7 @@ KL_SUM(TypeKind, TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTup
 struct Type {
   TypeKind v;
   static void each(auto& s, auto&& f) {
-    std::visit([&](auto& alt) { f(alt); }, s.v);
+    s.v.visit([&](auto& alt) { f(alt); });
   }
 };
 

@@ -30,7 +30,7 @@ struct Visibility {
   // Inherited, `pub`, or restricted.
   VisibilityKind v;
   static void each(auto& s, auto&& f) {
-    std::visit([&](auto& alt) { f(alt); }, s.v);
+    s.v.visit([&](auto& alt) { f(alt); });
   }
 };
 

@@ -13,7 +13,7 @@ namespace {
 #include "syntax/nodes.def"
 #undef KL_NODE
 
-struct Children {
+struct VisitChildren {
   Visit& v;
   template <class T>
   void operator()(const T& x) {
@@ -39,7 +39,7 @@ struct Children {
 #define KL_NODE(Name, snake)                                \
   void Visit::visit_##snake(const Name& n) { walk(n); }     \
   void Visit::walk(const Name& n) {                         \
-    Children c{*this};                                      \
+    VisitChildren c{*this};                                      \
     Name::each(n, c);                                       \
   }
 #include "syntax/nodes.def"

@@ -40,9 +40,9 @@ tok::Delimiter delimiter_of(syn::FieldShape shape) {
 
 syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item) {
   ItemStructure out{&item, {}};
-  if (const auto* s = std::get_if<syn::StructBody>(&item.body)) {
+  if (const auto* s = get_if<syn::StructBody>(&item.body)) {
     out.variants.push_back(make_entry(std::nullopt, item.name, s->fields));
-  } else if (const auto* e = std::get_if<syn::EnumBody>(&item.body)) {
+  } else if (const auto* e = get_if<syn::EnumBody>(&item.body)) {
     out.variants.reserve(e->variants.size());
     e->variants.for_each(
         [&](const syn::Variant& v) { out.variants.push_back(make_entry(item.name, v.name, v.fields)); });

@@ -30,7 +30,7 @@ host::Bytes call_entry(const host::Bytes& input) {
 
 host::Output decode_result(const host::Bytes& result) {
   auto out = host::decode_output(result);
-  if (auto* e = std::get_if<host::DecodeError>(&out)) {
+  if (auto* e = get_if<host::DecodeError>(&out)) {
     ADD_FAILURE() << e->message;
     return {};
   }

@@ -6,12 +6,12 @@ namespace kl::test {
 
 syn::Lexed lex_text(std::string_view source) {
   auto result = syn::lex(source);
-  if (auto* err = std::get_if<syn::LexError>(&result)) {
+  if (auto* err = get_if<syn::LexError>(&result)) {
     ADD_FAILURE() << "lex error: " << err->message << " at " << err->at.line << ":"
                   << err->at.column << " in: " << source;
     return {};
   }
-  return std::get<syn::Lexed>(std::move(result));
+  return get<syn::Lexed>(std::move(result));
 }
 
 tok::TokenStream tokens(std::string_view source) { return lex_text(source).stream; }

@@ -7,18 +7,18 @@ namespace kl::test {
 namespace {
 
 std::string describe(const tok::TokenTree& t) {
-  if (const auto* g = std::get_if<tok::Group>(&t)) {
+  if (const auto* g = get_if<tok::Group>(&t)) {
     tok::TokenStream s;
     s.push(*g);
     std::string text = s.to_string();
     if (text.size() > 60) text = text.substr(0, 57) + "...";
     return "group " + text;
   }
-  if (const auto* i = std::get_if<tok::Ident>(&t)) return "ident `" + i->printed() + "`";
-  if (const auto* p = std::get_if<tok::Punct>(&t))
+  if (const auto* i = get_if<tok::Ident>(&t)) return "ident `" + i->printed() + "`";
+  if (const auto* p = get_if<tok::Punct>(&t))
     return std::string("punct `") + p->ch + "`" +
            (p->spacing == tok::Spacing::Joint ? " Joint" : " Alone");
-  return "literal " + std::get<tok::Literal>(t).text;
+  return "literal " + get<tok::Literal>(t).text;
 }
 
 std::string span_text(tok::Span s) {
@@ -32,27 +32,27 @@ std::optional<std::string> tree_difference(const tok::TokenTree& in, const tok::
   if (tok::span_of_tree(in) != tok::span_of_tree(out))
     return both + ": span " + span_text(tok::span_of_tree(in)) + " printed as " +
            span_text(tok::span_of_tree(out));
-  if (const auto* gi = std::get_if<tok::Group>(&in)) {
-    const auto& go = std::get<tok::Group>(out);
+  if (const auto* gi = get_if<tok::Group>(&in)) {
+    const auto& go = get<tok::Group>(out);
     if (gi->delimiter != go.delimiter) return both + ": delimiter differs";
     if (gi->span_open != go.span_open || gi->span_close != go.span_close)
       return both + ": delimiter spans differ";
     return std::nullopt;
   }
-  if (const auto* ii = std::get_if<tok::Ident>(&in)) {
-    const auto& io = std::get<tok::Ident>(out);
+  if (const auto* ii = get_if<tok::Ident>(&in)) {
+    const auto& io = get<tok::Ident>(out);
     if (ii->printed() != io.printed()) return "input has " + both + ", printed " + describe(out);
     return std::nullopt;
   }
-  if (const auto* pi = std::get_if<tok::Punct>(&in)) {
-    const auto& po = std::get<tok::Punct>(out);
+  if (const auto* pi = get_if<tok::Punct>(&in)) {
+    const auto& po = get<tok::Punct>(out);
     if (pi->ch != po.ch) return "input has " + both + ", printed " + describe(out);
     if (po.spacing == tok::Spacing::Joint && pi->spacing != tok::Spacing::Joint)
       return both + " printed Joint";
     return std::nullopt;
   }
-  const auto& li = std::get<tok::Literal>(in);
-  const auto& lo = std::get<tok::Literal>(out);
+  const auto& li = get<tok::Literal>(in);
+  const auto& lo = get<tok::Literal>(out);
   if (li.text != lo.text) return "input has " + both + ", printed " + describe(out);
   return std::nullopt;
 }
@@ -87,9 +87,9 @@ std::optional<std::string> first_difference(const tok::TokenStream& input,
     const auto& out = (*f.out)[i];
     if (auto d = tree_difference(in, out))
       return f.where + ", tree " + std::to_string(i) + ": " + *d;
-    if (const auto* gi = std::get_if<tok::Group>(&in)) {
+    if (const auto* gi = get_if<tok::Group>(&in)) {
       std::string where = f.where + ", tree " + std::to_string(i) + " (" + describe(in) + ")";
-      stack.push_back({&gi->inner(), &std::get<tok::Group>(out).inner(), 0, std::move(where)});
+      stack.push_back({&gi->inner(), &get<tok::Group>(out).inner(), 0, std::move(where)});
     }
   }
   return std::nullopt;
