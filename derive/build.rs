@@ -53,7 +53,8 @@ fn main() {
         .arg("-B")
         .arg(&build)
         .arg("-DCMAKE_BUILD_TYPE=Release")
-        .arg("-DKL_BUILD_TESTS=OFF"));
+        .arg("-DKL_BUILD_TESTS=OFF")
+        .arg(format!("-DKL_UNITY_JOBS={jobs}")));
     run(Command::new(&cmake)
         .arg("--build")
         .arg(&build)
