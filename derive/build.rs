@@ -36,6 +36,10 @@ fn main() {
         core.join("CMakeLists.txt").display()
     );
     println!("cargo:rerun-if-changed={}", core.join("src").display());
+    println!(
+        "cargo:rerun-if-changed={}",
+        core.join("cmake").join("unity_groups.cmake").display()
+    );
     println!("cargo:rerun-if-env-changed=CMAKE");
     println!("cargo:rerun-if-env-changed=CXX");
 
