@@ -5,10 +5,17 @@
 //! writes the item's tokens into one flat buffer, calls the core once, and
 //! rebuilds the core's answer as compiler tokens. The byte format is
 //! described in `core/src/host/wire.hpp`.
+//!
+//! The derive runs as its user's profile compiles it, which is mostly
+//! unoptimised, so every call in the per-token loops below is a real call:
+//! they read and write bytes by plain indexing, keep one growing buffer per
+//! direction, make each compiler token once, and force the few helpers of
+//! every token inline.
 
 extern crate proc_macro;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::fmt::{self, Write as _};
 
 /// Implements `kelplend::KelpLend` for a struct or an enum.
 #[proc_macro_derive(KelpLend, attributes(kelplend))]
@@ -48,20 +55,49 @@ struct Input {
     dollar_crate: Option<Ident>,
 }
 
+/// Appends formatted text to the input's bytes.
+struct TextSink<'a>(&'a mut Vec<u8>);
+
+impl fmt::Write for TextSink<'_> {
+    fn write_str(&mut self, s: &str) -> fmt::Result {
+        self.0.extend_from_slice(s.as_bytes());
+        Ok(())
+    }
+}
+
 impl Input {
+    /// Appends `v` as `u32`. Every value written is at most the buffer's
+    /// final length (a table index, a text length), which is checked once at
+    /// the end.
+    #[inline(always)]
     fn u32(&mut self, v: usize) {
-        let v = u32::try_from(v).expect("derive input too large");
-        self.bytes.extend_from_slice(&v.to_le_bytes());
+        let v = v as u32;
+        self.bytes.push(v as u8);
+        self.bytes.push((v >> 8) as u8);
+        self.bytes.push((v >> 16) as u8);
+        self.bytes.push((v >> 24) as u8);
     }
 
+    #[inline(always)]
     fn span(&mut self, span: Span) {
         self.u32(self.spans.len());
         self.spans.push(span);
     }
 
-    fn text(&mut self, text: &str) {
-        self.u32(text.len());
-        self.bytes.extend_from_slice(text.as_bytes());
+    /// Appends a token's printed text after its `u32` length; returns where
+    /// the text starts.
+    fn text(&mut self, token: &dyn fmt::Display) -> usize {
+        let len_at = self.bytes.len();
+        self.u32(0);
+        let at = self.bytes.len();
+        write!(TextSink(&mut self.bytes), "{token}").expect("a token prints");
+        self.u32_at(len_at, self.bytes.len() - at);
+        at
+    }
+
+    /// Overwrites the `u32` at `at` with `v`.
+    fn u32_at(&mut self, at: usize, v: usize) {
+        self.bytes[at..at + 4].copy_from_slice(&(v as u32).to_le_bytes());
     }
 }
 
@@ -78,7 +114,7 @@ fn delimiter_code(d: Delimiter) -> u8 {
 fn encode_input(stream: TokenStream) -> Input {
     let mut w = Input {
         bytes: Vec::with_capacity(4096),
-        spans: Vec::new(),
+        spans: Vec::with_capacity(512),
         literals: Vec::new(),
         dollar_crate: None,
     };
@@ -108,16 +144,18 @@ fn encode_input(stream: TokenStream) -> Input {
             TokenTree::Ident(i) => {
                 w.bytes.push(TAG_IDENT);
                 w.span(i.span());
-                let printed = i.to_string();
-                if printed == "$crate" && w.dollar_crate.is_none() {
-                    w.dollar_crate = Some(i.clone());
+                let raw_at = w.bytes.len();
+                w.bytes.push(0);
+                let at = w.text(&i);
+                let text = &w.bytes[at..];
+                if text.starts_with(b"r#") {
+                    // The raw flag replaces the prefix.
+                    w.bytes[raw_at] = 1;
+                    w.bytes.drain(at..at + 2);
+                    w.u32_at(raw_at + 1, w.bytes.len() - at);
+                } else if text == b"$crate" && w.dollar_crate.is_none() {
+                    w.dollar_crate = Some(i);
                 }
-                let (raw, text) = match printed.strip_prefix("r#") {
-                    Some(rest) => (1, rest),
-                    None => (0, printed.as_str()),
-                };
-                w.bytes.push(raw);
-                w.text(text);
             }
             TokenTree::Punct(p) => {
                 w.bytes.push(TAG_PUNCT);
@@ -133,15 +171,15 @@ fn encode_input(stream: TokenStream) -> Input {
                 w.bytes.push(TAG_LITERAL);
                 w.span(l.span());
                 w.u32(w.literals.len());
-                w.text(&l.to_string());
+                w.text(&l);
                 w.literals.push(l);
             }
         }
     }
-    let spans = u32::try_from(w.spans.len()).expect("derive input too large");
-    let literals = u32::try_from(w.literals.len()).expect("derive input too large");
-    w.bytes[4..8].copy_from_slice(&spans.to_le_bytes());
-    w.bytes[8..12].copy_from_slice(&literals.to_le_bytes());
+    // Each span and literal adds an index: the tables are no longer.
+    assert!(w.bytes.len() <= u32::MAX as usize, "derive input too large");
+    w.u32_at(4, w.spans.len());
+    w.u32_at(8, w.literals.len());
     w
 }
 
@@ -188,41 +226,78 @@ impl<'a> Reader<'a> {
         panic!("malformed derive output: {what} at byte {}", self.pos)
     }
 
-    fn take(&mut self, n: usize) -> &'a [u8] {
+    #[inline(always)]
+    fn need(&self, n: usize) {
         if self.bytes.len() - self.pos < n {
             self.fault("truncated");
         }
-        let b = &self.bytes[self.pos..self.pos + n];
-        self.pos += n;
+    }
+
+    #[inline(always)]
+    fn u8(&mut self) -> u8 {
+        self.need(1);
+        let b = self.bytes[self.pos];
+        self.pos += 1;
         b
     }
 
-    fn u8(&mut self) -> u8 {
-        self.take(1)[0]
-    }
-
+    #[inline(always)]
     fn u32(&mut self) -> usize {
-        let b = self.take(4);
-        u32::from_le_bytes([b[0], b[1], b[2], b[3]]) as usize
+        self.need(4);
+        let (b, p) = (self.bytes, self.pos);
+        self.pos += 4;
+        b[p] as usize
+            | (b[p + 1] as usize) << 8
+            | (b[p + 2] as usize) << 16
+            | (b[p + 3] as usize) << 24
     }
 
     fn text(&mut self) -> &'a str {
         let len = self.u32();
+        self.need(len);
         let at = self.pos;
-        std::str::from_utf8(self.take(len)).unwrap_or_else(|_| {
+        self.pos += len;
+        std::str::from_utf8(&self.bytes[at..at + len]).unwrap_or_else(|_| {
             self.pos = at;
             self.fault("invalid UTF-8")
         })
     }
 }
 
-/// Rebuilds the output depth first, with one stream construction per group.
+/// Output span codes resolved against the input's spans and the recipes.
+struct Spans<'a> {
+    call_site: Span,
+    input: &'a [Span],
+    recipes: Vec<Span>,
+}
+
+impl Spans<'_> {
+    #[inline(always)]
+    fn read(&self, r: &mut Reader) -> Span {
+        let code = r.u32();
+        let found = if code == 0 {
+            Some(&self.call_site)
+        } else if code & 1 == 0 {
+            self.input.get(code / 2 - 1)
+        } else {
+            self.recipes.get(code / 2)
+        };
+        match found {
+            Some(s) => *s,
+            None => r.fault("span out of range"),
+        }
+    }
+}
+
+/// Rebuilds the output depth first. The trees of every open group share one
+/// vector; a group's trees become its stream when it closes.
 fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
     let mut r = Reader { bytes, pos: 0 };
-    if r.take(4) != OUTPUT_MAGIC {
-        r.pos = 0;
+    r.need(4);
+    if r.bytes[..4] != OUTPUT_MAGIC {
         r.fault("bad magic");
     }
+    r.pos = 4;
     match r.u8() {
         STATUS_SUCCESS => {}
         STATUS_PANIC => match r.u8() {
@@ -231,32 +306,30 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
         },
         _ => r.fault("bad status"),
     }
-    let recipes: Vec<Span> = (0..r.u32())
-        .map(|_| {
-            let location = r.u32();
-            match input.spans.get(location) {
-                Some(s) => Span::call_site().located_at(*s),
-                None => r.fault("recipe location out of range"),
-            }
-        })
-        .collect();
-    let span = |r: &mut Reader| -> Span {
-        let code = r.u32();
-        let found = if code == 0 {
-            Some(Span::call_site())
-        } else if code & 1 == 0 {
-            input.spans.get(code / 2 - 1).copied()
-        } else {
-            recipes.get(code / 2).copied()
-        };
-        found.unwrap_or_else(|| r.fault("span out of range"))
+    let call_site = Span::call_site();
+    let recipe_count = r.u32();
+    let mut recipes = Vec::with_capacity(recipe_count.min(bytes.len() / 4));
+    for _ in 0..recipe_count {
+        let location = r.u32();
+        match input.spans.get(location) {
+            Some(s) => recipes.push(call_site.located_at(*s)),
+            None => r.fault("recipe location out of range"),
+        }
+    }
+    let spans = Spans {
+        call_site,
+        input: &input.spans,
+        recipes,
     };
 
-    // Groups under construction, the innermost last; the bottom is the output.
-    let mut stack: Vec<(Delimiter, Span, Vec<TokenTree>)> =
-        vec![(Delimiter::None, Span::call_site(), Vec::new())];
+    // Every tree takes at least seven bytes of records.
+    let mut trees: Vec<TokenTree> = Vec::with_capacity(bytes.len() / 7);
+    // The open groups, the innermost last: delimiter, span, first tree.
+    let mut open: Vec<(Delimiter, Span, usize)> = Vec::new();
     while r.pos < r.bytes.len() {
-        let tree = match r.u8() {
+        let tag = r.bytes[r.pos];
+        r.pos += 1;
+        let tree = match tag {
             TAG_OPEN => {
                 let delimiter = match r.u8() {
                     0 => Delimiter::Parenthesis,
@@ -265,21 +338,21 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
                     3 => Delimiter::None,
                     _ => r.fault("bad delimiter"),
                 };
-                let s = span(&mut r);
-                stack.push((delimiter, s, Vec::new()));
+                let s = spans.read(&mut r);
+                open.push((delimiter, s, trees.len()));
                 continue;
             }
             TAG_CLOSE => {
-                if stack.len() == 1 {
-                    r.fault("close without open");
-                }
-                let (delimiter, s, trees) = stack.pop().expect("an open group");
-                let mut g = Group::new(delimiter, trees.into_iter().collect());
+                let (delimiter, s, first) = match open.pop() {
+                    Some(group) => group,
+                    None => r.fault("close without open"),
+                };
+                let mut g = Group::new(delimiter, trees.drain(first..).collect());
                 g.set_span(s);
                 TokenTree::Group(g)
             }
             TAG_IDENT => {
-                let s = span(&mut r);
+                let s = spans.read(&mut r);
                 let raw = r.u8() != 0;
                 let text = r.text();
                 TokenTree::Ident(match &input.dollar_crate {
@@ -293,7 +366,7 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
                 })
             }
             TAG_PUNCT => {
-                let s = span(&mut r);
+                let s = spans.read(&mut r);
                 let ch = char::from(r.u8());
                 let spacing = if r.u8() != 0 {
                     Spacing::Joint
@@ -305,7 +378,7 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
                 TokenTree::Punct(p)
             }
             TAG_LITERAL => {
-                let s = span(&mut r);
+                let s = spans.read(&mut r);
                 let mut l = match input.literals.get(r.u32()) {
                     Some(l) => l.clone(),
                     None => r.fault("literal index out of range"),
@@ -314,7 +387,7 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
                 TokenTree::Literal(l)
             }
             TAG_NEW_LITERAL => {
-                let s = span(&mut r);
+                let s = spans.read(&mut r);
                 let text = r.text();
                 let mut l: Literal = text
                     .parse()
@@ -327,15 +400,10 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
                 r.fault("bad tag")
             }
         };
-        stack.last_mut().expect("the output level").2.push(tree);
+        trees.push(tree);
     }
-    if stack.len() != 1 {
+    if !open.is_empty() {
         r.fault("unclosed group");
     }
-    stack
-        .pop()
-        .expect("the output level")
-        .2
-        .into_iter()
-        .collect()
+    trees.into_iter().collect()
 }
