@@ -5,6 +5,7 @@
 
 #include "lib/rewrite.hpp"
 #include "support/rust_text.hpp"
+#include "support/token_diff.hpp"
 #include "syntax/cursor.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
@@ -110,6 +111,46 @@ TEST(Rewrite, Spans) {
   EXPECT_TRUE(tok::span_of_tree(out[4]).is_call_site());
   EXPECT_EQ(tok::span_of_tree(out[5]), replacement_span);
   EXPECT_FALSE(tok::span_of_tree(declared[0]).is_call_site());
+}
+
+// Printing a type restated gives exactly the tokens of the rewritten copy:
+// texts, spacing and spans, expressions inside the type included.
+TEST(Rewrite, RestatedPrintingMatchesTheRewrittenType) {
+  const char* const types[] = {
+      "&'a str",
+      "Cow<'a, [T]>",
+      "Vec<Vec<&'static M>>",
+      "<M as Trait<'a>>::Assoc",
+      "<M>::Assoc",
+      "M<'a>",
+      "&'a (dyn for<'b> Tr<'b, Output = M> + 'a)",
+      "impl Tr + use<'a, M>",
+      "for<'b: 'a> unsafe extern \"C\" fn(#[a] x: &'b M, ...) -> (M,)",
+      "*mut [M; 2]",
+      "m!(M, 'a)",
+      "[u8; { 'x: loop { break 'x size_of::<&'a M>() } }]",
+      "Foo<{ N }, 'a, M, Item = M, C: Bound<'a>>",
+      "Box<dyn Fn(&M) -> M + Send + 'a>",
+      "(!, _, ((M)))",
+  };
+  const BorrowParamMap map = params();
+  syn::Lifetime kl = custom_lt("'kl");
+  kl.apostrophe = tok::Span::input(500);
+  const syn::Lifetime kl_inner = custom_lt("'kl_inner");
+  for (const char* text : types) {
+    const syn::Type ty = type_of(text);
+    const auto same = [&](const tok::TokenStream& expected, const tok::TokenStream& got) {
+      EXPECT_EQ(got.to_string(), expected.to_string()) << text;
+      EXPECT_EQ(test::first_difference(expected, got), std::nullopt) << text;
+      EXPECT_EQ(test::first_difference(got, expected), std::nullopt) << text;
+    };
+    tok::TokenStream target;
+    emit_replace_lifetime(target, ty, kl);
+    same(syn::print(replace_lifetime(ty, kl)), target);
+    tok::TokenStream source;
+    emit_replace_lifetime_and_type(source, ty, kl_inner, map);
+    same(syn::print(replace_lifetime_and_type(ty, kl_inner, map)), source);
+  }
 }
 
 TEST(Rewrite, GivenLifetimeSpansAreKept) {

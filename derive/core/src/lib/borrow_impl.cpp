@@ -56,9 +56,10 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
   std::vector<syn::WherePredicate> predicates;
 
   // Field predicates are collected variant by variant, field by field.
-  const tok::TokenStream arms = walk::emit_match_arms(structure, [&](const walk::VariantEntry& v) {
-    return walk::construct_variant(v, [&](const syn::Field& field, std::size_t index) {
-      return convert_field(field, index, params, predicates);
+  FieldConversion conversion(params, predicates);
+  tok::TokenStream arms = walk::emit_match_arms(structure, [&](const walk::VariantEntry& v) {
+    return walk::construct_variant(v, [&](tok::TokenStream& out, const syn::Field& field, std::size_t index) {
+      conversion.emit(out, field, index);
     });
   });
 
@@ -127,7 +128,7 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
   tok::emit_ident(body, "match");
   tok::emit_punct(body, '*');
   tok::emit_ident(body, "this");
-  tok::emit_group(body, tok::Delimiter::Brace, arms);
+  tok::emit_group(body, tok::Delimiter::Brace, std::move(arms));
   tok::emit_group(method, tok::Delimiter::Brace, std::move(body));
 
   tok::emit_group(out, tok::Delimiter::Brace, std::move(method));

@@ -5,7 +5,6 @@
 #include "lib/attrs.hpp"
 #include "lib/rewrite.hpp"
 #include "syntax/parse_back.hpp"
-#include "syntax/print.hpp"
 #include "tokens/build.hpp"
 #include "tokens/ident.hpp"
 #include "visitor/type_visitor.hpp"
@@ -14,63 +13,84 @@ namespace kl {
 
 namespace {
 
-// `kelplend::KelpLend<'kl, ARG>` after whatever `out` holds.
-void emit_trait(tok::TokenStream& out, const syn::Type& arg) {
+// `kelplend::KelpLend<'kl,`
+void emit_trait_start(tok::TokenStream& out) {
   tok::emit_ident(out, "kelplend");
   tok::emit_punct_pair(out, "::");
   tok::emit_ident(out, "KelpLend");
   tok::emit_punct(out, '<');
   tok::emit_lifetime(out, "'kl");
   tok::emit_punct(out, ',');
-  syn::emit_node(out, arg);
+}
+
+tok::Ident binding_name(std::size_t index) {
+  std::string text = "__binding_";
+  text += std::to_string(index);
+  return tok::ident_new(text, tok::Span::call_site());
 }
 
 }  // namespace
 
-tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,
-                               std::vector<syn::WherePredicate>& predicates) {
-  const tok::Ident binding = tok::ident_new("__binding_" + std::to_string(index), tok::Span::call_site());
-  tok::TokenStream out;
+FieldConversion::FieldConversion(const BorrowParamMap& params, std::vector<syn::WherePredicate>& predicates)
+    : params_(params), predicates_(predicates), kl_(custom_lt("'kl")), kl_inner_(custom_lt("'kl_inner")) {}
+
+// The target form is the type restated at `'kl`, the source form at
+// `'kl_inner` with the may-borrow parameters replaced; both are printed
+// straight from the declared type.
+void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::size_t index) {
+  const auto emit_target = [&](tok::TokenStream& s) { emit_replace_lifetime(s, field.ty, kl_); };
+  const auto emit_source = [&](tok::TokenStream& s) {
+    emit_replace_lifetime_and_type(s, field.ty, kl_inner_, params_);
+  };
 
   if (has_attr(field.attrs, "clone")) {
-    out.push(binding);
+    out.push(binding_name(index));
     tok::emit_punct(out, '.');
     tok::emit_ident(out, "clone");
     tok::emit_group(out, tok::Delimiter::Parenthesis, {});
-    return out;
+    return;
   }
 
-  const syn::Type target = replace_lifetime(field.ty, custom_lt("'kl"));
-  const syn::Type source = replace_lifetime_and_type(field.ty, custom_lt("'kl_inner"), params);
-  const auto [type_param, lifetime] = check_type_for_parameters(field.ty, params);
+  const auto [type_param, lifetime] = check_type_for_parameters(field.ty, params_);
 
   if (type_param) {
     // TARGET: kelplend::KelpLend<'kl, SOURCE or TARGET>
     tok::TokenStream pred;
-    syn::emit_node(pred, target);
+    emit_target(pred);
     tok::emit_punct(pred, ':');
-    emit_trait(pred, lifetime ? source : target);
+    emit_trait_start(pred);
+    if (lifetime)
+      emit_source(pred);
+    else
+      emit_target(pred);
     tok::emit_punct(pred, '>');
-    predicates.push_back(syn::parse_back_where_predicate(pred));
+    predicates_.push_back(syn::parse_back_where_predicate(pred));
   }
 
   if (!type_param && !lifetime) {
     tok::emit_punct(out, '*');
-    out.push(binding);
-    return out;
+    out.push(binding_name(index));
+    return;
   }
 
   // <TARGET as kelplend::KelpLend<'kl, SOURCE>>::kelp_lend(__binding_N)
   tok::emit_punct(out, '<');
-  syn::emit_node(out, target);
+  emit_target(out);
   tok::emit_ident(out, "as");
-  emit_trait(out, source);
+  emit_trait_start(out);
+  emit_source(out);
   tok::emit_punct_pair(out, ">>");
   tok::emit_punct_pair(out, "::");
   tok::emit_ident(out, "kelp_lend");
   tok::TokenStream arg;
-  arg.push(binding);
+  arg.push(binding_name(index));
   tok::emit_group(out, tok::Delimiter::Parenthesis, std::move(arg));
+}
+
+tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,
+                               std::vector<syn::WherePredicate>& predicates) {
+  tok::TokenStream out;
+  FieldConversion(params, predicates).emit(out, field, index);
   return out;
 }
 

@@ -12,6 +12,22 @@
 
 namespace kl {
 
+// The conversions of one derive: the map, the predicate list they append
+// to, and the two lifetimes, made once.
+class FieldConversion {
+ public:
+  FieldConversion(const BorrowParamMap& params, std::vector<syn::WherePredicate>& predicates);
+
+  // Appends the value of `field` to `out`.
+  void emit(tok::TokenStream& out, const syn::Field& field, std::size_t index);
+
+ private:
+  const BorrowParamMap& params_;
+  std::vector<syn::WherePredicate>& predicates_;
+  syn::Lifetime kl_;
+  syn::Lifetime kl_inner_;
+};
+
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,
                                std::vector<syn::WherePredicate>& predicates);
 

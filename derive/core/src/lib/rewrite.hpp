@@ -41,4 +41,11 @@ class ReplaceLifetimeAndTy : public syn::Fold {
 syn::Type replace_lifetime(const syn::Type& ty, syn::Lifetime lt);
 syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const BorrowParamMap& map);
 
+// The printed tokens of `replace_lifetime(ty, lt)` and of
+// `replace_lifetime_and_type(ty, lt, map)`, appended to `out` without making
+// the rewritten copy.
+void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt);
+void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
+                                    const BorrowParamMap& map);
+
 }  // namespace kl

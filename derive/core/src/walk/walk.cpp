@@ -11,14 +11,41 @@ namespace kl::walk {
 
 namespace {
 
+// The span of a type's first printed token; the common forms without
+// printing the type.
+tok::Span first_span(const syn::Type& ty) {
+  if (const auto* r = get_if<syn::TypeReference>(&ty.v)) return r->amp.span();
+  if (const auto* p = get_if<syn::TypePath>(&ty.v)) {
+    if (p->qself) return p->qself->lt.span();
+    if (p->path.leading_colon) return p->path.leading_colon->span();
+    const auto& segs = p->path.segments;
+    if (!segs.pairs.empty()) return segs.pairs.front().value.ident.span;
+    if (segs.last) return segs.last->ident.span;
+  }
+  return syn::span_of(ty);
+}
+
+// The span of a field's first token: its first attribute's `#`, else its
+// visibility, its name, or its type's first token.
+tok::Span first_span(const syn::Field& f) {
+  if (!f.attrs.empty()) return f.attrs.front().pound.span();
+  if (const auto* pub = get_if<tok::Ident>(&f.vis.v)) return pub->span;
+  if (const auto* restricted = get_if<syn::VisRestricted>(&f.vis.v)) return restricted->pub_kw.span;
+  if (f.name) return f.name->span;
+  return first_span(f.ty);
+}
+
 VariantEntry make_entry(std::optional<tok::Ident> enclosing, const tok::Ident& name,
                         const syn::Fields& fields) {
   VariantEntry entry{std::move(enclosing), name, fields.shape(), fields.list(), {}};
   entry.bindings.reserve(entry.fields.size());
+  std::string text = "__binding_";
   for (std::size_t k = 0; k < entry.fields.size(); ++k) {
     const syn::Field* field = entry.fields[k];
-    const tok::Span at = tok::Span::located_at(tok::Span::call_site(), syn::span_of(*field));
-    entry.bindings.push_back(FieldBinding{field, k, tok::ident_new("__binding_" + std::to_string(k), at)});
+    const tok::Span at = tok::Span::located_at(tok::Span::call_site(), first_span(*field));
+    text.resize(10);
+    text += std::to_string(k);
+    entry.bindings.push_back(FieldBinding{field, k, tok::ident_new(text, at)});
   }
   return entry;
 }
@@ -58,11 +85,14 @@ const std::vector<FieldBinding>& list_bindings(const VariantEntry& v) { return v
 
 const syn::Field& binding_field(const FieldBinding& b) { return *b.field; }
 
-tok::TokenStream variant_pattern(const VariantEntry& v) {
-  tok::TokenStream out;
+namespace {
+
+// The tokens of `variant_pattern`, appended to `out`.
+void emit_pattern(tok::TokenStream& out, const VariantEntry& v) {
   emit_path(out, v);
-  if (v.shape == syn::FieldShape::Unit) return out;
+  if (v.shape == syn::FieldShape::Unit) return;
   tok::TokenStream inner;
+  inner.reserve(v.bindings.size() * (v.shape == syn::FieldShape::Named ? 5 : 3));
   for (const FieldBinding& b : v.bindings) {
     if (v.shape == syn::FieldShape::Named) {
       inner.push(*b.field->name);
@@ -73,22 +103,31 @@ tok::TokenStream variant_pattern(const VariantEntry& v) {
     tok::emit_punct(inner, ',');
   }
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
+}
+
+}  // namespace
+
+tok::TokenStream variant_pattern(const VariantEntry& v) {
+  tok::TokenStream out;
+  emit_pattern(out, v);
   return out;
 }
 
-tok::TokenStream emit_match_arms(const ItemStructure& s, const BodyProducer& body) {
+tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body) {
   tok::TokenStream out;
+  // Path (up to three trees), pattern group, `=>` and the body group.
+  out.reserve(list_variants(s).size() * 7);
   for (const VariantEntry& v : list_variants(s)) {
-    tok::TokenStream pattern = variant_pattern(v);
+    // The pattern is made before the body producer runs.
+    emit_pattern(out, v);
     tok::TokenStream arm_body = body(v);
-    tok::emit_tokens(out, pattern);
     tok::emit_punct_pair(out, "=>");
     tok::emit_group(out, tok::Delimiter::Brace, std::move(arm_body));
   }
   return out;
 }
 
-tok::TokenStream construct_variant(const VariantEntry& v, const FieldProducer& field) {
+tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
   tok::TokenStream out;
   emit_path(out, v);
   if (v.shape == syn::FieldShape::Unit) return out;
@@ -99,11 +138,17 @@ tok::TokenStream construct_variant(const VariantEntry& v, const FieldProducer& f
       inner.push(*f.name);
       tok::emit_punct(inner, ':');
     }
-    tok::emit_tokens(inner, field(f, k));
+    field(inner, f, k);
     tok::emit_punct(inner, ',');
   }
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
   return out;
+}
+
+tok::TokenStream construct_variant(const VariantEntry& v, FieldProducer field) {
+  return construct_variant(v, [&](tok::TokenStream& out, const syn::Field& f, std::size_t k) {
+    tok::emit_tokens(out, field(f, k));
+  });
 }
 
 }  // namespace kl::walk

@@ -5,8 +5,9 @@
 // match arms, whose patterns bind every field by reference, and the
 // constructor expressions that rebuild an entry from one value per field.
 #include <cstddef>
-#include <functional>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "syntax/all.hpp"
@@ -46,16 +47,43 @@ const syn::Field& binding_field(const FieldBinding& b);
 // `Enum::Variant { a: ref __binding_0, }`, `Name(ref __binding_0,)`, `Name`.
 tok::TokenStream variant_pattern(const VariantEntry& v);
 
+// A callable borrowed for the length of a call: a pointer to it and one to a
+// function that calls it. Cheaper than std::function, and never allocates.
+template <class Sig>
+class FunctionRef;
+
+template <class R, class... Args>
+class FunctionRef<R(Args...)> {
+ public:
+  template <class F, std::enable_if_t<!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> &&
+                                          std::is_invocable_r_v<R, F&, Args...>,
+                                      int> = 0>
+  FunctionRef(F&& f)  // NOLINT: converts like a callable
+      : object_(const_cast<void*>(static_cast<const void*>(&f))),
+        call_([](void* o, Args... args) -> R {
+          return (*static_cast<std::remove_reference_t<F>*>(o))(std::forward<Args>(args)...);
+        }) {}
+
+  R operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
+
+ private:
+  void* object_;
+  R (*call_)(void*, Args...);
+};
+
 // The body of one entry's arm. Called once per entry, in order.
-using BodyProducer = std::function<tok::TokenStream(const VariantEntry&)>;
+using BodyProducer = FunctionRef<tok::TokenStream(const VariantEntry&)>;
 // The value of one field, given the field and its index. Called once per
 // field, in order.
-using FieldProducer = std::function<tok::TokenStream(const syn::Field&, std::size_t)>;
+using FieldProducer = FunctionRef<tok::TokenStream(const syn::Field&, std::size_t)>;
+// As `FieldProducer`, appending the value to the stream it is given.
+using FieldEmitter = FunctionRef<void(tok::TokenStream&, const syn::Field&, std::size_t)>;
 
 // `pattern => { body }` for every entry, without separators.
-tok::TokenStream emit_match_arms(const ItemStructure& s, const BodyProducer& body);
+tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body);
 
 // `Enum::Variant { a: E0, }`, `Name(E0,)`, `Name`.
-tok::TokenStream construct_variant(const VariantEntry& v, const FieldProducer& field);
+tok::TokenStream construct_variant(const VariantEntry& v, FieldProducer field);
+tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field);
 
 }  // namespace kl::walk
