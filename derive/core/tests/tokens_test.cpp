@@ -174,12 +174,19 @@ TEST(Ident, Validity) {
 }
 
 TEST(Ident, Keywords) {
-  for (const char* k : {"type", "Self", "self", "_", "fn", "crate", "yield"})
+  for (const char* k : {"type", "Self", "self", "_", "fn", "crate", "yield", "abstract", "continue",
+                        "override", "as", "do"})
     EXPECT_TRUE(is_keyword(k)) << k;
   // Edition keywords are identifiers in older editions.
   for (const char* k : {"union", "macro_rules", "raw", "safe", "auto", "static_", "Type", "",
                         "async", "await", "dyn", "try", "gen"})
     EXPECT_FALSE(is_keyword(k)) << k;
+  // Near misses: prefixes, extensions, a longer word sharing the first eight
+  // characters, an embedded NUL.
+  for (std::string_view k : {"f", "fo", "selfs", "Sel", "continues", "abstracts", "overrides", "s",
+                             "a", "ye", "_x", "x_"})
+    EXPECT_FALSE(is_keyword(k)) << k;
+  EXPECT_FALSE(is_keyword(std::string_view("fn\0", 3)));
 }
 
 TEST(Ident, EqualityAndHashIgnoreSpans) {

@@ -5,10 +5,15 @@
 // skipping a group is O(1), and a copy is a fork for lookahead. Invisible
 // groups are looked through by every token query; `group(None)` sees them.
 //
+// The queries are inline: an entry holds what they test (its kind, a
+// punctuation character and its spacing, whether an identifier is a
+// keyword), so a query reads one entry and, on a match, its token.
+//
 // Every cursor into a buffer shares the buffer's nesting count, which bounds
 // how deep the parse functions recurse (`Nesting`, lookahead.hpp).
 #include <cstdint>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "tokens/token.hpp"
@@ -16,10 +21,24 @@
 namespace kl::syn {
 
 struct Entry {
-  enum class Kind : std::uint8_t { Ident, Punct, Literal, Open, Close, End };
+  // Invisible groups have kinds of their own, so that the queries pass over
+  // them only on a slow path.
+  enum class Kind : std::uint8_t { Ident, Punct, Literal, Open, Close, End, NoneOpen, NoneClose };
+  // `flags` of an identifier.
+  static constexpr std::uint8_t keyword = 1;    // a keyword, not raw
+  static constexpr std::uint8_t path_word = 2;  // `self`, `Self`, `super` or `crate`, not raw
+  // `flags` of a punctuation character.
+  static constexpr std::uint8_t joint = 1;
+
   Kind kind;
-  std::uint32_t partner;         // Open: index of its Close; Close: of its Open
-  const tok::TokenTree* tree;    // the token, or for Open/Close the group; null for End
+  char ch;             // Punct: the character
+  std::uint8_t flags;  // see above
+  // Open and NoneOpen: index of the Close; Close and NoneClose: of the Open;
+  // Punct: the span's code.
+  std::uint32_t partner;
+  const tok::TokenTree* tree;  // the token, or for Open/Close the group; null for End
+
+  bool is_none_boundary() const { return kind >= Kind::NoneOpen; }
 };
 
 class Cursor;
@@ -59,10 +78,11 @@ class TokenBuffer {
 
 class Cursor {
  public:
+  // An empty scope.
   Cursor() = default;
 
   // At the end of this cursor's scope (invisible group boundaries skipped).
-  bool eof() const;
+  bool eof() const { return next_pos() >= end_; }
 
   // Each query looks at the next token; on a match it gives the token and
   // the cursor after it.
@@ -80,6 +100,18 @@ class Cursor {
   struct TreeHit;
   std::optional<TreeHit> token_tree() const;
 
+  // The entry of the next token (invisible group boundaries skipped), and
+  // the cursor after a token at `pos` that is not a group.
+  const Entry& next_entry() const { return entries_[next_pos()]; }
+  std::uint32_t next_pos() const {
+    const std::uint32_t p = pos_;
+    if (entries_[p].is_none_boundary() && p < end_) [[unlikely]]
+      return skip_none(p);
+    return p;
+  }
+  Cursor after(std::uint32_t pos) const { return at(pos + 1, end_); }
+  const Entry& entry(std::uint32_t pos) const { return entries_[pos]; }
+
   // Span of the next token (a group's opening delimiter), or at the end the
   // closing delimiter of the enclosing group (call-site at the outermost).
   tok::Span span() const;
@@ -87,7 +119,7 @@ class Cursor {
   tok::Span tree_span() const;
   // The closing delimiter of the scope, call-site at the outermost level.
   tok::Span end_span() const;
-  bool at_outermost_scope() const;
+  bool at_outermost_scope() const { return entries_[end_].kind == Entry::Kind::End; }
 
   // Position comparison, for progress checks.
   std::uint32_t position() const { return pos_; }
@@ -107,7 +139,11 @@ class Cursor {
   // that lie within the scope.
   std::uint32_t skip_none(std::uint32_t pos) const;
 
-  const Entry* entries_ = nullptr;
+  // The end of every scope is a Close or End entry, so a query that matches
+  // a token kind needs no bounds check; a default cursor is an empty scope.
+  static constexpr Entry empty_scope_{Entry::Kind::End, 0, 0, 0, nullptr};
+
+  const Entry* entries_ = &empty_scope_;
   NestingCount* nesting_ = nullptr;  // null for a default cursor
   std::uint32_t pos_ = 0;
   std::uint32_t end_ = 0;  // index of the scope's Close or End entry
@@ -138,5 +174,41 @@ struct Cursor::TreeHit {
   const tok::TokenTree* tree;
   Cursor next;
 };
+
+inline std::optional<Cursor::IdentHit> Cursor::ident() const {
+  const std::uint32_t p = next_pos();
+  if (entries_[p].kind != Entry::Kind::Ident) return std::nullopt;
+  return IdentHit{std::get_if<tok::Ident>(entries_[p].tree), after(p)};
+}
+
+inline std::optional<Cursor::PunctHit> Cursor::punct() const {
+  const std::uint32_t p = next_pos();
+  if (entries_[p].kind != Entry::Kind::Punct) return std::nullopt;
+  return PunctHit{std::get_if<tok::Punct>(entries_[p].tree), after(p)};
+}
+
+inline std::optional<Cursor::LiteralHit> Cursor::literal() const {
+  const std::uint32_t p = next_pos();
+  if (entries_[p].kind != Entry::Kind::Literal) return std::nullopt;
+  return LiteralHit{std::get_if<tok::Literal>(entries_[p].tree), after(p)};
+}
+
+inline std::optional<Cursor::GroupHit> Cursor::group(tok::Delimiter d) const {
+  const std::uint32_t p = d == tok::Delimiter::None ? pos_ : next_pos();
+  const Entry& e = entries_[p];
+  if (e.kind != (d == tok::Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open))
+    return std::nullopt;
+  const auto* g = std::get_if<tok::Group>(e.tree);
+  if (g->delimiter != d) return std::nullopt;
+  return GroupHit{g, at(p + 1, e.partner), at(e.partner + 1, end_)};
+}
+
+inline std::optional<Cursor::TreeHit> Cursor::token_tree() const {
+  const std::uint32_t p = next_pos();
+  if (p >= end_) return std::nullopt;
+  const Entry& e = entries_[p];
+  const std::uint32_t next = e.kind == Entry::Kind::Open ? e.partner + 1 : p + 1;
+  return TreeHit{e.tree, at(next, end_)};
+}
 
 }  // namespace kl::syn

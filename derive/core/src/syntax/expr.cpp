@@ -13,7 +13,6 @@
 #include "syntax/lookahead.hpp"
 #include "syntax/peek.hpp"
 #include "syntax/type_parse.hpp"
-#include "tokens/ident.hpp"
 
 namespace kl::syn {
 
@@ -874,7 +873,7 @@ bool peek_expr_start(const Cursor& c) {
       c.group(Delimiter::Bracket) || c.group(Delimiter::Brace) || peek_lifetime(c))
     return true;
   if (auto hit = c.ident()) {
-    if (hit->ident->raw || !tok::is_keyword(hit->ident->text)) return true;
+    if (peek_ident(c)) return true;
     for (std::string_view kw : expr_keywords)
       if (hit->ident->is(kw)) return true;
     return false;

@@ -1,6 +1,7 @@
 #include "syntax/lookahead.hpp"
 
 #include "syntax/peek.hpp"
+#include "tokens/panic.hpp"
 
 namespace kl::syn {
 
@@ -63,42 +64,55 @@ Status Nesting::deeper(const Cursor& at) {
   return ok();
 }
 
+void Lookahead::tried(std::string_view text, bool quote) {
+  if (count_ == tried_.size()) panic("too many alternatives at one position");
+  tried_[count_++] = Tried{text, quote};
+}
+
+tok::Error Lookahead::error() const {
+  std::vector<std::string> names;
+  names.reserve(count_);
+  for (std::size_t i = 0; i < count_; ++i)
+    names.push_back(tried_[i].quoted ? quoted(tried_[i].text) : std::string(tried_[i].text));
+  return expected_error(at_, names);
+}
+
 bool Lookahead::punct(std::string_view op) {
   if (peek_op(at_, op)) return true;
-  tried_.push_back(quoted(op));
+  tried(op, true);
   return false;
 }
 
 bool Lookahead::keyword(std::string_view kw) {
   if (peek_keyword(at_, kw)) return true;
-  tried_.push_back(quoted(kw));
+  tried(kw, true);
   return false;
 }
 
 bool Lookahead::group(tok::Delimiter d) {
   if (at_.group(d)) return true;
-  tried_.emplace_back(group_name(d));
+  tried(group_name(d), false);
   return false;
 }
 
 bool Lookahead::ident() {
   if (peek_ident(at_)) return true;
-  tried_.emplace_back("identifier");
+  tried("identifier", false);
   return false;
 }
 
 bool Lookahead::lifetime() {
   if (peek_lifetime(at_)) return true;
-  tried_.emplace_back("lifetime");
+  tried("lifetime", false);
   return false;
 }
 
 bool Lookahead::literal() {
   if (at_.literal()) return true;
-  tried_.emplace_back("literal");
+  tried("literal", false);
   return false;
 }
 
-void Lookahead::note(std::string name) { tried_.push_back(std::move(name)); }
+void Lookahead::note(std::string_view name) { tried(name, false); }
 
 }  // namespace kl::syn

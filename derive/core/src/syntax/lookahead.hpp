@@ -3,6 +3,7 @@
 // "expected one of: X, Y, Z", the "unexpected end of input, " prefix at the
 // end of a group (at its closing delimiter, or the call-site span at the
 // outermost level), and "unexpected token". Call sites name alternatives.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,8 @@ class Nesting {
   tok::Span at_;  // the entry's token, when too deep
 };
 
-// Records what was tried at one position; `error()` names them all.
+// Records what was tried at one position; `error()` names them all. The
+// names are worded only when the error is made.
 class Lookahead {
  public:
   explicit Lookahead(Cursor at) : at_(at) {}
@@ -69,12 +71,20 @@ class Lookahead {
   bool ident();     // a non-keyword identifier
   bool lifetime();
   bool literal();
-  void note(std::string name);  // any other alternative ("type", ...)
-  tok::Error error() const { return expected_error(at_, tried_); }
+  void note(std::string_view name);  // any other alternative ("type", ...); a literal
+  tok::Error error() const;
 
  private:
+  // A token text to be quoted, or a name as it is.
+  struct Tried {
+    std::string_view text;
+    bool quoted;
+  };
+  void tried(std::string_view text, bool quote);
+
   Cursor at_;
-  std::vector<std::string> tried_;
+  std::array<Tried, 8> tried_{};
+  std::size_t count_ = 0;
 };
 
 }  // namespace kl::syn

@@ -5,19 +5,10 @@
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
 #include "syntax/type_parse.hpp"
-#include "tokens/ident.hpp"
 
 namespace kl::syn {
 
 namespace {
-
-bool is_path_keyword(const tok::Ident& id) {
-  return id.is("self") || id.is("Self") || id.is("super") || id.is("crate");
-}
-
-// `=` that is not the start of `==` or `=>`.
-
-// `:` that is not the start of `::`.
 
 // A const generic argument: a literal, `-lit`, a block, `true` or `false`.
 bool peek_const_arg_start(const Cursor& c) {
@@ -120,10 +111,9 @@ Result<GenericArgument> parse_generic_argument(Cursor& c) {
 }  // namespace
 
 bool peek_segment_ident(const Cursor& c, PathStyle style) {
-  auto hit = c.ident();
-  if (!hit) return false;
-  if (style == PathStyle::Mod) return true;
-  return hit->ident->raw || !tok::is_keyword(hit->ident->text) || is_path_keyword(*hit->ident);
+  const Entry& e = c.next_entry();
+  if (e.kind != Entry::Kind::Ident) return false;
+  return style == PathStyle::Mod || (e.flags & Entry::keyword) == 0 || (e.flags & Entry::path_word) != 0;
 }
 
 bool peek_path_start(const Cursor& c, PathStyle style) {

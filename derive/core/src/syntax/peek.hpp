@@ -13,13 +13,58 @@ namespace kl::syn {
 
 // On a match, the operator with its spans; `next` (when given) receives the
 // cursor after it.
-std::optional<Op> peek_op(const Cursor& c, std::string_view op, Cursor* next = nullptr);
-bool peek_keyword(const Cursor& c, std::string_view kw);
-bool peek_ident(const Cursor& c);  // a non-keyword (or raw) identifier
-std::optional<Lifetime> peek_lifetime(const Cursor& c, Cursor* next = nullptr);
+inline std::optional<Op> peek_op(const Cursor& c, std::string_view op, Cursor* next = nullptr) {
+  std::uint32_t p = c.next_pos();
+  const Entry* e = &c.entry(p);
+  if (e->kind != Entry::Kind::Punct || e->ch != op[0]) return std::nullopt;
+  Op out{op, {}};
+  out.spans[0] = tok::Span::from_code(e->partner);
+  for (std::size_t i = 1; i < op.size(); ++i) {
+    if ((e->flags & Entry::joint) == 0) return std::nullopt;
+    p = c.after(p).next_pos();
+    e = &c.entry(p);
+    if (e->kind != Entry::Kind::Punct || e->ch != op[i]) return std::nullopt;
+    out.spans[i] = tok::Span::from_code(e->partner);
+  }
+  if (next) *next = c.after(p);
+  return out;
+}
+
+inline bool peek_keyword(const Cursor& c, std::string_view kw) {
+  const Entry& e = c.next_entry();
+  return e.kind == Entry::Kind::Ident && std::get_if<tok::Ident>(e.tree)->is(kw);
+}
+
+// A non-keyword (or raw) identifier.
+inline bool peek_ident(const Cursor& c) {
+  const Entry& e = c.next_entry();
+  return e.kind == Entry::Kind::Ident && (e.flags & Entry::keyword) == 0;
+}
+
+inline std::optional<Lifetime> peek_lifetime(const Cursor& c, Cursor* next = nullptr) {
+  const std::uint32_t p = c.next_pos();
+  const Entry& apostrophe = c.entry(p);
+  if (apostrophe.kind != Entry::Kind::Punct || apostrophe.ch != '\'' ||
+      (apostrophe.flags & Entry::joint) == 0)
+    return std::nullopt;
+  auto name = c.after(p).ident();
+  if (!name) return std::nullopt;
+  if (next) *next = name->next;
+  return Lifetime{tok::Span::from_code(apostrophe.partner), *name->ident};
+}
+
+// The punctuation character `ch` that is not joint to one of `followers`.
+inline bool peek_lone(const Cursor& c, char ch, std::string_view followers) {
+  const std::uint32_t p = c.next_pos();
+  const Entry& e = c.entry(p);
+  if (e.kind != Entry::Kind::Punct || e.ch != ch) return false;
+  if ((e.flags & Entry::joint) == 0) return true;
+  const Entry& n = c.after(p).next_entry();
+  return n.kind != Entry::Kind::Punct || followers.find(n.ch) == std::string_view::npos;
+}
 // `:` not starting `::`; `=` not starting `==` or `=>`.
-bool peek_lone_colon(const Cursor& c);
-bool peek_lone_eq(const Cursor& c);
+inline bool peek_lone_colon(const Cursor& c) { return peek_lone(c, ':', ":"); }
+inline bool peek_lone_eq(const Cursor& c) { return peek_lone(c, '=', "=>"); }
 // A nonempty run of ASCII digits (a tuple index's text).
 bool all_digits(std::string_view s);
 
@@ -36,7 +81,12 @@ Result<Cursor::GroupHit> expect_group(Cursor& c, tok::Delimiter d);
 Status expect_end(const Cursor& c);
 
 // Advance on a match.
-std::optional<Op> eat_op(Cursor& c, std::string_view op);
-std::optional<tok::Ident> eat_keyword(Cursor& c, std::string_view kw);
+inline std::optional<Op> eat_op(Cursor& c, std::string_view op) { return peek_op(c, op, &c); }
+inline std::optional<tok::Ident> eat_keyword(Cursor& c, std::string_view kw) {
+  auto hit = c.ident();
+  if (!hit || !hit->ident->is(kw)) return std::nullopt;
+  c = hit->next;
+  return *hit->ident;
+}
 
 }  // namespace kl::syn

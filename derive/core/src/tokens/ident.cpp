@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "tokens/escape.hpp"
 #include "tokens/panic.hpp"
@@ -29,6 +30,37 @@ constexpr auto keywords = std::to_array<std::string_view>({
     "while",  "yield",
 });
 
+// Every keyword has at most eight characters: a word is compared as one
+// integer against the keywords of its length.
+constexpr std::size_t longest_keyword = 8;
+
+constexpr std::uint64_t packed(std::string_view text) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) v |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  return v;
+}
+
+struct KeywordTable {
+  // Keywords by length: `words[start[n] .. start[n + 1])` have length n.
+  std::array<std::uint64_t, keywords.size()> words{};
+  std::array<std::uint8_t, longest_keyword + 2> start{};
+};
+
+constexpr KeywordTable make_keyword_table() {
+  KeywordTable t;
+  std::size_t k = 0;
+  for (std::size_t n = 0; n <= longest_keyword; ++n) {
+    t.start[n] = static_cast<std::uint8_t>(k);
+    for (std::string_view kw : keywords)
+      if (kw.size() == n) t.words[k++] = packed(kw);
+  }
+  t.start[longest_keyword + 1] = static_cast<std::uint8_t>(k);
+  return t;
+}
+
+constexpr KeywordTable keyword_table = make_keyword_table();
+static_assert(keyword_table.start[longest_keyword + 1] == keywords.size(), "a keyword is too long");
+
 bool is_valid_ident_text(std::string_view text) {
   if (text == "$crate") return true;
   const bool ascii = std::all_of(text.begin(), text.end(),
@@ -41,6 +73,15 @@ bool is_valid_ident_text(std::string_view text) {
 
 }  // namespace
 
+bool is_keyword(std::string_view text) {
+  const std::size_t n = text.size();
+  if (n == 0 || n > longest_keyword) return false;
+  const std::uint64_t v = packed(text);
+  for (std::size_t k = keyword_table.start[n]; k < keyword_table.start[n + 1]; ++k)
+    if (keyword_table.words[k] == v) return true;
+  return false;
+}
+
 bool is_ascii_ident(std::string_view text) {
   if (text.empty() || !is_ascii_start(text[0])) return false;
   return std::all_of(text.begin() + 1, text.end(), is_ascii_continue);
@@ -52,9 +93,7 @@ bool is_xid_ident(std::string_view text) {
   return std::all_of(cps.begin() + 1, cps.end(), [](char32_t c) { return is_xid_continue(c); });
 }
 
-bool is_keyword(std::string_view text) {
-  return std::find(keywords.begin(), keywords.end(), text) != keywords.end();
-}
+
 
 Ident ident_new(std::string_view text, Span span) {
   if (!is_valid_ident_text(text)) panic("`" + debug_str(text) + "` is not a valid identifier");
