@@ -129,9 +129,12 @@ tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body) {
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
   tok::TokenStream out;
+  out.reserve(4);
   emit_path(out, v);
   if (v.shape == syn::FieldShape::Unit) return out;
   tok::TokenStream inner;
+  // A name, a colon, a comma and a value of a few trees per field.
+  inner.reserve(v.fields.size() * 8);
   for (std::size_t k = 0; k < v.fields.size(); ++k) {
     const syn::Field& f = *v.fields[k];
     if (v.shape == syn::FieldShape::Named) {
