@@ -1,6 +1,8 @@
 #include "host/wire.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -33,21 +35,51 @@ constexpr std::uint32_t max_span_count = 0x7fffffffu;
 
 constexpr std::string_view punct_chars = "!#$%&'*+,-./:;<=>?@^|~";
 
+void put_u32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+std::uint32_t get_u32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Appends to a byte buffer: each record asks for its room once and fills it
+// through a plain pointer (a `push_back` per byte reloads the vector's state
+// after every byte, which a byte store may alias).
 class Writer {
  public:
-  void u8(std::uint8_t v) { out_.push_back(v); }
-  void u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  explicit Writer(std::size_t capacity = 256) : buf_(capacity) {}
+
+  // `n` more bytes, to be filled by the caller.
+  std::uint8_t* room(std::size_t n) {
+    if (buf_.size() - pos_ < n) buf_.resize(std::max(2 * buf_.size(), pos_ + n));
+    std::uint8_t* p = buf_.data() + pos_;
+    pos_ += n;
+    return p;
   }
+  void u8(std::uint8_t v) { *room(1) = v; }
+  void u32(std::uint32_t v) { put_u32(room(4), v); }
   void text(std::string_view t) {
-    u32(static_cast<std::uint32_t>(t.size()));
-    out_.insert(out_.end(), t.begin(), t.end());
+    std::uint8_t* p = room(4 + t.size());
+    put_u32(p, static_cast<std::uint32_t>(t.size()));
+    std::memcpy(p + 4, t.data(), t.size());
   }
-  void bytes(std::span<const std::uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
-  Bytes take() { return std::move(out_); }
+  void bytes(std::span<const std::uint8_t> b) {
+    if (!b.empty()) std::memcpy(room(b.size()), b.data(), b.size());
+  }
+  std::size_t size() const { return pos_; }
+  Bytes take() {
+    buf_.resize(pos_);
+    return std::move(buf_);
+  }
 
  private:
-  Bytes out_;
+  Bytes buf_;
+  std::size_t pos_ = 0;
 };
 
 bool valid_utf8(std::string_view s) {
@@ -122,8 +154,7 @@ class Reader {
   bool u32(std::uint32_t& v) {
     if (failed()) return false;
     if (bytes_.size() - pos_ < 4) return fail_at(pos_, "truncated");
-    v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes_[pos_ + i]) << (8 * i);
+    v = get_u32(bytes_.data() + pos_);
     pos_ += 4;
     return true;
   }
@@ -264,6 +295,36 @@ std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_op
   return std::move(stack.back().trees);
 }
 
+// Output span codes. A located span becomes a recipe, numbered in order of
+// first use; recipes of the usual input indices are found in a flat table.
+class SpanCodes {
+ public:
+  std::uint32_t code(Span s) {
+    if (!s.is_located()) return s.code();
+    const std::uint32_t index = s.input_index();
+    std::uint32_t* slot = nullptr;
+    if (index < dense_limit) {
+      if (index >= dense_.size())
+        dense_.resize(std::min<std::size_t>(std::max<std::size_t>(index + 1, 2 * dense_.size()), dense_limit));
+      slot = &dense_[index];
+    } else {
+      slot = &sparse_[index];
+    }
+    if (*slot == 0) {
+      locations_.push_back(index);
+      *slot = static_cast<std::uint32_t>(locations_.size());
+    }
+    return 2 * (*slot - 1) + 1;
+  }
+  const std::vector<std::uint32_t>& locations() const { return locations_; }
+
+ private:
+  static constexpr std::uint32_t dense_limit = 1u << 22;
+  std::vector<std::uint32_t> dense_;  // recipe + 1 by input index; 0: none yet
+  std::unordered_map<std::uint32_t, std::uint32_t> sparse_;
+  std::vector<std::uint32_t> locations_;
+};
+
 // Walks a stream depth first with an explicit stack, calling `tree` for each
 // token tree and `close` after the contents of each group.
 template <class OnTree, class OnClose>
@@ -326,17 +387,8 @@ std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> byte
 }
 
 Bytes encode_success(const TokenStream& output) {
-  // Output spans: recipes are numbered in order of first use.
-  std::unordered_map<std::uint32_t, std::uint32_t> recipe_of_location;
-  std::vector<std::uint32_t> locations;
-  const auto code = [&](Span s) -> std::uint32_t {
-    if (!s.is_located()) return s.code();
-    const auto [it, fresh] = recipe_of_location.try_emplace(
-        s.input_index(), static_cast<std::uint32_t>(locations.size()));
-    if (fresh) locations.push_back(s.input_index());
-    return 2 * it->second + 1;
-  };
-  Writer body;
+  SpanCodes codes;
+  Writer body(4096);
   walk_trees(
       output,
       [&](const tok::TokenTree& tree) {
@@ -344,33 +396,40 @@ Bytes encode_success(const TokenStream& output) {
             [&](const auto& t) {
               using T = std::decay_t<decltype(t)>;
               if constexpr (std::is_same_v<T, tok::Group>) {
-                body.u8(tag_open);
-                body.u8(static_cast<std::uint8_t>(t.delimiter));
-                body.u32(code(t.span));
+                std::uint8_t* p = body.room(6);
+                p[0] = tag_open;
+                p[1] = static_cast<std::uint8_t>(t.delimiter);
+                put_u32(p + 2, codes.code(t.span));
               } else if constexpr (std::is_same_v<T, tok::Ident>) {
-                body.u8(tag_ident);
-                body.u32(code(t.span));
-                body.u8(t.raw ? 1 : 0);
-                body.text(t.text);
+                std::uint8_t* p = body.room(10 + t.text.size());
+                p[0] = tag_ident;
+                put_u32(p + 1, codes.code(t.span));
+                p[5] = t.raw ? 1 : 0;
+                put_u32(p + 6, static_cast<std::uint32_t>(t.text.size()));
+                std::memcpy(p + 10, t.text.data(), t.text.size());
               } else if constexpr (std::is_same_v<T, tok::Punct>) {
-                body.u8(tag_punct);
-                body.u32(code(t.span));
-                body.u8(static_cast<std::uint8_t>(t.ch));
-                body.u8(t.spacing == tok::Spacing::Joint ? 1 : 0);
+                std::uint8_t* p = body.room(7);
+                p[0] = tag_punct;
+                put_u32(p + 1, codes.code(t.span));
+                p[5] = static_cast<std::uint8_t>(t.ch);
+                p[6] = t.spacing == tok::Spacing::Joint ? 1 : 0;
               } else if (t.input_ref != tok::no_input_literal) {
-                body.u8(tag_literal);
-                body.u32(code(t.span));
-                body.u32(t.input_ref);
+                std::uint8_t* p = body.room(9);
+                p[0] = tag_literal;
+                put_u32(p + 1, codes.code(t.span));
+                put_u32(p + 5, t.input_ref);
               } else {
-                body.u8(tag_new_literal);
-                body.u32(code(t.span));
+                std::uint8_t* p = body.room(5);
+                p[0] = tag_new_literal;
+                put_u32(p + 1, codes.code(t.span));
                 body.text(t.text);
               }
             },
             tree);
       },
       [&] { body.u8(tag_close); });
-  Writer w;
+  const std::vector<std::uint32_t>& locations = codes.locations();
+  Writer w(9 + 4 * locations.size() + body.size());
   w.bytes(output_magic);
   w.u8(status_success);
   w.u32(static_cast<std::uint32_t>(locations.size()));
