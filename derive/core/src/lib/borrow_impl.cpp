@@ -81,6 +81,9 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
   }
 
   tok::TokenStream out;
+  // The fixed trees, two per name, a few per parameter and a predicate's
+  // worth per predicate.
+  out.reserve(40 + 4 * names.size() + 4 * impl_params.size() + 24 * predicates.size());
   tok::emit_ident(out, "impl");
   tok::emit_punct(out, '<');
   tok::emit_lifetime(out, "'kl");
@@ -111,9 +114,11 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
   }
 
   tok::TokenStream method;
+  method.reserve(7);
   tok::emit_ident(method, "fn");
   tok::emit_ident(method, "kelp_lend");
   tok::TokenStream args;
+  args.reserve(12 + 2 * names.size());
   tok::emit_ident(args, "this");
   tok::emit_punct(args, ':');
   tok::emit_punct(args, '&');
@@ -125,6 +130,7 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
   tok::emit_ident(method, "Self");
 
   tok::TokenStream body;
+  body.reserve(4);
   tok::emit_ident(body, "match");
   tok::emit_punct(body, '*');
   tok::emit_ident(body, "this");

@@ -54,6 +54,8 @@ tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::Generi
     predicates.push_back(bound_predicate(n, clone ? "Clone" : "Copy"));
 
   tok::TokenStream out;
+  // The fixed trees, and a few per name, parameter and predicate.
+  out.reserve(32 + 4 * names.size() + 4 * impl_params.size() + 8 * predicates.size());
   tok::emit_ident(out, "impl");
   tok::emit_punct(out, '<');
   tok::emit_lifetime(out, "'kl");
@@ -84,9 +86,11 @@ tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::Generi
                       [](tok::TokenStream& o, const syn::WherePredicate& p) { syn::emit_node(o, p); });
 
   tok::TokenStream method;
+  method.reserve(7);
   tok::emit_ident(method, "fn");
   tok::emit_ident(method, "kelp_lend");
   tok::TokenStream args;
+  args.reserve(6);
   tok::emit_ident(args, "this");
   tok::emit_punct(args, ':');
   tok::emit_punct(args, '&');

@@ -1,5 +1,6 @@
 #include "walk/walk.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "syntax/print.hpp"
@@ -133,9 +134,13 @@ tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
   emit_path(out, v);
   if (v.shape == syn::FieldShape::Unit) return out;
   tok::TokenStream inner;
-  // A name, a colon, a comma and a value of a few trees per field.
-  inner.reserve(v.fields.size() * 8);
-  for (std::size_t k = 0; k < v.fields.size(); ++k) {
+  // A name, a colon, a comma and a value of up to twenty trees per field. A
+  // long list is sized again from its first fields, so that it is not copied
+  // as it doubles (which touches fresh memory several times its final size).
+  const std::size_t n = v.fields.size();
+  constexpr std::size_t sample = 16;
+  inner.reserve(std::min(n, sample) * 24);
+  for (std::size_t k = 0; k < n; ++k) {
     const syn::Field& f = *v.fields[k];
     if (v.shape == syn::FieldShape::Named) {
       inner.push(*f.name);
@@ -143,6 +148,7 @@ tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
     }
     field(inner, f, k);
     tok::emit_punct(inner, ',');
+    if (k + 1 == sample && n > 2 * sample) inner.reserve(inner.size() / sample * (n + n / 8));
   }
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
   return out;
