@@ -52,12 +52,13 @@ std::uint32_t get_u32(const std::uint8_t* p) {
 // after every byte, which a byte store may alias).
 class Writer {
  public:
-  explicit Writer(std::size_t capacity = 256) : buf_(capacity) {}
+  explicit Writer(std::size_t capacity = 256)
+      : buf_(new std::uint8_t[capacity]), capacity_(capacity) {}  // left uninitialised
 
   // `n` more bytes, to be filled by the caller.
   std::uint8_t* room(std::size_t n) {
-    if (buf_.size() - pos_ < n) buf_.resize(std::max(2 * buf_.size(), pos_ + n));
-    std::uint8_t* p = buf_.data() + pos_;
+    if (capacity_ - pos_ < n) grow(n);
+    std::uint8_t* p = buf_.get() + pos_;
     pos_ += n;
     return p;
   }
@@ -71,14 +72,20 @@ class Writer {
   void bytes(std::span<const std::uint8_t> b) {
     if (!b.empty()) std::memcpy(room(b.size()), b.data(), b.size());
   }
-  std::size_t size() const { return pos_; }
-  Bytes take() {
-    buf_.resize(pos_);
-    return std::move(buf_);
-  }
+  std::span<const std::uint8_t> written() const { return {buf_.get(), pos_}; }
+  Bytes take() const { return Bytes(buf_.get(), buf_.get() + pos_); }
 
  private:
-  Bytes buf_;
+  void grow(std::size_t n) {
+    const std::size_t capacity = std::max(2 * capacity_, pos_ + n);
+    std::unique_ptr<std::uint8_t[]> bigger(new std::uint8_t[capacity]);
+    if (pos_ > 0) std::memcpy(bigger.get(), buf_.get(), pos_);
+    buf_ = std::move(bigger);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<std::uint8_t[]> buf_;
+  std::size_t capacity_;
   std::size_t pos_ = 0;
 };
 
@@ -169,15 +176,24 @@ class Reader {
   }
 
   bool text(std::string& out, std::string_view name) {
+    std::string_view t;
+    if (!text(t, name)) return false;
+    out = std::string(t);
+    return true;
+  }
+
+  // The text in place, valid until the buffer goes.
+  bool text(std::string_view& out, std::string_view name) {
     std::uint32_t len = 0;
     if (!u32(len)) return false;
     if (bytes_.size() - pos_ < len) return fail_at(pos_, "truncated");
-    const auto* p = reinterpret_cast<const char*>(bytes_.data() + pos_);
-    out.assign(p, len);
+    out = std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), len);
     if (!valid_utf8(out)) return fail_at(pos_, "invalid UTF-8 in " + std::string(name));
     pos_ += len;
     return true;
   }
+
+  std::span<const std::uint8_t> rest() const { return bytes_.subspan(pos_); }
 
   DecodeError error() const { return DecodeError{error_.value_or("")}; }
 
@@ -197,13 +213,62 @@ struct OpenGroup {
   TokenStream trees;
 };
 
+// The number of trees directly inside the top level and each group, groups
+// in the order they open, so that every stream is reserved once. A quick
+// pass that checks nothing: on anything unexpected it gives what it has, and
+// the reading pass reports the fault.
+std::vector<std::uint32_t> count_trees(std::span<const std::uint8_t> b, bool output) {
+  std::vector<std::uint32_t> counts{0};
+  std::vector<std::uint32_t> open{0};
+  open.reserve(16);
+  std::size_t pos = 0;
+  const auto skip = [&](std::size_t n) {
+    if (b.size() - pos < n) return false;
+    pos += n;
+    return true;
+  };
+  const auto skip_text = [&] {
+    if (b.size() - pos < 4) return false;
+    const std::uint32_t len = get_u32(b.data() + pos);
+    return skip(4 + std::size_t{len});
+  };
+  while (pos < b.size()) {
+    const std::uint8_t tag = b[pos++];
+    if (tag == tag_close) {
+      if (open.size() == 1) break;
+      open.pop_back();
+      continue;
+    }
+    ++counts[open.back()];
+    bool ok = false;
+    switch (tag) {
+      case tag_open:
+        ok = skip(output ? 5 : 13);
+        open.push_back(static_cast<std::uint32_t>(counts.size()));
+        counts.push_back(0);
+        break;
+      case tag_ident: ok = skip(5) && skip_text(); break;
+      case tag_punct: ok = skip(6); break;
+      case tag_literal: ok = skip(8) && (output || skip_text()); break;
+      case tag_new_literal: ok = output && skip(4) && skip_text(); break;
+      default: break;
+    }
+    if (!ok) break;
+  }
+  return counts;
+}
+
 // Reads records to the end of the buffer with an explicit stack of groups.
 // `read_span` and `read_literal` know the direction's forms.
 template <class ReadOpen, class ReadSpan, class ReadLiteral>
 std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_open,
                                         ReadSpan read_span, ReadLiteral read_literal) {
+  const std::vector<std::uint32_t> counts = count_trees(r.rest(), output);
+  std::size_t next_group = 1;  // index in `counts` of the next group to open
   std::vector<OpenGroup> stack;
+  stack.reserve(16);
   stack.push_back(OpenGroup{Delimiter::None, {}, {}, {}, {}});
+  stack.back().trees.reserve(counts[0]);
   while (!r.done()) {
     const std::size_t at = r.pos();
     std::uint8_t tag = 0;
@@ -219,6 +284,7 @@ std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_op
         }
         OpenGroup g{static_cast<Delimiter>(d), {}, {}, {}, {}};
         if (!read_open(g)) return std::nullopt;
+        if (next_group < counts.size()) g.trees.reserve(counts[next_group++]);
         stack.push_back(std::move(g));
         break;
       }
@@ -235,14 +301,16 @@ std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_op
         break;
       }
       case tag_ident: {
-        tok::Ident i;
-        if (!read_span(i.span) || !r.flag(i.raw, "raw flag") || !r.text(i.text, "identifier"))
+        Span span;
+        bool raw = false;
+        std::string_view text;
+        if (!read_span(span) || !r.flag(raw, "raw flag") || !r.text(text, "identifier"))
           return std::nullopt;
-        if (i.text.empty()) {
+        if (text.empty()) {
           r.fail_at(r.pos(), "empty identifier");
           return std::nullopt;
         }
-        stack.back().trees.push(std::move(i));
+        stack.back().trees.push(tok::Ident{std::string(text), raw, span});
         break;
       }
       case tag_punct: {
@@ -320,7 +388,7 @@ class SpanCodes {
 
  private:
   static constexpr std::uint32_t dense_limit = 1u << 22;
-  std::vector<std::uint32_t> dense_;  // recipe + 1 by input index; 0: none yet
+  std::vector<std::uint32_t> dense_ = std::vector<std::uint32_t>(256);  // recipe + 1 by input index; 0: none
   std::unordered_map<std::uint32_t, std::uint32_t> sparse_;
   std::vector<std::uint32_t> locations_;
 };
@@ -429,14 +497,16 @@ Bytes encode_success(const TokenStream& output) {
       },
       [&] { body.u8(tag_close); });
   const std::vector<std::uint32_t>& locations = codes.locations();
-  Writer w(9 + 4 * locations.size() + body.size());
-  w.bytes(output_magic);
-  w.u8(status_success);
-  w.u32(static_cast<std::uint32_t>(locations.size()));
-  for (const auto l : locations) w.u32(l);
-  const Bytes b = body.take();
-  w.bytes(b);
-  return w.take();
+  Writer head(9 + 4 * locations.size());
+  head.bytes(output_magic);
+  head.u8(status_success);
+  head.u32(static_cast<std::uint32_t>(locations.size()));
+  for (const auto l : locations) head.u32(l);
+  Bytes out;
+  out.reserve(head.written().size() + body.written().size());
+  out.insert(out.end(), head.written().begin(), head.written().end());
+  out.insert(out.end(), body.written().begin(), body.written().end());
+  return out;
 }
 
 Bytes encode_panic(std::optional<std::string_view> message) {
