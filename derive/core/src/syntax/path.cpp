@@ -12,8 +12,21 @@ namespace {
 
 // A const generic argument: a literal, `-lit`, a block, `true` or `false`.
 bool peek_const_arg_start(const Cursor& c) {
-  return c.literal() || peek_op(c, "-") || c.group(tok::Delimiter::Brace) ||
-         peek_keyword(c, "true") || peek_keyword(c, "false");
+  const Entry& e = c.next_entry();
+  switch (e.kind) {
+    case Entry::Kind::Literal:
+      return true;
+    case Entry::Kind::Punct:
+      return e.ch == '-';
+    case Entry::Kind::Open:
+      return std::get_if<tok::Group>(e.tree)->delimiter == tok::Delimiter::Brace;
+    case Entry::Kind::Ident: {
+      const auto& id = *std::get_if<tok::Ident>(e.tree);
+      return id.is("true") || id.is("false");
+    }
+    default:
+      return false;
+  }
 }
 
 Result<tok::Ident> parse_segment_ident(Cursor& c, PathStyle style) {

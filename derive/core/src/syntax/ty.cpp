@@ -228,24 +228,55 @@ Result<Type> parse_path_type(Cursor& c, bool allow_plus) {
   return finish_path_type(c, std::nullopt, std::move(path), allow_plus);
 }
 
+// The keywords that begin a type form.
+bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
+
+// One look at the next token decides the form.
 Result<Type> parse_type_inner(Cursor& c, bool allow_plus) {
-  using tok::Delimiter;
   const Nesting level(c);
   KL_CHECK(level.status());
-  if (c.group(Delimiter::None)) return parse_type_group(c);
-  if (c.group(Delimiter::Parenthesis)) return parse_paren_or_tuple(c, allow_plus);
-  if (c.group(Delimiter::Bracket)) return parse_slice_or_array(c);
-  if (auto bang = eat_op(c, "!")) return Type{TypeNever{*bang}};
-  if (peek_op(c, "*")) return parse_ptr(c);
-  if (peek_op(c, "&")) return parse_reference(c);
-  if (peek_op(c, "<")) return parse_qualified_path(c, allow_plus);
-  if (auto underscore = eat_keyword(c, "_")) return Type{TypeInfer{std::move(*underscore)}};
-  if (peek_keyword(c, "fn") || peek_keyword(c, "unsafe") || peek_keyword(c, "extern"))
-    return parse_bare_fn(c, std::nullopt);
-  if (peek_keyword(c, "for")) return parse_for_type(c, allow_plus);
-  if (peek_dyn_object(c)) return parse_dyn(c, allow_plus);
-  if (peek_keyword(c, "impl")) return parse_impl(c, allow_plus);
-  if (peek_path_start(c, PathStyle::Type)) return parse_path_type(c, allow_plus);
+  if (c.group(tok::Delimiter::None)) return parse_type_group(c);
+  const Entry& e = c.next_entry();
+  switch (e.kind) {
+    case Entry::Kind::Open: {
+      const tok::Delimiter d = std::get_if<tok::Group>(e.tree)->delimiter;
+      if (d == tok::Delimiter::Parenthesis) return parse_paren_or_tuple(c, allow_plus);
+      if (d == tok::Delimiter::Bracket) return parse_slice_or_array(c);
+      break;
+    }
+    case Entry::Kind::Punct:
+      switch (e.ch) {
+        case '!':
+          return Type{TypeNever{*eat_op(c, "!")}};
+        case '*':
+          return parse_ptr(c);
+        case '&':
+          return parse_reference(c);
+        case '<':
+          return parse_qualified_path(c, allow_plus);
+        case ':':
+          if (peek_op(c, "::")) return parse_path_type(c, allow_plus);
+          break;
+        default:
+          break;
+      }
+      break;
+    case Entry::Kind::Ident: {
+      const auto& id = *std::get_if<tok::Ident>(e.tree);
+      if ((e.flags & Entry::keyword) == 0) {
+        if (peek_dyn_object(c)) return parse_dyn(c, allow_plus);
+        return parse_path_type(c, allow_plus);
+      }
+      if (auto underscore = eat_keyword(c, "_")) return Type{TypeInfer{std::move(*underscore)}};
+      if (is_bare_fn_start(id)) return parse_bare_fn(c, std::nullopt);
+      if (id.is("for")) return parse_for_type(c, allow_plus);
+      if (id.is("impl")) return parse_impl(c, allow_plus);
+      if ((e.flags & Entry::path_word) != 0) return parse_path_type(c, allow_plus);
+      break;
+    }
+    default:
+      break;
+  }
   return expected_error(c, {"type"});
 }
 
@@ -258,14 +289,21 @@ bool has_no_args(const Path& path) {
 }  // namespace
 
 bool peek_type_start(const Cursor& c) {
-  using tok::Delimiter;
-  if (c.group(Delimiter::None) || c.group(Delimiter::Parenthesis) || c.group(Delimiter::Bracket))
-    return true;
-  if (peek_op(c, "!") || peek_op(c, "*") || peek_op(c, "&") || peek_op(c, "<") || peek_op(c, "::"))
-    return true;
-  for (const char* kw : {"_", "fn", "unsafe", "extern", "for", "dyn", "impl"})
-    if (peek_keyword(c, kw)) return true;
-  return peek_segment_ident(c, PathStyle::Type);
+  if (c.group(tok::Delimiter::None)) return true;
+  const Entry& e = c.next_entry();
+  switch (e.kind) {
+    case Entry::Kind::Open:
+      return std::get_if<tok::Group>(e.tree)->delimiter != tok::Delimiter::Brace;
+    case Entry::Kind::Punct:
+      return e.ch == '!' || e.ch == '*' || e.ch == '&' || e.ch == '<' || peek_op(c, "::");
+    case Entry::Kind::Ident: {
+      if ((e.flags & (Entry::keyword | Entry::path_word)) != Entry::keyword) return true;
+      const auto& id = *std::get_if<tok::Ident>(e.tree);
+      return id.is("_") || is_bare_fn_start(id) || id.is("for") || id.is("impl");
+    }
+    default:
+      return false;
+  }
 }
 
 Result<Type> finish_path_type(Cursor& c, std::optional<QSelf> qself, Path path, bool allow_plus) {
