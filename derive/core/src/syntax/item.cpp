@@ -9,34 +9,52 @@ namespace {
 using tok::Delimiter;
 
 // `attrs vis name: Type`
-Result<Field> parse_named_field(Cursor& c) {
-  KL_TRY(auto attrs, parse_outer_attrs(c));
-  KL_TRY(Visibility vis, parse_visibility(c));
-  KL_TRY(tok::Ident name, parse_ident(c));
-  KL_TRY(Op colon, expect_op(c, ":"));
-  KL_TRY(Type ty, parse_type(c));
-  return Field{std::move(attrs), std::move(vis), std::move(name), colon, std::move(ty)};
+Status parse_named_field(Cursor& c, Field& f) {
+  KL_TRY(f.attrs, parse_outer_attrs(c));
+  KL_TRY(f.vis, parse_visibility(c));
+  KL_TRY(f.name, parse_ident(c));
+  KL_TRY(f.colon, expect_op(c, ":"));
+  KL_TRY(f.ty, parse_type(c));
+  return ok();
 }
 
 // `attrs vis Type`
-Result<Field> parse_unnamed_field(Cursor& c) {
-  KL_TRY(auto attrs, parse_outer_attrs(c));
-  KL_TRY(Visibility vis, parse_visibility(c));
-  KL_TRY(Type ty, parse_type(c));
-  return Field{std::move(attrs), std::move(vis), std::nullopt, std::nullopt, std::move(ty)};
+Status parse_unnamed_field(Cursor& c, Field& f) {
+  KL_TRY(f.attrs, parse_outer_attrs(c));
+  KL_TRY(f.vis, parse_visibility(c));
+  KL_TRY(f.ty, parse_type(c));
+  return ok();
+}
+
+// Commas at the top level of a scope: how many values a list there holds,
+// less one when it has no trailing comma.
+std::size_t count_commas(Cursor c) {
+  std::size_t n = 0;
+  while (!c.eof()) {
+    const std::uint32_t p = c.next_pos();
+    const Entry& e = c.entry(p);
+    if (e.kind == Entry::Kind::Punct && e.ch == ',') ++n;
+    c = c.after(e.kind == Entry::Kind::Open ? e.partner : p);
+  }
+  return n;
 }
 
 // Values separated by commas up to the end of the group, a trailing comma
-// allowed. Anything else after a value fails with "expected `,`".
+// allowed. Anything else after a value fails with "expected `,`". Each value
+// is parsed in its place in the list.
 template <class T, class ParseFn>
 Result<Punctuated<T>> parse_comma_list(Cursor c, ParseFn parse_one) {
   Punctuated<T> list;
+  list.pairs.reserve(count_commas(c));
   while (!c.eof()) {
-    KL_TRY(T value, parse_one(c));
-    list.push_value(std::move(value));
-    if (c.eof()) break;
-    KL_TRY(Op comma, expect_op(c, ","));
-    list.push_punct(comma);
+    auto& pair = list.pairs.emplace_back();
+    KL_CHECK(parse_one(c, pair.value));
+    if (c.eof()) {
+      list.last = Box<T>(std::move(pair.value));
+      list.pairs.pop_back();
+      break;
+    }
+    KL_TRY(pair.punct, expect_op(c, ","));
   }
   return list;
 }
@@ -52,25 +70,22 @@ Result<FieldsUnnamed> parse_fields_unnamed(const Cursor::GroupHit& parens) {
 }
 
 // `attrs vis? Name fields? (= discriminant)?`
-Result<Variant> parse_variant(Cursor& c) {
-  KL_TRY(auto attrs, parse_outer_attrs(c));
-  KL_TRY(Visibility vis, parse_visibility(c));
-  KL_TRY(tok::Ident name, parse_ident(c));
-  Fields fields;
+Status parse_variant(Cursor& c, Variant& v) {
+  KL_TRY(v.attrs, parse_outer_attrs(c));
+  KL_TRY(v.vis, parse_visibility(c));
+  KL_TRY(v.name, parse_ident(c));
   if (auto braces = c.group(Delimiter::Brace)) {
-    KL_TRY(fields.v, parse_fields_named(*braces));
+    KL_TRY(v.fields.v, parse_fields_named(*braces));
     c = braces->next;
   } else if (auto parens = c.group(Delimiter::Parenthesis)) {
-    KL_TRY(fields.v, parse_fields_unnamed(*parens));
+    KL_TRY(v.fields.v, parse_fields_unnamed(*parens));
     c = parens->next;
   }
-  std::optional<Discriminant> discriminant;
   if (auto eq = eat_op(c, "=")) {
     KL_TRY(Expr value, parse_expr(c));
-    discriminant = Discriminant{*eq, Box<Expr>(std::move(value))};
+    v.discriminant = Discriminant{*eq, Box<Expr>(std::move(value))};
   }
-  return Variant{std::move(attrs), std::move(vis), std::move(name), std::move(fields),
-                 std::move(discriminant)};
+  return ok();
 }
 
 // `where ... { fields }`, `where ...;`, `(fields) where ...;`, `{ fields }`,
