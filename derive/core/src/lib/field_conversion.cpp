@@ -8,6 +8,7 @@
 #include "tokens/build.hpp"
 #include "tokens/ident.hpp"
 #include "visitor/type_visitor.hpp"
+#include "walk/walk.hpp"
 
 namespace kl {
 
@@ -23,16 +24,24 @@ void emit_trait_start(tok::TokenStream& out) {
   tok::emit_punct(out, ',');
 }
 
+// `__binding_<index>` at the call site: the name the pattern binds the
+// field to.
 tok::Ident binding_name(std::size_t index) {
-  std::string text = "__binding_";
-  text += std::to_string(index);
-  return tok::ident_new(text, tok::Span::call_site());
+  return tok::Ident{walk::binding_text(index), false, tok::Span::call_site()};
 }
 
 }  // namespace
 
 FieldConversion::FieldConversion(const BorrowParamMap& params, std::vector<syn::WherePredicate>& predicates)
-    : params_(params), predicates_(predicates), kl_(custom_lt("'kl")), kl_inner_(custom_lt("'kl_inner")) {}
+    : params_(params), predicates_(predicates), kl_(custom_lt("'kl")), kl_inner_(custom_lt("'kl_inner")) {
+  as_trait_.reserve(9);
+  tok::emit_ident(as_trait_, "as");
+  emit_trait_start(as_trait_);
+  call_.reserve(5);
+  tok::emit_punct_pair(call_, ">>");
+  tok::emit_punct_pair(call_, "::");
+  tok::emit_ident(call_, "kelp_lend");
+}
 
 // The target form is the type restated at `'kl`, the source form at
 // `'kl_inner` with the may-borrow parameters replaced; both are printed
@@ -76,12 +85,9 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   // <TARGET as kelplend::KelpLend<'kl, SOURCE>>::kelp_lend(__binding_N)
   tok::emit_punct(out, '<');
   emit_target(out);
-  tok::emit_ident(out, "as");
-  emit_trait_start(out);
+  out.append(as_trait_);
   emit_source(out);
-  tok::emit_punct_pair(out, ">>");
-  tok::emit_punct_pair(out, "::");
-  tok::emit_ident(out, "kelp_lend");
+  out.append(call_);
   tok::TokenStream arg;
   arg.push(binding_name(index));
   tok::emit_group(out, tok::Delimiter::Parenthesis, std::move(arg));

@@ -26,6 +26,9 @@ class FieldConversion {
   std::vector<syn::WherePredicate>& predicates_;
   syn::Lifetime kl_;
   syn::Lifetime kl_inner_;
+  // Runs of fixed trees, made once and copied into each value.
+  tok::TokenStream as_trait_;  // `as kelplend::KelpLend<'kl,`
+  tok::TokenStream call_;      // `>>::kelp_lend`
 };
 
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,

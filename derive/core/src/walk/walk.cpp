@@ -1,6 +1,7 @@
 #include "walk/walk.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "syntax/print.hpp"
@@ -40,13 +41,10 @@ VariantEntry make_entry(std::optional<tok::Ident> enclosing, const tok::Ident& n
                         const syn::Fields& fields) {
   VariantEntry entry{std::move(enclosing), name, fields.shape(), fields.list(), {}};
   entry.bindings.reserve(entry.fields.size());
-  std::string text = "__binding_";
   for (std::size_t k = 0; k < entry.fields.size(); ++k) {
     const syn::Field* field = entry.fields[k];
     const tok::Span at = tok::Span::located_at(tok::Span::call_site(), first_span(*field));
-    text.resize(10);
-    text += std::to_string(k);
-    entry.bindings.push_back(FieldBinding{field, k, tok::ident_new(text, at)});
+    entry.bindings.push_back(FieldBinding{field, k, tok::Ident{binding_text(k), false, at}});
   }
   return entry;
 }
@@ -78,6 +76,20 @@ syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item) {
     return tok::error_at(item.kind_kw.span, "unexpected unsupported untagged union");
   }
   return out;
+}
+
+std::string binding_text(std::size_t index) {
+  char digits[20];
+  char* const end = std::end(digits);
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + index % 10);
+    index /= 10;
+  } while (index != 0);
+  std::string text;
+  text.reserve(10 + static_cast<std::size_t>(end - p));
+  text.append("__binding_").append(p, end);
+  return text;
 }
 
 const std::vector<VariantEntry>& list_variants(const ItemStructure& s) { return s.variants; }
