@@ -4,6 +4,21 @@
 
 namespace kl::syn {
 
+std::optional<Op> peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next) {
+  std::uint32_t p = first;
+  const Entry* e = &c.entry(p);
+  Op out{op, {tok::Span::from_code(e->partner)}};
+  for (std::size_t i = 1; i < op.size(); ++i) {
+    if ((e->flags & Entry::joint) == 0) return std::nullopt;
+    p = c.after(p).next_pos();
+    e = &c.entry(p);
+    if (e->kind != Entry::Kind::Punct || e->ch != op[i]) return std::nullopt;
+    out.spans[i] = tok::Span::from_code(e->partner);
+  }
+  if (next) *next = c.after(p);
+  return out;
+}
+
 Result<Op> expect_op(Cursor& c, std::string_view op) {
   if (auto hit = peek_op(c, op, &c)) return *hit;
   return expected_error(c, {quoted(op)});

@@ -11,23 +11,18 @@
 
 namespace kl::syn {
 
+// The characters of `op` after its first, which is at `first`.
+std::optional<Op> peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next);
+
 // On a match, the operator with its spans; `next` (when given) receives the
 // cursor after it.
 inline std::optional<Op> peek_op(const Cursor& c, std::string_view op, Cursor* next = nullptr) {
-  std::uint32_t p = c.next_pos();
-  const Entry* e = &c.entry(p);
-  if (e->kind != Entry::Kind::Punct || e->ch != op[0]) return std::nullopt;
-  Op out{op, {}};
-  out.spans[0] = tok::Span::from_code(e->partner);
-  for (std::size_t i = 1; i < op.size(); ++i) {
-    if ((e->flags & Entry::joint) == 0) return std::nullopt;
-    p = c.after(p).next_pos();
-    e = &c.entry(p);
-    if (e->kind != Entry::Kind::Punct || e->ch != op[i]) return std::nullopt;
-    out.spans[i] = tok::Span::from_code(e->partner);
-  }
+  const std::uint32_t p = c.next_pos();
+  const Entry& e = c.entry(p);
+  if (e.kind != Entry::Kind::Punct || e.ch != op[0]) return std::nullopt;
+  if (op.size() > 1) return peek_op_rest(c, p, op, next);
   if (next) *next = c.after(p);
-  return out;
+  return Op{op, {tok::Span::from_code(e.partner)}};
 }
 
 inline bool peek_keyword(const Cursor& c, std::string_view kw) {

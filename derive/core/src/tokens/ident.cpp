@@ -34,9 +34,23 @@ constexpr auto keywords = std::to_array<std::string_view>({
 // integer against the keywords of its length.
 constexpr std::size_t longest_keyword = 8;
 
+// The characters of a word of at most eight, first in the lowest byte.
 constexpr std::uint64_t packed(std::string_view text) {
+  const auto at = [&](std::size_t i) {
+    return std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  };
   std::uint64_t v = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) v |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  switch (text.size()) {
+    case 8: v |= at(7); [[fallthrough]];
+    case 7: v |= at(6); [[fallthrough]];
+    case 6: v |= at(5); [[fallthrough]];
+    case 5: v |= at(4); [[fallthrough]];
+    case 4: v |= at(3); [[fallthrough]];
+    case 3: v |= at(2); [[fallthrough]];
+    case 2: v |= at(1); [[fallthrough]];
+    case 1: v |= at(0); break;
+    default: break;
+  }
   return v;
 }
 
