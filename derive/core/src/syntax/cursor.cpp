@@ -16,67 +16,60 @@ std::uint8_t word_flags(const tok::Ident& id) {
   return Entry::keyword | (path_word ? Entry::path_word : 0);
 }
 
-// Entries of a stream before flattening: its trees and those of its groups.
-std::size_t count_entries(const tok::TokenStream& stream) {
-  std::size_t n = 1;
-  std::vector<const tok::TokenStream*> todo{&stream};
-  while (!todo.empty()) {
-    const tok::TokenStream* s = todo.back();
-    todo.pop_back();
-    n += s->size();
-    for (const auto& tree : *s) {
-      if (const auto* g = std::get_if<tok::Group>(&tree)) {
-        ++n;
-        todo.push_back(&g->inner());
-      }
-    }
-  }
-  return n;
-}
-
 }  // namespace
 
 TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit) {
   nesting_.limit = limit;
-  entries_.reserve(count_entries(stream));
-  // Iterative flattening: deep nesting must not grow the call stack.
-  struct Frame {
-    const tok::TokenStream* stream;
-    std::size_t next;
-    std::uint32_t open;  // index of the Open entry, or UINT32_MAX at top level
-  };
-  std::vector<Frame> stack;
-  stack.push_back(Frame{&stream, 0, UINT32_MAX});
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next == top.stream->size()) {
-      if (top.open == UINT32_MAX) {
-        entries_.push_back(Entry{Entry::Kind::End, 0, 0, 0, nullptr});
-      } else {
-        Entry& open = entries_[top.open];
-        const auto close = static_cast<std::uint32_t>(entries_.size());
-        const auto kind = open.kind == Entry::Kind::NoneOpen ? Entry::Kind::NoneClose : Entry::Kind::Close;
-        open.partner = close;
-        entries_.push_back(Entry{kind, 0, 0, top.open, open.tree});
-      }
-      stack.pop_back();
+  entries_.reserve(2 * stream.size() + 16);
+  // Iterative flattening: deep nesting must not grow the call stack. While a
+  // group is open, its Open entry's `partner` holds the enclosing group's
+  // Open entry (`top` at the outermost level), which leads back to the
+  // enclosing stream; the group's own tree there tells where to resume.
+  constexpr std::uint32_t top = UINT32_MAX;
+  const tok::TokenStream* s = &stream;
+  std::size_t next = 0;
+  std::uint32_t open = top;
+  for (;;) {
+    if (next == s->size()) {
+      if (open == top) break;
+      const std::uint32_t close = static_cast<std::uint32_t>(entries_.size());
+      Entry& o = entries_[open];
+      const std::uint32_t enclosing = o.partner;
+      const tok::TokenTree* group_tree = o.tree;
+      const auto kind = o.kind == Entry::Kind::NoneOpen ? Entry::Kind::NoneClose : Entry::Kind::Close;
+      o.partner = close;
+      entries_.push_back(Entry{kind, 0, 0, open, group_tree});
+      open = enclosing;
+      s = open == top ? &stream : &std::get_if<tok::Group>(entries_[open].tree)->inner();
+      next = static_cast<std::size_t>(group_tree - &(*s)[0]) + 1;
       continue;
     }
-    const tok::TokenTree& tree = (*top.stream)[top.next++];
-    if (const auto* g = std::get_if<tok::Group>(&tree)) {
-      const auto open = static_cast<std::uint32_t>(entries_.size());
-      const auto kind = g->delimiter == Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open;
-      entries_.push_back(Entry{kind, 0, 0, 0, &tree});
-      stack.push_back(Frame{&g->inner(), 0, open});
-    } else if (const auto* i = std::get_if<tok::Ident>(&tree)) {
-      entries_.push_back(Entry{Entry::Kind::Ident, 0, word_flags(*i), 0, &tree});
-    } else if (const auto* p = std::get_if<tok::Punct>(&tree)) {
-      const std::uint8_t joint = p->spacing == tok::Spacing::Joint ? Entry::joint : 0;
-      entries_.push_back(Entry{Entry::Kind::Punct, p->ch, joint, p->span.code(), &tree});
-    } else {
-      entries_.push_back(Entry{Entry::Kind::Literal, 0, 0, 0, &tree});
+    const tok::TokenTree& tree = (*s)[next++];
+    switch (tree.index()) {
+      case 0: {
+        const auto& g = *std::get_if<tok::Group>(&tree);
+        const auto kind = g.delimiter == Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open;
+        entries_.push_back(Entry{kind, 0, 0, open, &tree});
+        open = static_cast<std::uint32_t>(entries_.size() - 1);
+        s = &g.inner();
+        next = 0;
+        break;
+      }
+      case 1:
+        entries_.push_back(Entry{Entry::Kind::Ident, 0, word_flags(*std::get_if<tok::Ident>(&tree)), 0, &tree});
+        break;
+      case 2: {
+        const auto& p = *std::get_if<tok::Punct>(&tree);
+        const std::uint8_t joint = p.spacing == tok::Spacing::Joint ? Entry::joint : 0;
+        entries_.push_back(Entry{Entry::Kind::Punct, p.ch, joint, p.span.code(), &tree});
+        break;
+      }
+      default:
+        entries_.push_back(Entry{Entry::Kind::Literal, 0, 0, 0, &tree});
+        break;
     }
   }
+  entries_.push_back(Entry{Entry::Kind::End, 0, 0, 0, nullptr});
 }
 
 Cursor TokenBuffer::begin() const {
