@@ -150,6 +150,10 @@ TEST(Rewrite, RestatedPrintingMatchesTheRewrittenType) {
     tok::TokenStream source;
     emit_replace_lifetime_and_type(source, ty, kl_inner, map);
     same(syn::print(replace_lifetime_and_type(ty, kl_inner, map)), source);
+    // The size used to reserve the output; expressions here sit in groups
+    // or print as one tree.
+    EXPECT_EQ(restated_size(ty), target.size()) << text;
+    EXPECT_EQ(restated_size(ty), source.size()) << text;
   }
 }
 

@@ -30,6 +30,12 @@ tok::Ident binding_name(std::size_t index) {
   return tok::Ident{walk::binding_text(index), false, tok::Span::call_site()};
 }
 
+tok::Group argument_group(std::size_t index) {
+  tok::TokenStream arg;
+  arg.push(binding_name(index));
+  return tok::make_group(tok::Delimiter::Parenthesis, std::move(arg));
+}
+
 }  // namespace
 
 FieldConversion::FieldConversion(const BorrowParamMap& params, std::vector<syn::WherePredicate>& predicates)
@@ -88,9 +94,28 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   out.append(as_trait_);
   emit_source(out);
   out.append(call_);
-  tok::TokenStream arg;
-  arg.push(binding_name(index));
-  tok::emit_group(out, tok::Delimiter::Parenthesis, std::move(arg));
+  out.push(argument(index));
+}
+
+// `(__binding_N)`. Group contents are immutable, so the variants of an enum
+// share the groups of their first fields.
+const tok::Group& FieldConversion::argument(std::size_t index) {
+  constexpr std::size_t shared = 64;
+  if (index >= shared) {
+    scratch_argument_ = argument_group(index);
+    return scratch_argument_;
+  }
+  while (arguments_.size() <= index) arguments_.push_back(argument_group(arguments_.size()));
+  return arguments_[index];
+}
+
+std::size_t FieldConversion::size(const syn::Field& field) const {
+  if (has_attr(field.attrs, "clone")) return 4;  // __binding_N . clone ()
+  const auto [type_param, lifetime] = check_type_for_parameters(field.ty, params_);
+  if (!type_param && !lifetime) return 2;  // * __binding_N
+  // `<`, `as kelplend::KelpLend<'kl,`, `>>::kelp_lend` and the argument
+  // around the two restated forms.
+  return 1 + as_trait_.size() + call_.size() + 1 + 2 * restated_size(field.ty);
 }
 
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,

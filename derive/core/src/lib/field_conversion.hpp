@@ -20,6 +20,8 @@ class FieldConversion {
 
   // Appends the value of `field` to `out`.
   void emit(tok::TokenStream& out, const syn::Field& field, std::size_t index);
+  // How many trees `emit` appends for `field` (a size for reserving).
+  std::size_t size(const syn::Field& field) const;
 
  private:
   const BorrowParamMap& params_;
@@ -29,6 +31,10 @@ class FieldConversion {
   // Runs of fixed trees, made once and copied into each value.
   tok::TokenStream as_trait_;  // `as kelplend::KelpLend<'kl,`
   tok::TokenStream call_;      // `>>::kelp_lend`
+  std::vector<tok::Group> arguments_;  // `(__binding_N)` by index
+  tok::Group scratch_argument_;
+
+  const tok::Group& argument(std::size_t index);
 };
 
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,

@@ -96,6 +96,45 @@ class Restater {
   const BorrowParamMap* map_;
 };
 
+// Counts the trees a type prints at its top level: a group counts as one,
+// its contents not at all. As the restating printer prints a lifetime as two
+// trees and a replaced parameter as one, the count holds for both restated
+// forms; an expression counts as one, which is what most lengths and const
+// arguments print.
+class TopLevelCounter {
+ public:
+  template <class T>
+  void operator()(T&& x) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, syn::Lifetime>) {
+      count += 2;
+    } else if constexpr (std::is_same_v<U, syn::Expr>) {
+      ++count;
+    } else if constexpr (std::is_same_v<U, syn::Op>) {
+      count += x.text.size();
+    } else if constexpr (std::is_same_v<U, tok::Ident> || std::is_same_v<U, tok::Literal> ||
+                         std::is_same_v<U, tok::Group> || std::is_same_v<U, tok::Punct>) {
+      ++count;
+    } else if constexpr (std::is_same_v<U, tok::TokenStream>) {
+      count += x.size();
+    } else if constexpr (std::is_same_v<U, std::monostate>) {
+    } else if constexpr (syn::detail::is_optional<U>::value || syn::detail::is_box<U>::value) {
+      if (x) (*this)(*x);
+    } else if constexpr (syn::detail::is_vector<U>::value) {
+      for (const auto& e : x) (*this)(e);
+    } else {
+      U::each(x, *this);
+    }
+  }
+
+  template <class F>
+  void group(const syn::Delim&, F&&) {
+    ++count;
+  }
+
+  std::size_t count = 0;
+};
+
 }  // namespace
 
 syn::Lifetime custom_lt(std::string_view text) {
@@ -136,6 +175,12 @@ void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, 
                                     const BorrowParamMap& map) {
   Restater r(out, lt, &map);
   r(ty);
+}
+
+std::size_t restated_size(const syn::Type& ty) {
+  TopLevelCounter c;
+  c(ty);
+  return c.count;
 }
 
 }  // namespace kl

@@ -2,6 +2,7 @@
 // Restating a field type at another lifetime: every lifetime replaced by one
 // given lifetime and, for the source side, every may-borrow type parameter
 // replaced by its replacement name. The type handed in is never changed.
+#include <cstddef>
 #include <string_view>
 #include <utility>
 
@@ -47,5 +48,9 @@ syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const
 void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt);
 void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
                                     const BorrowParamMap& map);
+
+// How many trees those two append, exactly unless the type holds an
+// expression (array lengths, const arguments): a size for reserving.
+std::size_t restated_size(const syn::Type& ty);
 
 }  // namespace kl

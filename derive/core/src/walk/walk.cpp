@@ -1,6 +1,5 @@
 #include "walk/walk.hpp"
 
-#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -140,19 +139,17 @@ tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body) {
   return out;
 }
 
-tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
+namespace {
+
+// `construct_variant` with the constructor's list reserved for `trees`.
+tok::TokenStream construct_reserved(const VariantEntry& v, FieldEmitter field, std::size_t trees) {
   tok::TokenStream out;
   out.reserve(4);
   emit_path(out, v);
   if (v.shape == syn::FieldShape::Unit) return out;
   tok::TokenStream inner;
-  // A name, a colon, a comma and a value of up to twenty trees per field. A
-  // long list is sized again from its first fields, so that it is not copied
-  // as it doubles (which touches fresh memory several times its final size).
-  const std::size_t n = v.fields.size();
-  constexpr std::size_t sample = 16;
-  inner.reserve(std::min(n, sample) * 24);
-  for (std::size_t k = 0; k < n; ++k) {
+  inner.reserve(trees);
+  for (std::size_t k = 0; k < v.fields.size(); ++k) {
     const syn::Field& f = *v.fields[k];
     if (v.shape == syn::FieldShape::Named) {
       inner.push(*f.name);
@@ -160,10 +157,27 @@ tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
     }
     field(inner, f, k);
     tok::emit_punct(inner, ',');
-    if (k + 1 == sample && n > 2 * sample) inner.reserve(inner.size() / sample * (n + n / 8));
   }
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
   return out;
+}
+
+// A name and a colon before each value, a comma after it.
+std::size_t punctuation_trees(const VariantEntry& v) {
+  return v.fields.size() * (v.shape == syn::FieldShape::Named ? 3 : 1);
+}
+
+}  // namespace
+
+tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
+  // A guess of a few trees per value.
+  return construct_reserved(v, field, punctuation_trees(v) + 4 * v.fields.size());
+}
+
+tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field, FieldSize size) {
+  std::size_t trees = punctuation_trees(v);
+  for (std::size_t k = 0; k < v.fields.size(); ++k) trees += size(*v.fields[k], k);
+  return construct_reserved(v, field, trees);
 }
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldProducer field) {

@@ -83,6 +83,9 @@ using BodyProducer = FunctionRef<tok::TokenStream(const VariantEntry&)>;
 using FieldProducer = FunctionRef<tok::TokenStream(const syn::Field&, std::size_t)>;
 // As `FieldProducer`, appending the value to the stream it is given.
 using FieldEmitter = FunctionRef<void(tok::TokenStream&, const syn::Field&, std::size_t)>;
+// How many trees the emitter will append for a field and its index, so that
+// the constructor is reserved once.
+using FieldSize = FunctionRef<std::size_t(const syn::Field&, std::size_t)>;
 
 // `pattern => { body }` for every entry, without separators.
 tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body);
@@ -90,5 +93,6 @@ tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body);
 // `Enum::Variant { a: E0, }`, `Name(E0,)`, `Name`.
 tok::TokenStream construct_variant(const VariantEntry& v, FieldProducer field);
 tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field);
+tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field, FieldSize size);
 
 }  // namespace kl::walk
