@@ -33,7 +33,11 @@ constexpr std::uint8_t status_panic = 1;
 // Input span indices must leave room for `Span::input`'s encoding.
 constexpr std::uint32_t max_span_count = 0x7fffffffu;
 
-constexpr std::string_view punct_chars = "!#$%&'*+,-./:;<=>?@^|~";
+constexpr auto punct_table = [] {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
 
 void put_u32(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
@@ -91,6 +95,7 @@ class Writer {
 
 bool valid_utf8(std::string_view s) {
   std::size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;  // the usual, all ASCII
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
     std::size_t n = 0;
@@ -167,12 +172,14 @@ class Reader {
   }
 
   bool flag(bool& v, std::string_view name) {
+    if (!failed() && pos_ < bytes_.size() && bytes_[pos_] <= 1) {
+      v = bytes_[pos_++] == 1;
+      return true;
+    }
     const std::size_t at = pos_;
     std::uint8_t b = 0;
     if (!u8(b)) return false;
-    if (b > 1) return fail_at(at, "bad " + std::string(name) + " " + std::to_string(b));
-    v = b == 1;
-    return true;
+    return fail_at(at, "bad " + std::string(name) + " " + std::to_string(b));
   }
 
   bool text(std::string& out, std::string_view name) {
@@ -320,7 +327,7 @@ std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_op
         std::uint8_t ch = 0;
         bool joint = false;
         if (!r.u8(ch)) return std::nullopt;
-        if (ch == 0 || punct_chars.find(static_cast<char>(ch)) == std::string_view::npos) {
+        if (!punct_table[ch]) {
           r.fail_at(cat, "bad punctuation character " + std::to_string(ch));
           return std::nullopt;
         }
