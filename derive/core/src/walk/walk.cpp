@@ -127,8 +127,8 @@ tok::TokenStream variant_pattern(const VariantEntry& v) {
 
 tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body) {
   tok::TokenStream out;
-  // Path (up to three trees), pattern group, `=>` and the body group.
-  out.reserve(list_variants(s).size() * 7);
+  // Path (up to four trees), pattern group, `=>` and the body group.
+  out.reserve(list_variants(s).size() * 8);
   for (const VariantEntry& v : list_variants(s)) {
     // The pattern is made before the body producer runs.
     emit_pattern(out, v);
@@ -144,7 +144,7 @@ namespace {
 // `construct_variant` with the constructor's list reserved for `trees`.
 tok::TokenStream construct_reserved(const VariantEntry& v, FieldEmitter field, std::size_t trees) {
   tok::TokenStream out;
-  out.reserve(4);
+  out.reserve(5);  // `Enum::Variant` and a group
   emit_path(out, v);
   if (v.shape == syn::FieldShape::Unit) return out;
   tok::TokenStream inner;
