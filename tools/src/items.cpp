@@ -209,7 +209,7 @@ class Scanner {
     if (!call_site && !all_) return;
 
     FoundItem item;
-    item.name = name != nullptr ? name->printed() : keyword.text;
+    item.name = name != nullptr ? name->printed() : std::string(keyword.text);
     item.call_site_first = call_site ? call_site->first : keyword.span;
     item.call_site_last = call_site ? call_site->second : keyword.span;
     // Outer attributes come first, each as `#` and a bracket group.

@@ -1,6 +1,10 @@
 #include "tokens/token.hpp"
 
+#include <ostream>
+
 namespace kl::tok {
+
+std::ostream& operator<<(std::ostream& out, const IdentText& text) { return out << text.view(); }
 
 Span span_of_tree(const TokenTree& tree) {
   return std::visit([](const auto& t) { return t.span; }, tree);
