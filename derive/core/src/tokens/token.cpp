@@ -1,5 +1,7 @@
 #include "tokens/token.hpp"
 
+#include <algorithm>
+#include <array>
 #include <ostream>
 
 namespace kl::tok {
@@ -10,24 +12,55 @@ Span span_of_tree(const TokenTree& tree) {
   return std::visit([](const auto& t) { return t.span; }, tree);
 }
 
+namespace {
+
+// Group streams whose last owner is going, a few in place, more on the heap.
+class PendingStreams {
+ public:
+  void push(std::shared_ptr<const TokenStream> s) {
+    if (in_place_ < near_.size())
+      near_[in_place_++] = std::move(s);
+    else
+      far_.push_back(std::move(s));
+  }
+  std::shared_ptr<const TokenStream> pop() {
+    if (!far_.empty()) {
+      std::shared_ptr<const TokenStream> s = std::move(far_.back());
+      far_.pop_back();
+      return s;
+    }
+    return std::move(near_[--in_place_]);
+  }
+  bool empty() const { return in_place_ == 0 && far_.empty(); }
+
+ private:
+  std::array<std::shared_ptr<const TokenStream>, 8> near_;
+  std::size_t in_place_ = 0;
+  std::vector<std::shared_ptr<const TokenStream>> far_;
+};
+
+bool owns_alone(const TokenTree& t) {
+  const auto* g = std::get_if<Group>(&t);
+  return g != nullptr && g->stream.use_count() == 1;
+}
+
+}  // namespace
+
 TokenStream::~TokenStream() {
   // A group stream owned only here is kept alive by a second reference
   // while its owner goes, so no destructor ever finds a uniquely owned child
   // below it: each level is released from this loop.
-  std::vector<std::shared_ptr<const TokenStream>> pending;
-  auto take_unique_children = [&pending](const TokenStream& s) {
-    for (const auto& t : s.trees_) {
-      const auto* g = std::get_if<Group>(&t);
-      if (g != nullptr && g->stream.use_count() == 1) pending.push_back(g->stream);
-    }
-  };
-  take_unique_children(*this);
-  if (pending.empty()) return;
-  trees_.clear();
+  auto first = std::find_if(trees_.begin(), trees_.end(), owns_alone);
+  if (first == trees_.end()) return;
+  PendingStreams pending;
+  // This stream's own trees are going: their streams are moved out.
+  for (auto it = first; it != trees_.end(); ++it)
+    if (owns_alone(*it)) pending.push(std::move(std::get_if<Group>(&*it)->stream));
   while (!pending.empty()) {
-    std::shared_ptr<const TokenStream> s = std::move(pending.back());
-    pending.pop_back();
-    if (s.use_count() == 1) take_unique_children(*s);
+    const std::shared_ptr<const TokenStream> s = pending.pop();
+    if (s.use_count() != 1) continue;
+    for (const auto& t : s->trees_)
+      if (owns_alone(t)) pending.push(std::get_if<Group>(&t)->stream);
   }
 }
 
