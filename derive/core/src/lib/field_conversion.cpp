@@ -26,9 +26,7 @@ void emit_trait_start(tok::TokenStream& out) {
 
 // `__binding_<index>` at the call site: the name the pattern binds the
 // field to.
-tok::Ident binding_name(std::size_t index) {
-  return tok::Ident{walk::binding_text(index), false, tok::Span::call_site()};
-}
+tok::Ident binding_name(std::size_t index) { return walk::binding_ident(index, tok::Span::call_site()); }
 
 tok::Group argument_group(std::size_t index) {
   tok::TokenStream arg;

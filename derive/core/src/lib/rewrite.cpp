@@ -74,7 +74,7 @@ class Restater {
  private:
   // As `ReplaceLifetimeAndTy::fold_type_path` decides.
   const tok::Ident* replacement(const syn::TypePath& p) const {
-    if (!map_ || p.qself) return nullptr;
+    if (!map_ || map_->empty() || p.qself) return nullptr;
     const tok::Ident* id = p.path.single_ident();
     if (!id) return nullptr;
     auto it = map_->find(*id);

@@ -24,7 +24,7 @@ class TypeVisitor : public syn::Visit {
 
   // A type parameter counts only as a whole path: `T`, not `T::Assoc`.
   void visit_type_path(const syn::TypePath& p) override {
-    if (const tok::Ident* id = p.path.single_ident()) {
+    if (const tok::Ident* id = param_map.empty() ? nullptr : p.path.single_ident()) {
       if (auto it = param_map.find(*id); it != param_map.end()) {
         saw_type_param = true;
         if (it->second) saw_lifetime = true;

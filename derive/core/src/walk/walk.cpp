@@ -1,5 +1,6 @@
 #include "walk/walk.hpp"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -43,7 +44,7 @@ VariantEntry make_entry(std::optional<tok::Ident> enclosing, const tok::Ident& n
   for (std::size_t k = 0; k < entry.fields.size(); ++k) {
     const syn::Field* field = entry.fields[k];
     const tok::Span at = tok::Span::located_at(tok::Span::call_site(), first_span(*field));
-    entry.bindings.push_back(FieldBinding{field, k, tok::Ident{binding_text(k), false, at}});
+    entry.bindings.push_back(FieldBinding{field, k, binding_ident(k, at)});
   }
   return entry;
 }
@@ -77,18 +78,18 @@ syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item) {
   return out;
 }
 
-std::string binding_text(std::size_t index) {
-  char digits[20];
-  char* const end = std::end(digits);
+tok::Ident binding_ident(std::size_t index, tok::Span span) {
+  constexpr std::string_view prefix = "__binding_";
+  char text[prefix.size() + 20];
+  char* const end = std::end(text);
   char* p = end;
   do {
     *--p = static_cast<char>('0' + index % 10);
     index /= 10;
   } while (index != 0);
-  std::string text;
-  text.reserve(10 + static_cast<std::size_t>(end - p));
-  text.append("__binding_").append(p, end);
-  return text;
+  p -= prefix.size();
+  std::copy(prefix.begin(), prefix.end(), p);
+  return tok::Ident{std::string_view(p, static_cast<std::size_t>(end - p)), false, span};
 }
 
 const std::vector<VariantEntry>& list_variants(const ItemStructure& s) { return s.variants; }

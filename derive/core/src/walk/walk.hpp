@@ -6,7 +6,6 @@
 // constructor expressions that rebuild an entry from one value per field.
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -43,7 +42,7 @@ syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item);
 
 // `__binding_<index>`, the index in decimal: the name of a field's binding,
 // which anything that knows the index can form.
-std::string binding_text(std::size_t index);
+tok::Ident binding_ident(std::size_t index, tok::Span span);
 
 const std::vector<VariantEntry>& list_variants(const ItemStructure& s);
 const std::vector<FieldBinding>& list_bindings(const VariantEntry& v);
