@@ -60,7 +60,7 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
   tok::TokenStream arms = walk::emit_match_arms(structure, [&](const walk::VariantEntry& v) {
     return walk::construct_variant(
         v, [&](tok::TokenStream& out, const syn::Field& field, std::size_t index) { conversion.emit(out, field, index); },
-        [&](const syn::Field& field, std::size_t) { return conversion.size(field); });
+        [&](const syn::Field& field, std::size_t index) { return conversion.size(field, index); });
   });
 
   const std::string_view target_lifetime = lifetime_count == 1 ? "'kl" : "";

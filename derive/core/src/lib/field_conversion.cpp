@@ -56,7 +56,10 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
     emit_replace_lifetime_and_type(s, field.ty, kl_inner_, params_);
   };
 
-  if (has_attr(field.attrs, "clone")) {
+  const Decision d =
+      index < sized_.size() && sized_[index].first == &field ? sized_[index].second : decide(field);
+
+  if (d.kind == Decision::Clone) {
     out.push(binding_name(index));
     tok::emit_punct(out, '.');
     tok::emit_ident(out, "clone");
@@ -64,15 +67,13 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
     return;
   }
 
-  const auto [type_param, lifetime] = check_type_for_parameters(field.ty, params_);
-
-  if (type_param) {
+  if (d.type_param) {
     // TARGET: kelplend::KelpLend<'kl, SOURCE or TARGET>
     tok::TokenStream pred;
     emit_target(pred);
     tok::emit_punct(pred, ':');
     emit_trait_start(pred);
-    if (lifetime)
+    if (d.lifetime)
       emit_source(pred);
     else
       emit_target(pred);
@@ -80,7 +81,7 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
     predicates_.push_back(syn::parse_back_where_predicate(pred));
   }
 
-  if (!type_param && !lifetime) {
+  if (d.kind == Decision::Copy) {
     tok::emit_punct(out, '*');
     out.push(binding_name(index));
     return;
@@ -107,10 +108,23 @@ const tok::Group& FieldConversion::argument(std::size_t index) {
   return arguments_[index];
 }
 
-std::size_t FieldConversion::size(const syn::Field& field) const {
-  if (has_attr(field.attrs, "clone")) return 4;  // __binding_N . clone ()
+// A marked field is cloned and its type not scanned; a type that mentions
+// neither a type parameter nor a lifetime is copied.
+FieldConversion::Decision FieldConversion::decide(const syn::Field& field) const {
+  if (has_attr(field.attrs, "clone")) return {Decision::Clone, false, false};
   const auto [type_param, lifetime] = check_type_for_parameters(field.ty, params_);
-  if (!type_param && !lifetime) return 2;  // * __binding_N
+  return {type_param || lifetime ? Decision::Call : Decision::Copy, type_param, lifetime};
+}
+
+std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
+  if (index == 0) sized_.clear();
+  const Decision d = decide(field);
+  if (index == sized_.size()) sized_.emplace_back(&field, d);
+  switch (d.kind) {
+    case Decision::Clone: return 4;  // __binding_N . clone ()
+    case Decision::Copy: return 2;   // * __binding_N
+    case Decision::Call: break;
+  }
   // `<`, `as kelplend::KelpLend<'kl,`, `>>::kelp_lend` and the argument
   // around the two restated forms.
   return 1 + as_trait_.size() + call_.size() + 1 + 2 * restated_size(field.ty);

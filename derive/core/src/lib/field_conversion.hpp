@@ -4,6 +4,8 @@
 // of the reference, or a call of `KelpLend::kelp_lend`. A field whose type
 // mentions a type parameter adds the where-predicate that call needs.
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "lib/borrow_param_map.hpp"
@@ -20,8 +22,10 @@ class FieldConversion {
 
   // Appends the value of `field` to `out`.
   void emit(tok::TokenStream& out, const syn::Field& field, std::size_t index);
-  // How many trees `emit` appends for `field` (a size for reserving).
-  std::size_t size(const syn::Field& field) const;
+  // How many trees `emit` appends for `field` (a size for reserving). The
+  // fields of a variant are sized in order before they are emitted, and
+  // `emit` reuses what sizing decided.
+  std::size_t size(const syn::Field& field, std::size_t index);
 
  private:
   const BorrowParamMap& params_;
@@ -33,6 +37,16 @@ class FieldConversion {
   tok::TokenStream call_;      // `>>::kelp_lend`
   std::vector<tok::Group> arguments_;  // `(__binding_N)` by index
   tok::Group scratch_argument_;
+
+  // How a field is converted: cloned, copied, or through the trait, with
+  // the scan of its type.
+  struct Decision {
+    enum Kind : std::uint8_t { Clone, Copy, Call } kind;
+    bool type_param;
+    bool lifetime;
+  };
+  Decision decide(const syn::Field& field) const;
+  std::vector<std::pair<const syn::Field*, Decision>> sized_;  // by index, the variant sized last
 
   const tok::Group& argument(std::size_t index);
 };
