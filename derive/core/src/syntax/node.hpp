@@ -53,6 +53,7 @@ template <class T>
 class Box {
  public:
   Box() = default;
+  Box(std::nullopt_t) {}  // NOLINT
   Box(T value) : p_(std::make_unique<T>(std::move(value))) {}  // NOLINT
   Box(const Box& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
   Box(Box&&) noexcept = default;

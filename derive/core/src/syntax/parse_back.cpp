@@ -33,9 +33,10 @@ TypeParam parse_back_type_param(const tok::TokenStream& stream) {
 
 TypePath parse_back_type_path(const tok::TokenStream& stream) {
   return parse_whole<TypePath>(stream, [](Cursor& c) -> Result<TypePath> {
-    std::optional<QSelf> qself;
+    Box<QSelf> qself;
     if (peek_op(c, "<")) {
-      KL_TRY(qself, parse_qself(c));
+      KL_TRY(QSelf q, parse_qself(c));
+      qself = Box<QSelf>(std::move(q));
       if (!peek_op(c, "::")) return expected_error(c, {quoted("::")});
     }
     KL_TRY(Path path, parse_path(c, PathStyle::Type));

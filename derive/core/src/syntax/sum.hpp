@@ -17,6 +17,11 @@
 
 namespace kl::syn {
 
+template <class T>
+class Box;
+
+// An alternative may be boxed (`Box<T>`) to keep a rare large form from
+// sizing every value; it is still made from, and asked for as, a `T`.
 template <class... Ts>
 class Sum {
   static_assert(sizeof...(Ts) > 0 && sizeof...(Ts) < 256);
@@ -32,12 +37,18 @@ class Sum {
   }
   template <class T>
   static constexpr bool holds_type = (std::is_same_v<T, Ts> || ...);
+  template <class T>
+  static constexpr bool holds_boxed = !holds_type<T> && (std::is_same_v<Box<T>, Ts> || ...);
 
   // The first alternative, value-initialised.
   Sum() : index_(0) { ::new (static_cast<void*>(storage_)) typename First<Ts...>::type(); }
   template <class T, class U = std::remove_cvref_t<T>, std::enable_if_t<holds_type<U>, int> = 0>
   Sum(T&& value) : index_(static_cast<std::uint8_t>(index_of<U>())) {  // NOLINT
     ::new (static_cast<void*>(storage_)) U(std::forward<T>(value));
+  }
+  template <class T, class U = std::remove_cvref_t<T>, std::enable_if_t<holds_boxed<U>, int> = 0>
+  Sum(T&& value) : index_(static_cast<std::uint8_t>(index_of<Box<U>>())) {  // NOLINT
+    ::new (static_cast<void*>(storage_)) Box<U>(U(std::forward<T>(value)));
   }
   Sum(const Sum& o) : index_(o.index_) {
     o.apply([&](const auto& alt) { construct(alt); });
@@ -63,11 +74,21 @@ class Sum {
 
   template <class T>
   T* get_if() {
-    return index_ == index_of<T>() ? std::launder(reinterpret_cast<T*>(storage_)) : nullptr;
+    if constexpr (holds_boxed<T>) {
+      Box<T>* b = get_if<Box<T>>();
+      return b != nullptr ? &**b : nullptr;
+    } else {
+      return index_ == index_of<T>() ? std::launder(reinterpret_cast<T*>(storage_)) : nullptr;
+    }
   }
   template <class T>
   const T* get_if() const {
-    return index_ == index_of<T>() ? std::launder(reinterpret_cast<const T*>(storage_)) : nullptr;
+    if constexpr (holds_boxed<T>) {
+      const Box<T>* b = get_if<Box<T>>();
+      return b != nullptr ? &**b : nullptr;
+    } else {
+      return index_ == index_of<T>() ? std::launder(reinterpret_cast<const T*>(storage_)) : nullptr;
+    }
   }
 
   // Calls `f` with the alternative held.

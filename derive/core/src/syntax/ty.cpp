@@ -119,7 +119,7 @@ Result<Type> parse_qualified_path(Cursor& c, bool allow_plus) {
   KL_TRY(QSelf qself, parse_qself(c));
   if (!peek_op(c, "::")) return expected_error(c, {quoted("::")});
   KL_TRY(Path rest, parse_path(c, PathStyle::Type));
-  return finish_path_type(c, std::move(qself), std::move(rest), allow_plus);
+  return finish_path_type(c, Box<QSelf>(std::move(qself)), std::move(rest), allow_plus);
 }
 
 // The parameters of a function pointer, inside its parentheses.
@@ -306,7 +306,7 @@ bool peek_type_start(const Cursor& c) {
   }
 }
 
-Result<Type> finish_path_type(Cursor& c, std::optional<QSelf> qself, Path path, bool allow_plus) {
+Result<Type> finish_path_type(Cursor& c, Box<QSelf> qself, Path path, bool allow_plus) {
   if (!qself && has_no_args(path)) {
     Cursor after_bang;
     if (auto bang = peek_op(c, "!", &after_bang)) {

@@ -13,7 +13,7 @@
 namespace kl::syn {
 
 struct TypePath {
-  std::optional<QSelf> qself;
+  Box<QSelf> qself;
   Path path;
   static void each(auto& s, auto&& f) {
     f(s.qself);
@@ -192,7 +192,8 @@ struct TypeGroup {
   }
 };
 
-KL_SUM(TypeKind, TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTuple, TypeParen, TypeBareFn, TypeTraitObject, TypeImplTrait, TypeNever, TypeInfer, TypeMacro, TypeGroup);
+// Function pointers are rare and large: boxed.
+KL_SUM(TypeKind, TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTuple, TypeParen, Box<TypeBareFn>, TypeTraitObject, TypeImplTrait, TypeNever, TypeInfer, TypeMacro, TypeGroup);
 
 struct Type {
   TypeKind v;

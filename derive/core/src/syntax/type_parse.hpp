@@ -23,7 +23,7 @@ bool peek_type_start(const Cursor& c);
 // After a (possibly qualified) path in type position: a macro invocation
 // `path!(...)`, a bare trait object `Path + Bound` (when `+` is allowed), or
 // the path type itself.
-Result<Type> finish_path_type(Cursor& c, std::optional<QSelf> qself, Path path, bool allow_plus);
+Result<Type> finish_path_type(Cursor& c, Box<QSelf> qself, Path path, bool allow_plus);
 
 // generics.cpp
 // Tokens that can begin a type-parameter bound.

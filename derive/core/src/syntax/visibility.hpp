@@ -24,7 +24,8 @@ struct VisRestricted {
   }
 };
 
-KL_SUM(VisibilityKind, std::monostate, tok::Ident, VisRestricted);
+// Restricted visibility is rare and large: boxed.
+KL_SUM(VisibilityKind, std::monostate, tok::Ident, Box<VisRestricted>);
 
 struct Visibility {
   // Inherited, `pub`, or restricted.
