@@ -90,9 +90,9 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   // <TARGET as kelplend::KelpLend<'kl, SOURCE>>::kelp_lend(__binding_N)
   tok::emit_punct(out, '<');
   emit_target(out);
-  out.append(as_trait_);
+  tok::emit_tokens(out, as_trait_);
   emit_source(out);
-  out.append(call_);
+  tok::emit_tokens(out, call_);
   out.push(argument(index));
 }
 

@@ -7,16 +7,56 @@
 #include "syntax/print.hpp"
 #include "syntax/traits.hpp"
 #include "tokens/build.hpp"
+#include "tokens/panic.hpp"
 
 namespace kl {
 
 namespace {
 
+// The rarer forms of a field type: arrays (their lengths are expressions),
+// function pointers, trait objects, `impl` types, macros; const arguments,
+// associated constants and constraints; `Fn(A) -> B` arguments. The walks
+// below hand a node holding one on whole to the rewriting walk and print
+// what it gives, so that they are stamped out for the common forms only.
+template <class N>
+constexpr bool handed_on =
+    std::is_same_v<N, syn::TypeArray> || std::is_same_v<N, syn::TypeBareFn> ||
+    std::is_same_v<N, syn::TypeTraitObject> || std::is_same_v<N, syn::TypeImplTrait> ||
+    std::is_same_v<N, syn::TypeMacro> || std::is_same_v<N, syn::ConstArg> ||
+    std::is_same_v<N, syn::AssocConst> || std::is_same_v<N, syn::Constraint> ||
+    std::is_same_v<N, syn::ParenthesizedArgs>;
+
+template <class A>
+struct unboxed {
+  using type = A;
+};
+template <class A>
+struct unboxed<syn::Box<A>> {
+  using type = A;
+};
+
+// Whether the alternative a node holds is one of the forms handed on.
+template <class Kind>
+bool holds_handed_on(const Kind& k) {
+  bool on = false;
+  k.visit([&](const auto& alt) { on = handed_on<typename unboxed<std::remove_cvref_t<decltype(alt)>>::type>; });
+  return on;
+}
+bool hands_on(const syn::Type& t) { return holds_handed_on(t.v); }
+bool hands_on(const syn::GenericArgument& a) { return holds_handed_on(a.v); }
+bool hands_on(const syn::PathSegment& s) { return holds_handed_on(s.args); }
+template <class N>
+constexpr bool may_hand_on =
+    std::is_same_v<N, syn::Type> || std::is_same_v<N, syn::GenericArgument> || std::is_same_v<N, syn::PathSegment>;
+
+syn::Type fold_node(syn::Fold& f, const syn::Type& n) { return f.fold_type(n); }
+syn::GenericArgument fold_node(syn::Fold& f, const syn::GenericArgument& n) { return f.fold_generic_argument(n); }
+syn::PathSegment fold_node(syn::Fold& f, const syn::PathSegment& n) { return f.fold_path_segment(n); }
+
 // Prints a type as the rewriting walks would rewrite it, without building
 // the rewritten copy: every lifetime the type holds prints as the given one
 // and, with a map, a type path that is exactly a may-borrow parameter prints
-// as its replacement. Expressions inside the type (array lengths, const
-// arguments) are rare; they are rewritten by the walk itself and printed.
+// as its replacement.
 class Restater {
  public:
   Restater(tok::TokenStream& out, const syn::Lifetime& lt, const BorrowParamMap* map)
@@ -37,8 +77,18 @@ class Restater {
         out_->push(*r);
       else
         U::each(x, *this);
-    } else if constexpr (std::is_same_v<U, syn::Expr>) {
-      emit_rewritten(x);
+    } else if constexpr (may_hand_on<U>) {
+      if (!hands_on(x)) {
+        U::each(x, *this);
+      } else if (map_) {
+        ReplaceLifetimeAndTy r(*map_, lt_);
+        syn::emit_node(*out_, fold_node(r, x));
+      } else {
+        ReplaceLifetime r(lt_);
+        syn::emit_node(*out_, fold_node(r, x));
+      }
+    } else if constexpr (handed_on<U>) {
+      panic("a rare type form reached the restating printer");
     } else if constexpr (std::is_same_v<U, syn::Op>) {
       for (std::size_t i = 0; i < x.text.size(); ++i) {
         const auto spacing = i + 1 < x.text.size() ? tok::Spacing::Joint : tok::Spacing::Alone;
@@ -81,26 +131,15 @@ class Restater {
     return it != map_->end() && it->second ? &*it->second : nullptr;
   }
 
-  void emit_rewritten(const syn::Expr& e) {
-    if (map_) {
-      ReplaceLifetimeAndTy r(*map_, lt_);
-      syn::emit_node(*out_, r.fold_expr(e));
-    } else {
-      ReplaceLifetime r(lt_);
-      syn::emit_node(*out_, r.fold_expr(e));
-    }
-  }
-
   tok::TokenStream* out_;
   const syn::Lifetime& lt_;
   const BorrowParamMap* map_;
 };
 
 // Counts the trees a type prints at its top level: a group counts as one,
-// its contents not at all. As the restating printer prints a lifetime as two
-// trees and a replaced parameter as one, the count holds for both restated
-// forms; an expression counts as one, which is what most lengths and const
-// arguments print.
+// its contents not at all. The rewriting keeps the count (a lifetime prints
+// as two trees, a replaced parameter as one, as before), so it holds for both
+// restated forms.
 class TopLevelCounter {
  public:
   template <class T>
@@ -108,8 +147,13 @@ class TopLevelCounter {
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, syn::Lifetime>) {
       count += 2;
-    } else if constexpr (std::is_same_v<U, syn::Expr>) {
-      ++count;
+    } else if constexpr (may_hand_on<U>) {
+      if (hands_on(x))
+        count += syn::print(x).size();
+      else
+        U::each(x, *this);
+    } else if constexpr (handed_on<U>) {
+      panic("a rare type form reached the tree count");
     } else if constexpr (std::is_same_v<U, syn::Op>) {
       count += x.text.size();
     } else if constexpr (std::is_same_v<U, tok::Ident> || std::is_same_v<U, tok::Literal> ||
