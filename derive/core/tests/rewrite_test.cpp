@@ -132,6 +132,8 @@ TEST(Rewrite, RestatedPrintingMatchesTheRewrittenType) {
       "Foo<{ N }, 'a, M, Item = M, C: Bound<'a>>",
       "Box<dyn Fn(&M) -> M + Send + 'a>",
       "(!, _, ((M)))",
+      "<F as Fn(&'a M) -> M>::Output",
+      "Vec<[&'a M; 4]>",
   };
   const BorrowParamMap map = params();
   syn::Lifetime kl = custom_lt("'kl");
