@@ -1,6 +1,8 @@
 #include "syntax/cursor.hpp"
 
+#include <array>
 #include <utility>
+#include <vector>
 
 #include "tokens/ident.hpp"
 
@@ -16,11 +18,42 @@ std::uint8_t word_flags(const tok::Ident& id) {
   return Entry::keyword | (path_word ? Entry::path_word : 0);
 }
 
+// Entries for a stream: its trees at every depth, a group counting once for
+// each delimiter, and the end.
+std::size_t count_entries(const tok::TokenStream& stream) {
+  std::size_t n = 1;
+  // Streams still to count: a few in place, more (deep input) on the heap.
+  std::array<const tok::TokenStream*, 32> near;
+  std::size_t in_place = 0;
+  std::vector<const tok::TokenStream*> far;
+  const tok::TokenStream* s = &stream;
+  for (;;) {
+    n += s->size();
+    for (const auto& tree : *s) {
+      if (const auto* g = std::get_if<tok::Group>(&tree)) {
+        ++n;
+        if (in_place < near.size())
+          near[in_place++] = &g->inner();
+        else
+          far.push_back(&g->inner());
+      }
+    }
+    if (!far.empty()) {
+      s = far.back();
+      far.pop_back();
+    } else if (in_place > 0) {
+      s = near[--in_place];
+    } else {
+      return n;
+    }
+  }
+}
+
 }  // namespace
 
 TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit) {
   nesting_.limit = limit;
-  entries_.reserve(2 * stream.size() + 16);
+  entries_.reserve(count_entries(stream));
   // Iterative flattening: deep nesting must not grow the call stack. While a
   // group is open, its Open entry's `partner` holds the enclosing group's
   // Open entry (`top` at the outermost level), which leads back to the
