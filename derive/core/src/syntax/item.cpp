@@ -1,6 +1,7 @@
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
+#include "syntax/type_parse.hpp"
 
 namespace kl::syn {
 
@@ -14,16 +15,14 @@ Status parse_named_field(Cursor& c, Field& f) {
   KL_TRY(f.vis, parse_visibility(c));
   KL_TRY(f.name, parse_ident(c));
   KL_TRY(f.colon, expect_op(c, ":"));
-  KL_TRY(f.ty, parse_type(c));
-  return ok();
+  return parse_type_into(c, f.ty);
 }
 
 // `attrs vis Type`
 Status parse_unnamed_field(Cursor& c, Field& f) {
   KL_TRY(f.attrs, parse_outer_attrs(c));
   KL_TRY(f.vis, parse_visibility(c));
-  KL_TRY(f.ty, parse_type(c));
-  return ok();
+  return parse_type_into(c, f.ty);
 }
 
 // Commas at the top level of a scope: how many values a list there holds,

@@ -54,18 +54,20 @@ Result<ParenthesizedArgs> parse_parenthesized_args(Cursor& c) {
   return out;
 }
 
-Result<PathSegment> parse_path_segment(Cursor& c, PathStyle style) {
-  KL_TRY(tok::Ident ident, parse_segment_ident(c, style));
-  PathSegment seg{std::move(ident), std::monostate{}};
-  if (style == PathStyle::Mod) return seg;
+Status parse_angle_bracketed_args_into(Cursor& c, AngleBracketedArgs& out);
+
+// A segment built in `seg`, which is empty.
+Status parse_path_segment_into(Cursor& c, PathStyle style, PathSegment& seg) {
+  KL_TRY(seg.ident, parse_segment_ident(c, style));
+  if (style == PathStyle::Mod) return ok();
   Cursor after_colons;
   const bool turbofish = peek_op(c, "::", &after_colons) && peek_op(after_colons, "<");
   if (turbofish || (style == PathStyle::Type && peek_op(c, "<"))) {
-    KL_TRY(seg.args, parse_angle_bracketed_args(c));
+    KL_CHECK(parse_angle_bracketed_args_into(c, seg.args.emplace<AngleBracketedArgs>()));
   } else if (style == PathStyle::Type && c.group(tok::Delimiter::Parenthesis)) {
     KL_TRY(seg.args, parse_parenthesized_args(c));
   }
-  return seg;
+  return ok();
 }
 
 // After `Name` or `Name<Args>` in an argument list: `= Type`, `= CONST` or
@@ -89,11 +91,18 @@ Result<GenericArgument> parse_assoc_item(Cursor& c, tok::Ident ident,
       Constraint{std::move(ident), std::move(generics), colon, std::move(bounds)}};
 }
 
-Result<GenericArgument> parse_generic_argument(Cursor& c) {
-  if (auto lt = peek_lifetime(c, &c)) return GenericArgument{*lt};
+// The type of a generic argument, built in place: `Name<Args>` is parsed
+// once, and is either an associated item with arguments or the first
+// segment of a type path.
+Status parse_generic_argument_into(Cursor& c, GenericArgument& out) {
+  if (auto lt = peek_lifetime(c, &c)) {
+    out.v.emplace<Lifetime>() = std::move(*lt);
+    return ok();
+  }
   if (peek_const_arg_start(c)) {
     KL_TRY(Expr value, parse_const_arg(c));
-    return GenericArgument{ConstArg{Box<Expr>(std::move(value))}};
+    out.v.emplace<ConstArg>().expr = Box<Expr>(std::move(value));
+    return ok();
   }
   // An invisible group in argument position is a type (a `$t:ty` fragment).
   if (!c.group(tok::Delimiter::None) && peek_ident(c)) {
@@ -101,24 +110,29 @@ Result<GenericArgument> parse_generic_argument(Cursor& c) {
     const Cursor after = hit->next;
     if (peek_lone_eq(after) || peek_lone_colon(after)) {
       c = after;
-      return parse_assoc_item(c, *hit->ident, Box<AngleBracketedArgs>());
+      KL_TRY(out, parse_assoc_item(c, *hit->ident, Box<AngleBracketedArgs>()));
+      return ok();
     }
     if (peek_op(after, "<")) {
-      // `Name<Args>` is parsed once: it is either an associated item with
-      // arguments or the first segment of a type path.
       c = after;
-      KL_TRY(AngleBracketedArgs args, parse_angle_bracketed_args(c));
-      if (peek_lone_eq(c) || peek_lone_colon(c))
-        return parse_assoc_item(c, *hit->ident, Box<AngleBracketedArgs>(std::move(args)));
-      Path path;
-      path.segments.push_value(PathSegment{*hit->ident, std::move(args)});
+      Box<Type>& ty = out.v.emplace<Box<Type>>();
+      ty = Box<Type>(Type{});
+      Path& path = ty->v.emplace<TypePath>().path;
+      path.segments.last = Box<PathSegment>(PathSegment{*hit->ident, {}});
+      auto& args = path.segments.last->args.emplace<AngleBracketedArgs>();
+      KL_CHECK(parse_angle_bracketed_args_into(c, args));
+      if (peek_lone_eq(c) || peek_lone_colon(c)) {
+        Box<AngleBracketedArgs> generics(std::move(args));
+        KL_TRY(out, parse_assoc_item(c, *hit->ident, std::move(generics)));
+        return ok();
+      }
       KL_CHECK(parse_path_rest(c, PathStyle::Type, path));
-      KL_TRY(Type ty, finish_path_type(c, std::nullopt, std::move(path), true));
-      return GenericArgument{Box<Type>(std::move(ty))};
+      return finish_path_type_in_place(c, true, *ty);
     }
   }
-  KL_TRY(Type ty, parse_type(c));
-  return GenericArgument{Box<Type>(std::move(ty))};
+  Box<Type>& ty = out.v.emplace<Box<Type>>();
+  ty = Box<Type>(Type{});
+  return parse_type_into(c, *ty);
 }
 
 }  // namespace
@@ -134,50 +148,73 @@ bool peek_path_start(const Cursor& c, PathStyle style) {
 }
 
 Status parse_path_rest(Cursor& c, PathStyle style, Path& path) {
+  // Each segment is parsed in the box the one before it leaves.
   while (auto colon2 = eat_op(c, "::")) {
-    path.segments.push_punct(*colon2);
-    KL_TRY(PathSegment seg, parse_path_segment(c, style));
-    path.segments.push_value(std::move(seg));
+    auto& segments = path.segments;
+    segments.pairs.push_back({std::move(*segments.last), *colon2});
+    *segments.last = PathSegment{};
+    KL_CHECK(parse_path_segment_into(c, style, *segments.last));
   }
   return ok();
 }
 
+Status parse_path_into(Cursor& c, PathStyle style, Path& path) {
+  path.leading_colon = eat_op(c, "::");
+  path.segments.last = Box<PathSegment>(PathSegment{});
+  KL_CHECK(parse_path_segment_into(c, style, *path.segments.last));
+  return parse_path_rest(c, style, path);
+}
+
 Result<Path> parse_path(Cursor& c, PathStyle style) {
   Path path;
-  path.leading_colon = eat_op(c, "::");
-  KL_TRY(PathSegment first, parse_path_segment(c, style));
-  path.segments.push_value(std::move(first));
-  KL_CHECK(parse_path_rest(c, style, path));
+  KL_CHECK(parse_path_into(c, style, path));
   return path;
 }
 
-Result<AngleBracketedArgs> parse_angle_bracketed_args(Cursor& c) {
+namespace {
+
+// Starts a generic argument: a lifetime, a const argument or a type.
+bool peek_generic_argument_start(const Cursor& c) {
+  return peek_lifetime(c) || peek_const_arg_start(c) || peek_type_start(c);
+}
+
+// Each argument is parsed in one box, which the last one keeps.
+Status parse_angle_bracketed_args_into(Cursor& c, AngleBracketedArgs& out) {
   // `A<B<C>>` nests here without passing through a type.
   const Nesting level(c);
   KL_CHECK(level.status());
-  AngleBracketedArgs out;
   out.colon2 = eat_op(c, "::");
   KL_TRY(out.lt, expect_op(c, "<"));
+  Box<GenericArgument> slot;
   for (;;) {
     // A closing `>` is one character whatever follows it (`>>`, `>=`).
     if (auto gt = eat_op(c, ">")) {
       out.gt = *gt;
-      return out;
+      return ok();
     }
-    if (!peek_lifetime(c) && !peek_const_arg_start(c) && !peek_type_start(c))
-      return expected_error(c, {"generic argument", quoted(">")});
-    KL_TRY(GenericArgument arg, parse_generic_argument(c));
-    out.args.push_value(std::move(arg));
+    if (!peek_generic_argument_start(c)) return expected_error(c, {"generic argument", quoted(">")});
+    if (!slot) slot = Box<GenericArgument>(GenericArgument{});
+    KL_CHECK(parse_generic_argument_into(c, *slot));
     if (auto comma = eat_op(c, ",")) {
-      out.args.push_punct(*comma);
+      out.args.pairs.push_back({std::move(*slot), *comma});
+      *slot = GenericArgument{};
       continue;
     }
+    out.args.last = std::move(slot);
     if (auto gt = eat_op(c, ">")) {
       out.gt = *gt;
-      return out;
+      return ok();
     }
     return expected_error(c, {quoted(","), quoted(">")});
   }
+}
+
+}  // namespace
+
+Result<AngleBracketedArgs> parse_angle_bracketed_args(Cursor& c) {
+  AngleBracketedArgs out;
+  KL_CHECK(parse_angle_bracketed_args_into(c, out));
+  return out;
 }
 
 Result<QSelf> parse_qself(Cursor& c) {

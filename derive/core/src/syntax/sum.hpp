@@ -72,6 +72,22 @@ class Sum {
 
   std::size_t index() const { return index_; }
 
+  // Replaces the alternative by a value-initialised `T` (in its box when
+  // boxed), to be filled in place.
+  template <class T>
+  T& emplace() {
+    if constexpr (holds_boxed<T>) {
+      Box<T> box{T()};
+      destroy();
+      index_ = static_cast<std::uint8_t>(index_of<Box<T>>());
+      return **::new (static_cast<void*>(storage_)) Box<T>(std::move(box));
+    } else {
+      destroy();
+      index_ = static_cast<std::uint8_t>(index_of<T>());
+      return *::new (static_cast<void*>(storage_)) T();
+    }
+  }
+
   template <class T>
   T* get_if() {
     if constexpr (holds_boxed<T>) {

@@ -12,7 +12,14 @@ namespace kl::syn {
 
 namespace {
 
-Result<Type> parse_type_inner(Cursor& c, bool allow_plus);
+Status parse_type_to(Cursor& c, bool allow_plus, Type& out);
+
+// A form parsed on its own, put in place.
+Status set_to(Type& out, Result<Type> parsed) {
+  if (!parsed) return std::move(parsed).error();
+  out = parsed.take();
+  return ok();
+}
 
 bool is_string_literal(const tok::Literal& lit) {
   return !lit.text.empty() && (lit.text[0] == '"' || (lit.text[0] == 'r' && lit.text.size() > 1 &&
@@ -105,13 +112,13 @@ Result<Type> parse_ptr(Cursor& c) {
 }
 
 // `&'a mut T`; `&&T` is a reference to a reference.
-Result<Type> parse_reference(Cursor& c) {
-  TypeReference ref{*eat_op(c, "&"), std::nullopt, std::nullopt, {}};
+Status parse_reference(Cursor& c, Type& out) {
+  TypeReference& ref = out.v.emplace<TypeReference>();
+  ref.amp = *eat_op(c, "&");
   ref.lifetime = peek_lifetime(c, &c);
   ref.mut_kw = eat_keyword(c, "mut");
-  KL_TRY(Type elem, parse_type_no_plus(c));
-  ref.elem = Box<Type>(std::move(elem));
-  return Type{std::move(ref)};
+  ref.elem = Box<Type>(Type{});
+  return parse_type_to(c, false, *ref.elem);
 }
 
 // `<T as Trait>::Name`, `<T>::Name`.
@@ -223,39 +230,40 @@ Result<Type> parse_impl(Cursor& c, bool allow_plus) {
   return Type{std::move(impl)};
 }
 
-Result<Type> parse_path_type(Cursor& c, bool allow_plus) {
-  KL_TRY(Path path, parse_path(c, PathStyle::Type));
-  return finish_path_type(c, std::nullopt, std::move(path), allow_plus);
+Status parse_path_type(Cursor& c, bool allow_plus, Type& out) {
+  KL_CHECK(parse_path_into(c, PathStyle::Type, out.v.emplace<TypePath>().path));
+  return finish_path_type_in_place(c, allow_plus, out);
 }
 
 // The keywords that begin a type form.
 bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
 
 // One look at the next token decides the form.
-Result<Type> parse_type_inner(Cursor& c, bool allow_plus) {
+Status parse_type_to(Cursor& c, bool allow_plus, Type& out) {
   const Nesting level(c);
   KL_CHECK(level.status());
-  if (c.group(tok::Delimiter::None)) return parse_type_group(c);
+  if (c.group(tok::Delimiter::None)) return set_to(out, parse_type_group(c));
   const Entry& e = c.next_entry();
   switch (e.kind) {
     case Entry::Kind::Open: {
       const tok::Delimiter d = std::get_if<tok::Group>(e.tree)->delimiter;
-      if (d == tok::Delimiter::Parenthesis) return parse_paren_or_tuple(c, allow_plus);
-      if (d == tok::Delimiter::Bracket) return parse_slice_or_array(c);
+      if (d == tok::Delimiter::Parenthesis) return set_to(out, parse_paren_or_tuple(c, allow_plus));
+      if (d == tok::Delimiter::Bracket) return set_to(out, parse_slice_or_array(c));
       break;
     }
     case Entry::Kind::Punct:
       switch (e.ch) {
         case '!':
-          return Type{TypeNever{*eat_op(c, "!")}};
+          out.v.emplace<TypeNever>().bang = *eat_op(c, "!");
+          return ok();
         case '*':
-          return parse_ptr(c);
+          return set_to(out, parse_ptr(c));
         case '&':
-          return parse_reference(c);
+          return parse_reference(c, out);
         case '<':
-          return parse_qualified_path(c, allow_plus);
+          return set_to(out, parse_qualified_path(c, allow_plus));
         case ':':
-          if (peek_op(c, "::")) return parse_path_type(c, allow_plus);
+          if (peek_op(c, "::")) return parse_path_type(c, allow_plus, out);
           break;
         default:
           break;
@@ -264,14 +272,17 @@ Result<Type> parse_type_inner(Cursor& c, bool allow_plus) {
     case Entry::Kind::Ident: {
       const auto& id = *std::get_if<tok::Ident>(e.tree);
       if ((e.flags & Entry::keyword) == 0) {
-        if (peek_dyn_object(c)) return parse_dyn(c, allow_plus);
-        return parse_path_type(c, allow_plus);
+        if (peek_dyn_object(c)) return set_to(out, parse_dyn(c, allow_plus));
+        return parse_path_type(c, allow_plus, out);
       }
-      if (auto underscore = eat_keyword(c, "_")) return Type{TypeInfer{std::move(*underscore)}};
-      if (is_bare_fn_start(id)) return parse_bare_fn(c, std::nullopt);
-      if (id.is("for")) return parse_for_type(c, allow_plus);
-      if (id.is("impl")) return parse_impl(c, allow_plus);
-      if ((e.flags & Entry::path_word) != 0) return parse_path_type(c, allow_plus);
+      if (auto underscore = eat_keyword(c, "_")) {
+        out.v.emplace<TypeInfer>().underscore = std::move(*underscore);
+        return ok();
+      }
+      if (is_bare_fn_start(id)) return set_to(out, parse_bare_fn(c, std::nullopt));
+      if (id.is("for")) return set_to(out, parse_for_type(c, allow_plus));
+      if (id.is("impl")) return set_to(out, parse_impl(c, allow_plus));
+      if ((e.flags & Entry::path_word) != 0) return parse_path_type(c, allow_plus, out);
       break;
     }
     default:
@@ -306,34 +317,54 @@ bool peek_type_start(const Cursor& c) {
   }
 }
 
-Result<Type> finish_path_type(Cursor& c, Box<QSelf> qself, Path path, bool allow_plus) {
-  if (!qself && has_no_args(path)) {
+Status finish_path_type_in_place(Cursor& c, bool allow_plus, Type& out) {
+  TypePath& p = get<TypePath>(out.v);
+  if (!p.qself && has_no_args(p.path)) {
     Cursor after_bang;
     if (auto bang = peek_op(c, "!", &after_bang)) {
       auto tree = after_bang.token_tree();
       const auto* group = tree ? get_if<tok::Group>(tree->tree) : nullptr;
       if (group && group->delimiter != tok::Delimiter::None) {
         c = tree->next;
-        return Type{TypeMacro{Macro{std::move(path), *bang, *group}}};
+        Path path = std::move(p.path);
+        out.v.emplace<TypeMacro>().mac = Macro{std::move(path), *bang, *group};
+        return ok();
       }
     }
   }
-  if (!qself && allow_plus && peek_op(c, "+"))
-    return parse_trait_object_from(c, TraitBound{std::nullopt, std::nullopt, {}, std::move(path)},
-                                   true);
-  return Type{TypePath{std::move(qself), std::move(path)}};
+  if (!p.qself && allow_plus && peek_op(c, "+")) {
+    TraitBound first{std::nullopt, std::nullopt, {}, std::move(p.path)};
+    return set_to(out, parse_trait_object_from(c, std::move(first), true));
+  }
+  return ok();
 }
 
-Result<Type> parse_type(Cursor& c) { return parse_type_inner(c, true); }
+Result<Type> finish_path_type(Cursor& c, Box<QSelf> qself, Path path, bool allow_plus) {
+  Type out{TypePath{std::move(qself), std::move(path)}};
+  KL_CHECK(finish_path_type_in_place(c, allow_plus, out));
+  return out;
+}
 
-Result<Type> parse_type_no_plus(Cursor& c) { return parse_type_inner(c, false); }
+Status parse_type_into(Cursor& c, Type& out) { return parse_type_to(c, true, out); }
+
+Result<Type> parse_type(Cursor& c) {
+  Type out;
+  KL_CHECK(parse_type_to(c, true, out));
+  return out;
+}
+
+Result<Type> parse_type_no_plus(Cursor& c) {
+  Type out;
+  KL_CHECK(parse_type_to(c, false, out));
+  return out;
+}
 
 Result<ReturnType> parse_return_type(Cursor& c) {
   ReturnType out;
   if (auto arrow = eat_op(c, "->")) {
     out.arrow = arrow;
-    KL_TRY(Type ty, parse_type_no_plus(c));
-    out.ty = Box<Type>(std::move(ty));
+    out.ty = Box<Type>(Type{});
+    KL_CHECK(parse_type_to(c, false, *out.ty));
   }
   return out;
 }
