@@ -913,7 +913,18 @@ Result<Punctuated<Expr>> parse_expr_list(Cursor in) {
   return list;
 }
 
-Result<Expr> parse_expr(Cursor& c) { return parse_expr_ctx(c, {}); }
+Result<Expr> parse_expr(Cursor& c) {
+  // A lone literal (`#[doc = "..."]`), the commonest attribute value: the
+  // operand the full parse would give, at the same two levels of nesting
+  // (the operator chain's and the operand's).
+  if (auto lit = c.literal(); lit && lit->next.eof()) {
+    const Nesting levels(c, 2);
+    KL_CHECK(levels.status());
+    c = lit->next;
+    return make_expr(ExprLit{*lit->literal});
+  }
+  return parse_expr_ctx(c, {});
+}
 
 Result<Expr> parse_const_arg(Cursor& c) {
   if (auto lit = c.literal()) {
