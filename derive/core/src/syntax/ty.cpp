@@ -56,48 +56,68 @@ std::optional<TraitBound> paren_trait_bound(const Delim& paren, Type& elem) {
 }
 
 // `()`, `(T)`, `(T,)`, `(A, B)`.
-Result<Type> parse_paren_or_tuple(Cursor& c, bool allow_plus) {
+Status parse_paren_or_tuple(Cursor& c, bool allow_plus, Type& out) {
   auto group = *c.group(tok::Delimiter::Parenthesis);
   c = group.next;
   const Delim paren = Delim::of(*group.group);
   Cursor in = group.inside;
-  if (in.eof()) return Type{TypeTuple{paren, {}}};
-  KL_TRY(Type first, parse_type(in));
+  if (in.eof()) {
+    out.v.emplace<TypeTuple>().paren = paren;
+    return ok();
+  }
+  // The element parsed last, not yet placed; each one is parsed in the box
+  // the one before left.
+  Box<Type> elem(Type{});
+  KL_CHECK(parse_type_to(in, true, *elem));
   if (in.eof()) {
     if (allow_plus && peek_op(c, "+")) {
-      if (auto bound = paren_trait_bound(paren, first)) {
-        TypeTraitObject obj{std::nullopt, {}};
+      if (auto bound = paren_trait_bound(paren, *elem)) {
+        TypeTraitObject& obj = out.v.emplace<TypeTraitObject>();
         obj.bounds.push_value(TypeParamBound{std::move(*bound)});
-        KL_CHECK(parse_more_bounds(c, obj.bounds));
-        return Type{std::move(obj)};
+        return parse_more_bounds(c, obj.bounds);
       }
     }
-    return Type{TypeParen{paren, Box<Type>(std::move(first))}};
+    TypeParen& p = out.v.emplace<TypeParen>();
+    p.paren = paren;
+    p.elem = std::move(elem);
+    return ok();
   }
-  TypeTuple tuple{paren, {}};
-  tuple.elems.push_value(std::move(first));
+  TypeTuple& tuple = out.v.emplace<TypeTuple>();
+  tuple.paren = paren;
   while (!in.eof()) {
     KL_TRY(Op comma, expect_op(in, ","));
-    tuple.elems.push_punct(comma);
-    if (in.eof()) break;
-    KL_TRY(Type elem, parse_type(in));
-    tuple.elems.push_value(std::move(elem));
+    tuple.elems.pairs.push_back({std::move(*elem), comma});
+    if (in.eof()) return ok();
+    *elem = Type{};
+    KL_CHECK(parse_type_to(in, true, *elem));
   }
-  return Type{std::move(tuple)};
+  tuple.elems.last = std::move(elem);
+  return ok();
 }
 
 // `[T]`, `[T; N]`.
-Result<Type> parse_slice_or_array(Cursor& c) {
+Status parse_slice_or_array(Cursor& c, Type& out) {
   auto group = *c.group(tok::Delimiter::Bracket);
   c = group.next;
   const Delim bracket = Delim::of(*group.group);
   Cursor in = group.inside;
-  KL_TRY(Type elem, parse_type(in));
-  if (in.eof()) return Type{TypeSlice{bracket, Box<Type>(std::move(elem))}};
+  Box<Type> elem(Type{});
+  KL_CHECK(parse_type_to(in, true, *elem));
+  if (in.eof()) {
+    TypeSlice& slice = out.v.emplace<TypeSlice>();
+    slice.bracket = bracket;
+    slice.elem = std::move(elem);
+    return ok();
+  }
   KL_TRY(Op semi, expect_op(in, ";"));
   KL_TRY(Expr len, parse_expr(in));
   KL_CHECK(expect_end(in));
-  return Type{TypeArray{bracket, Box<Type>(std::move(elem)), semi, Box<Expr>(std::move(len))}};
+  TypeArray& array = out.v.emplace<TypeArray>();
+  array.bracket = bracket;
+  array.elem = std::move(elem);
+  array.semi = semi;
+  array.len = Box<Expr>(std::move(len));
+  return ok();
 }
 
 // `*const T`, `*mut T`.
@@ -247,8 +267,8 @@ Status parse_type_to(Cursor& c, bool allow_plus, Type& out) {
   switch (e.kind) {
     case Entry::Kind::Open: {
       const tok::Delimiter d = std::get_if<tok::Group>(e.tree)->delimiter;
-      if (d == tok::Delimiter::Parenthesis) return set_to(out, parse_paren_or_tuple(c, allow_plus));
-      if (d == tok::Delimiter::Bracket) return set_to(out, parse_slice_or_array(c));
+      if (d == tok::Delimiter::Parenthesis) return parse_paren_or_tuple(c, allow_plus, out);
+      if (d == tok::Delimiter::Bracket) return parse_slice_or_array(c, out);
       break;
     }
     case Entry::Kind::Punct:
