@@ -174,8 +174,13 @@ TEST(Ident, Validity) {
 }
 
 TEST(Ident, Keywords) {
-  for (const char* k : {"type", "Self", "self", "_", "fn", "crate", "yield", "abstract", "continue",
-                        "override", "as", "do"})
+  for (const char* k :
+       {"Self",  "_",      "abstract", "as",      "become",  "box",     "break",  "const",
+        "continue", "crate", "do",     "else",    "enum",    "extern",  "false",  "final",
+        "fn",    "for",    "if",       "impl",    "in",      "let",     "loop",   "macro",
+        "match", "mod",    "move",     "mut",     "override", "priv",   "pub",    "ref",
+        "return", "self",  "static",   "struct",  "super",   "trait",   "true",   "type",
+        "typeof", "unsafe", "unsized", "use",     "virtual", "where",   "while",  "yield"})
     EXPECT_TRUE(is_keyword(k)) << k;
   // Edition keywords are identifiers in older editions.
   for (const char* k : {"union", "macro_rules", "raw", "safe", "auto", "static_", "Type", "",

@@ -30,8 +30,8 @@ constexpr auto keywords = std::to_array<std::string_view>({
     "while",  "yield",
 });
 
-// Every keyword has at most eight characters: a word is compared as one
-// integer against the keywords of its length.
+// Every keyword has at most eight characters: a word is packed into one
+// integer and looked up in a table.
 constexpr std::size_t longest_keyword = 8;
 
 // The characters of a word of at most eight, first in the lowest byte.
@@ -54,26 +54,40 @@ constexpr std::uint64_t packed(std::string_view text) {
   return v;
 }
 
+// The packed keywords in a table of 512 slots, each at the slot its
+// multiplicative hash names; the multiplier is the first of a fixed sequence
+// that puts no two keywords in one slot.
 struct KeywordTable {
-  // Keywords by length: `words[start[n] .. start[n + 1])` have length n.
-  std::array<std::uint64_t, keywords.size()> words{};
-  std::array<std::uint8_t, longest_keyword + 2> start{};
+  static constexpr int bits = 9;
+  std::uint64_t multiplier = 0;
+  std::array<std::uint64_t, std::size_t{1} << bits> slots{};
+  std::array<std::uint8_t, std::size_t{1} << bits> lengths{};  // a NUL byte packs as nothing
+
+  constexpr std::size_t slot(std::uint64_t word) const {
+    return static_cast<std::size_t>((word * multiplier) >> (64 - bits));
+  }
 };
 
 constexpr KeywordTable make_keyword_table() {
-  KeywordTable t;
-  std::size_t k = 0;
-  for (std::size_t n = 0; n <= longest_keyword; ++n) {
-    t.start[n] = static_cast<std::uint8_t>(k);
-    for (std::string_view kw : keywords)
-      if (kw.size() == n) t.words[k++] = packed(kw);
+  std::uint64_t m = 0x9e3779b97f4a7c15u;
+  for (;;) {
+    KeywordTable t;
+    t.multiplier = m | 1;
+    bool clash = false;
+    for (std::string_view kw : keywords) {
+      if (kw.size() > longest_keyword) return KeywordTable{};
+      const std::size_t at = t.slot(packed(kw));
+      clash = clash || t.slots[at] != 0;
+      t.slots[at] = packed(kw);
+      t.lengths[at] = static_cast<std::uint8_t>(kw.size());
+    }
+    if (!clash) return t;
+    m = m * 6364136223846793005u + 1442695040888963407u;
   }
-  t.start[longest_keyword + 1] = static_cast<std::uint8_t>(k);
-  return t;
 }
 
 constexpr KeywordTable keyword_table = make_keyword_table();
-static_assert(keyword_table.start[longest_keyword + 1] == keywords.size(), "a keyword is too long");
+static_assert(keyword_table.multiplier != 0, "a keyword is too long");
 
 bool is_valid_ident_text(std::string_view text) {
   if (text == "$crate") return true;
@@ -91,9 +105,8 @@ bool is_keyword(std::string_view text) {
   const std::size_t n = text.size();
   if (n == 0 || n > longest_keyword) return false;
   const std::uint64_t v = packed(text);
-  for (std::size_t k = keyword_table.start[n]; k < keyword_table.start[n + 1]; ++k)
-    if (keyword_table.words[k] == v) return true;
-  return false;
+  const std::size_t at = keyword_table.slot(v);
+  return keyword_table.slots[at] == v && keyword_table.lengths[at] == n;
 }
 
 bool is_ascii_ident(std::string_view text) {
