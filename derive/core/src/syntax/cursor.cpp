@@ -114,6 +114,16 @@ std::uint32_t Cursor::skip_none(std::uint32_t pos) const {
   return pos;
 }
 
+std::size_t Cursor::count_punct(char ch) const {
+  std::size_t n = 0;
+  for (std::uint32_t p = pos_; p < end_;) {
+    const Entry& e = entries_[p];
+    n += e.kind == Entry::Kind::Punct && e.ch == ch;
+    p = e.kind == Entry::Kind::Open || e.kind == Entry::Kind::NoneOpen ? e.partner + 1 : p + 1;
+  }
+  return n;
+}
+
 tok::Span Cursor::span() const {
   const std::uint32_t p = next_pos();
   if (p >= end_) return end_span();

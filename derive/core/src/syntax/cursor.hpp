@@ -112,6 +112,10 @@ class Cursor {
   Cursor after(std::uint32_t pos) const { return at(pos + 1, end_); }
   const Entry& entry(std::uint32_t pos) const { return entries_[pos]; }
 
+  // How many of the punctuation characters left in the scope are `ch`,
+  // groups skipped whole.
+  std::size_t count_punct(char ch) const;
+
   // Span of the next token (a group's opening delimiter), or at the end the
   // closing delimiter of the enclosing group (call-site at the outermost).
   tok::Span span() const;

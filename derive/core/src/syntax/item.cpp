@@ -25,26 +25,14 @@ Status parse_unnamed_field(Cursor& c, Field& f) {
   return parse_type_into(c, f.ty);
 }
 
-// Commas at the top level of a scope: how many values a list there holds,
-// less one when it has no trailing comma.
-std::size_t count_commas(Cursor c) {
-  std::size_t n = 0;
-  while (!c.eof()) {
-    const std::uint32_t p = c.next_pos();
-    const Entry& e = c.entry(p);
-    if (e.kind == Entry::Kind::Punct && e.ch == ',') ++n;
-    c = c.after(e.kind == Entry::Kind::Open ? e.partner : p);
-  }
-  return n;
-}
-
 // Values separated by commas up to the end of the group, a trailing comma
 // allowed. Anything else after a value fails with "expected `,`". Each value
 // is parsed in its place in the list.
 template <class T, class ParseFn>
 Result<Punctuated<T>> parse_comma_list(Cursor c, ParseFn parse_one) {
   Punctuated<T> list;
-  list.pairs.reserve(count_commas(c));
+  // Each comma ends a value.
+  list.pairs.reserve(c.count_punct(','));
   while (!c.eof()) {
     auto& pair = list.pairs.emplace_back();
     KL_CHECK(parse_one(c, pair.value));
