@@ -192,8 +192,8 @@ struct TypeGroup {
   }
 };
 
-// Function pointers are rare and large: boxed.
-KL_SUM(TypeKind, TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTuple, TypeParen, Box<TypeBareFn>, TypeTraitObject, TypeImplTrait, TypeNever, TypeInfer, TypeMacro, TypeGroup);
+// Function pointers and macros are rare and large: boxed.
+KL_SUM(TypeKind, TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTuple, TypeParen, Box<TypeBareFn>, TypeTraitObject, TypeImplTrait, TypeNever, TypeInfer, Box<TypeMacro>, TypeGroup);
 
 struct Type {
   TypeKind v;
