@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,11 @@ class Box {
   std::unique_ptr<T> p_;
 };
 
+// Whether a list holds its last value in place rather than boxed: for a
+// value type complete where the list is declared, specialised beside it.
+template <class T>
+struct last_in_place : std::false_type {};
+
 // A separated list that keeps its separators: pairs of value and separator,
 // then an optional last value without one (trailing separators survive).
 template <class T, class P = Op>
@@ -82,8 +88,9 @@ struct Punctuated {
     T value;
     P punct;
   };
+  using Last = std::conditional_t<last_in_place<T>::value, std::optional<T>, Box<T>>;
   std::vector<Pair> pairs;
-  Box<T> last;
+  Last last;
 
   bool empty() const { return pairs.empty() && !last; }
   std::size_t size() const { return pairs.size() + (last ? 1 : 0); }
@@ -107,15 +114,15 @@ struct Punctuated {
     return out;
   }
   // Parsing order: a value, then (optionally) its separator.
-  void push_value(T value) { last = Box<T>(std::move(value)); }
+  void push_value(T value) { last = Last(std::move(value)); }
   void push_punct(P sep) {
     pairs.push_back(Pair{std::move(*last), std::move(sep)});
-    last = Box<T>();
+    last = Last();
   }
   // Appends a value, putting `sep` after the previous last one.
   void push(T value, P sep) {
     if (last) pairs.push_back(Pair{std::move(*last), std::move(sep)});
-    last = Box<T>(std::move(value));
+    last = Last(std::move(value));
   }
   // Values in order, as a new list with `sep` between them and no trailing one.
   static Punctuated from_values(std::vector<T> values, const P& sep) {

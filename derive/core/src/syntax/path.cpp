@@ -118,7 +118,7 @@ Status parse_generic_argument_into(Cursor& c, GenericArgument& out) {
       Box<Type>& ty = out.v.emplace<Box<Type>>();
       ty = Box<Type>(Type{});
       Path& path = ty->v.emplace<TypePath>().path;
-      path.segments.last = Box<PathSegment>(PathSegment{*hit->ident, {}});
+      path.segments.last = PathSegment{*hit->ident, {}};
       auto& args = path.segments.last->args.emplace<AngleBracketedArgs>();
       KL_CHECK(parse_angle_bracketed_args_into(c, args));
       if (peek_lone_eq(c) || peek_lone_colon(c)) {
@@ -148,7 +148,7 @@ bool peek_path_start(const Cursor& c, PathStyle style) {
 }
 
 Status parse_path_rest(Cursor& c, PathStyle style, Path& path) {
-  // Each segment is parsed in the box the one before it leaves.
+  // Each segment is parsed in the place the one before it leaves.
   while (auto colon2 = eat_op(c, "::")) {
     auto& segments = path.segments;
     segments.pairs.push_back({std::move(*segments.last), *colon2});
@@ -160,7 +160,7 @@ Status parse_path_rest(Cursor& c, PathStyle style, Path& path) {
 
 Status parse_path_into(Cursor& c, PathStyle style, Path& path) {
   path.leading_colon = eat_op(c, "::");
-  path.segments.last = Box<PathSegment>(PathSegment{});
+  path.segments.last = PathSegment{};
   KL_CHECK(parse_path_segment_into(c, style, *path.segments.last));
   return parse_path_rest(c, style, path);
 }

@@ -88,7 +88,8 @@ struct ParenthesizedArgs {
   }
 };
 
-KL_SUM(PathArguments, std::monostate, AngleBracketedArgs, ParenthesizedArgs);
+// Boxed: most segments have no arguments.
+KL_SUM(PathArguments, std::monostate, Box<AngleBracketedArgs>, Box<ParenthesizedArgs>);
 
 struct PathSegment {
   tok::Ident ident;
@@ -99,6 +100,10 @@ struct PathSegment {
     s.args.visit([&](auto& alt) { f(alt); });
   }
 };
+
+// A path's last segment is held in place: most paths have one segment.
+template <>
+struct last_in_place<PathSegment> : std::true_type {};
 
 struct Path {
   std::optional<Op> leading_colon;
