@@ -115,6 +115,11 @@ struct Punctuated {
   }
   // Parsing order: a value, then (optionally) its separator.
   void push_value(T value) { last = Last(std::move(value)); }
+  // A fresh last value to parse in place, before its separator.
+  T& emplace_value() {
+    last = Last(T{});
+    return *last;
+  }
   void push_punct(P sep) {
     pairs.push_back(Pair{std::move(*last), std::move(sep)});
     last = Last();

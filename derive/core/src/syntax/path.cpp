@@ -178,14 +178,13 @@ bool peek_generic_argument_start(const Cursor& c) {
   return peek_lifetime(c) || peek_const_arg_start(c) || peek_type_start(c);
 }
 
-// Each argument is parsed in one box, which the last one keeps.
+// Each argument is parsed in its place in the list.
 Status parse_angle_bracketed_args_into(Cursor& c, AngleBracketedArgs& out) {
   // `A<B<C>>` nests here without passing through a type.
   const Nesting level(c);
   KL_CHECK(level.status());
   out.colon2 = eat_op(c, "::");
   KL_TRY(out.lt, expect_op(c, "<"));
-  Box<GenericArgument> slot;
   for (;;) {
     // A closing `>` is one character whatever follows it (`>>`, `>=`).
     if (auto gt = eat_op(c, ">")) {
@@ -193,14 +192,11 @@ Status parse_angle_bracketed_args_into(Cursor& c, AngleBracketedArgs& out) {
       return ok();
     }
     if (!peek_generic_argument_start(c)) return expected_error(c, {"generic argument", quoted(">")});
-    if (!slot) slot = Box<GenericArgument>(GenericArgument{});
-    KL_CHECK(parse_generic_argument_into(c, *slot));
+    KL_CHECK(parse_generic_argument_into(c, out.args.emplace_value()));
     if (auto comma = eat_op(c, ",")) {
-      out.args.pairs.push_back({std::move(*slot), *comma});
-      *slot = GenericArgument{};
+      out.args.push_punct(*comma);
       continue;
     }
-    out.args.last = std::move(slot);
     if (auto gt = eat_op(c, ">")) {
       out.gt = *gt;
       return ok();

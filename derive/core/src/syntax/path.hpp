@@ -52,6 +52,10 @@ struct GenericArgument {
   }
 };
 
+// Most argument lists have one argument: held in place.
+template <>
+struct last_in_place<GenericArgument> : std::true_type {};
+
 // `::<A, B>` or `<A, B>`
 struct AngleBracketedArgs {
   std::optional<Op> colon2;  // turbofish
