@@ -50,6 +50,7 @@ TokenStream::~TokenStream() {
   // A group stream owned only here is kept alive by a second reference
   // while its owner goes, so no destructor ever finds a uniquely owned child
   // below it: each level is released from this loop.
+  if (released_) return;
   auto first = std::find_if(trees_.begin(), trees_.end(), owns_alone);
   if (first == trees_.end()) return;
   PendingStreams pending;
@@ -59,6 +60,8 @@ TokenStream::~TokenStream() {
   while (!pending.empty()) {
     const std::shared_ptr<const TokenStream> s = pending.pop();
     if (s.use_count() != 1) continue;
+    // Owned only here: no one else sees the flag.
+    s->released_ = true;
     for (const auto& t : s->trees_)
       if (owns_alone(t)) pending.push(std::get_if<Group>(&t)->stream);
   }

@@ -173,8 +173,8 @@ Span span_of_tree(const TokenTree& tree);
 class TokenStream {
  public:
   TokenStream() = default;
-  TokenStream(const TokenStream&) = default;
-  TokenStream(TokenStream&&) noexcept = default;
+  TokenStream(const TokenStream& other) : trees_(other.trees_) {}
+  TokenStream(TokenStream&& other) noexcept : trees_(std::move(other.trees_)) {}
   // Assignment releases the old trees through the destructor.
   TokenStream& operator=(const TokenStream& other) {
     TokenStream copy(other);
@@ -208,6 +208,9 @@ class TokenStream {
 
  private:
   std::vector<TokenTree> trees_;
+  // Set by the destructor of the stream whose group held this one, once it
+  // holds this stream's own uniquely owned groups: nothing left to take.
+  mutable bool released_ = false;
 };
 
 // Wraps a stream into a group with the given delimiter and span.
