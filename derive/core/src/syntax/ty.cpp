@@ -65,13 +65,12 @@ Status parse_paren_or_tuple(Cursor& c, bool allow_plus, Type& out) {
     out.v.emplace<TypeTuple>().paren = paren;
     return ok();
   }
-  // The element parsed last, not yet placed; each one is parsed in the box
-  // the one before left.
-  Box<Type> elem(Type{});
-  KL_CHECK(parse_type_to(in, true, *elem));
+  // The element parsed last, not yet placed.
+  Type elem;
+  KL_CHECK(parse_type_to(in, true, elem));
   if (in.eof()) {
     if (allow_plus && peek_op(c, "+")) {
-      if (auto bound = paren_trait_bound(paren, *elem)) {
+      if (auto bound = paren_trait_bound(paren, elem)) {
         TypeTraitObject& obj = out.v.emplace<TypeTraitObject>();
         obj.bounds.push_value(TypeParamBound{std::move(*bound)});
         return parse_more_bounds(c, obj.bounds);
@@ -79,19 +78,21 @@ Status parse_paren_or_tuple(Cursor& c, bool allow_plus, Type& out) {
     }
     TypeParen& p = out.v.emplace<TypeParen>();
     p.paren = paren;
-    p.elem = std::move(elem);
+    p.elem = Box<Type>(std::move(elem));
     return ok();
   }
   TypeTuple& tuple = out.v.emplace<TypeTuple>();
   tuple.paren = paren;
+  // Each comma ends an element.
+  tuple.elems.pairs.reserve(in.count_punct(','));
   while (!in.eof()) {
     KL_TRY(Op comma, expect_op(in, ","));
-    tuple.elems.pairs.push_back({std::move(*elem), comma});
+    tuple.elems.pairs.push_back({std::move(elem), comma});
     if (in.eof()) return ok();
-    *elem = Type{};
-    KL_CHECK(parse_type_to(in, true, *elem));
+    elem = Type{};
+    KL_CHECK(parse_type_to(in, true, elem));
   }
-  tuple.elems.last = std::move(elem);
+  tuple.elems.last = Box<Type>(std::move(elem));
   return ok();
 }
 
