@@ -1,6 +1,5 @@
 #include "lib/rewrite.hpp"
 
-#include <memory>
 #include <type_traits>
 
 #include "syntax/parse_back.hpp"
@@ -53,6 +52,16 @@ syn::Type fold_node(syn::Fold& f, const syn::Type& n) { return f.fold_type(n); }
 syn::GenericArgument fold_node(syn::Fold& f, const syn::GenericArgument& n) { return f.fold_generic_argument(n); }
 syn::PathSegment fold_node(syn::Fold& f, const syn::PathSegment& n) { return f.fold_path_segment(n); }
 
+// The replacement name of a type path that is exactly a may-borrow
+// parameter, or null.
+const tok::Ident* replacement_name(const syn::TypePath& p, const BorrowParamMap& map) {
+  if (p.qself) return nullptr;
+  const tok::Ident* id = p.path.single_ident();
+  if (!id) return nullptr;
+  auto it = map.find(*id);
+  return it != map.end() && it->second ? &*it->second : nullptr;
+}
+
 // Prints a type as the rewriting walks would rewrite it, without building
 // the rewritten copy: every lifetime the type holds prints as the given one
 // and, with a map, a type path that is exactly a may-borrow parameter prints
@@ -69,9 +78,7 @@ class Restater {
     // leave them alone.
     constexpr bool held = std::is_lvalue_reference_v<T>;
     if constexpr (std::is_same_v<U, syn::Lifetime>) {
-      const syn::Lifetime& l = held ? lt_ : x;
-      out_->push(tok::Punct{'\'', tok::Spacing::Joint, l.apostrophe});
-      out_->push(l.ident);
+      syn::emit_lifetime(*out_, held ? lt_ : x);
     } else if constexpr (std::is_same_v<U, syn::TypePath>) {
       if (const tok::Ident* r = held ? replacement(x) : nullptr)
         out_->push(*r);
@@ -90,10 +97,7 @@ class Restater {
     } else if constexpr (handed_on<U>) {
       panic("a rare type form reached the restating printer");
     } else if constexpr (std::is_same_v<U, syn::Op>) {
-      for (std::size_t i = 0; i < x.text.size(); ++i) {
-        const auto spacing = i + 1 < x.text.size() ? tok::Spacing::Joint : tok::Spacing::Alone;
-        out_->push(tok::Punct{x.text[i], spacing, x.spans[i]});
-      }
+      syn::emit_op(*out_, x);
     } else if constexpr (std::is_same_v<U, tok::Ident> || std::is_same_v<U, tok::Literal> ||
                          std::is_same_v<U, tok::Group> || std::is_same_v<U, tok::Punct>) {
       out_->push(x);
@@ -117,18 +121,12 @@ class Restater {
     out_ = &contents;
     inner();
     out_ = outer;
-    out_->push(tok::Group{d.delimiter, std::make_shared<const tok::TokenStream>(std::move(contents)),
-                          d.span, d.open, d.close});
+    out_->push(syn::make_group(d, std::move(contents)));
   }
 
  private:
-  // As `ReplaceLifetimeAndTy::fold_type_path` decides.
   const tok::Ident* replacement(const syn::TypePath& p) const {
-    if (!map_ || map_->empty() || p.qself) return nullptr;
-    const tok::Ident* id = p.path.single_ident();
-    if (!id) return nullptr;
-    auto it = map_->find(*id);
-    return it != map_->end() && it->second ? &*it->second : nullptr;
+    return map_ && !map_->empty() ? replacement_name(p, *map_) : nullptr;
   }
 
   tok::TokenStream* out_;
@@ -187,14 +185,10 @@ syn::Lifetime custom_lt(std::string_view text) {
 }
 
 syn::TypePath ReplaceLifetimeAndTy::fold_type_path(syn::TypePath p) {
-  if (!p.qself) {
-    if (const tok::Ident* id = p.path.single_ident()) {
-      if (auto it = param_map.find(*id); it != param_map.end() && it->second) {
-        tok::TokenStream s;
-        s.push(*it->second);
-        return syn::parse_back_type_path(s);
-      }
-    }
+  if (const tok::Ident* r = replacement_name(p, param_map)) {
+    tok::TokenStream s;
+    s.push(*r);
+    return syn::parse_back_type_path(s);
   }
   walk(p);
   return p;

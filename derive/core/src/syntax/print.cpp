@@ -20,10 +20,9 @@ class Printer {
   template <class T>
   void operator()(const T& x) {
     if constexpr (std::is_same_v<T, Op>) {
-      print_op(x);
+      emit_op(*out_, x);
     } else if constexpr (std::is_same_v<T, Lifetime>) {
-      out_->push(tok::Punct{'\'', tok::Spacing::Joint, x.apostrophe});
-      out_->push(x.ident);
+      emit_lifetime(*out_, x);
     } else if constexpr (std::is_same_v<T, tok::Ident> || std::is_same_v<T, tok::Literal> ||
                          std::is_same_v<T, tok::Group> || std::is_same_v<T, tok::Punct>) {
       out_->push(x);
@@ -47,22 +46,31 @@ class Printer {
     out_ = &contents;
     inner();
     out_ = outer;
-    out_->push(tok::Group{d.delimiter, std::make_shared<const tok::TokenStream>(std::move(contents)),
-                          d.span, d.open, d.close});
+    out_->push(make_group(d, std::move(contents)));
   }
 
  private:
-  void print_op(const Op& op) {
-    for (std::size_t i = 0; i < op.text.size(); ++i) {
-      const auto spacing = i + 1 < op.text.size() ? tok::Spacing::Joint : tok::Spacing::Alone;
-      out_->push(tok::Punct{op.text[i], spacing, op.spans[i]});
-    }
-  }
-
   tok::TokenStream* out_;
 };
 
 }  // namespace
+
+void emit_op(tok::TokenStream& out, const Op& op) {
+  for (std::size_t i = 0; i < op.text.size(); ++i) {
+    const auto spacing = i + 1 < op.text.size() ? tok::Spacing::Joint : tok::Spacing::Alone;
+    out.push(tok::Punct{op.text[i], spacing, op.spans[i]});
+  }
+}
+
+void emit_lifetime(tok::TokenStream& out, const Lifetime& lt) {
+  out.push(tok::Punct{'\'', tok::Spacing::Joint, lt.apostrophe});
+  out.push(lt.ident);
+}
+
+tok::Group make_group(const Delim& d, tok::TokenStream contents) {
+  return tok::Group{d.delimiter, std::make_shared<const tok::TokenStream>(std::move(contents)), d.span,
+                    d.open, d.close};
+}
 
 // The span that stands for a node in error positions: that of its first
 // printed tree, or the call-site span when it prints nothing.

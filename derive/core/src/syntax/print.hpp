@@ -6,6 +6,7 @@
 // One function per node kind, compiled once in print.cpp.
 #include <string>
 
+#include "syntax/node.hpp"
 #include "syntax/nodes.hpp"
 #include "tokens/token.hpp"
 
@@ -17,6 +18,13 @@ namespace kl::syn {
   std::string dump(const Name& node);
 #include "syntax/nodes.def"
 #undef KL_NODE
+
+// The pieces every printing walk shares: an operator (every character but
+// the last Joint), a lifetime (`'` Joint, then its identifier), and a group
+// of `contents` with the delimiter and spans of `d`.
+void emit_op(tok::TokenStream& out, const Op& op);
+void emit_lifetime(tok::TokenStream& out, const Lifetime& lt);
+tok::Group make_group(const Delim& d, tok::TokenStream contents);
 
 template <class N>
 tok::TokenStream print(const N& node) {
