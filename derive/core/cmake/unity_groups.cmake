@@ -3,12 +3,12 @@
 # each source's rough cost (tenths of a second at -O2) on top of the shared
 # headers, which a batch compiles once; sources not listed weigh 5.
 set(KL_UNITY_WEIGHTS
-  syntax/expr.cpp=90 syntax/fold.cpp=80 syntax/print.cpp=45 syntax/dump.cpp=35 syntax/generics.cpp=60
+  syntax/expr.cpp=90 syntax/fold.cpp=80 syntax/print.cpp=45 syntax/generics.cpp=60
   host/wire.cpp=50 syntax/pat.cpp=45 syntax/item.cpp=45 syntax/sum_expr.cpp=45
   syntax/ty.cpp=40 syntax/path.cpp=40 syntax/stmt.cpp=35 syntax/sum_type.cpp=30
   syntax/sum_pat.cpp=30 syntax/visit.cpp=30 lib/impl_generics.cpp=25 syntax/sum_item.cpp=20
   syntax/sum_generics.cpp=20 lib/borrow_impl.cpp=20 lib/kl_derive_impl.cpp=20
-  syntax/lexer.cpp=20 syntax/attr.cpp=15 walk/walk.cpp=15 lib/copy_impl.cpp=15
+  syntax/attr.cpp=15 walk/walk.cpp=15 lib/copy_impl.cpp=15
   syntax/parse_back.cpp=15 lib/field_conversion.cpp=13 lib/rewrite.cpp=12)
 
 function(kl_unity_groups target src_root jobs)
