@@ -1,17 +1,19 @@
-// The rewriting walk over every node kind.
-#include "syntax/fold.hpp"
-
+#pragma once
+// The default rewriting walk, shared by the sources that compile it one node
+// family each (fold_*.cpp): every child passes through its hook, in source
+// order. Each node kind is named in exactly one of them; one left out is an
+// undefined hook at link time.
 #include <type_traits>
 #include <utility>
 
+#include "syntax/fold.hpp"
 #include "syntax/traits.hpp"
 
-namespace kl::syn {
-namespace {
+namespace kl::syn::fold_walk {
 
 // Replaces a node by what its hook returns.
 #define KL_NODE(Name, snake) \
-  [[maybe_unused]] void dispatch(Fold& v, Name& n) { n = v.fold_##snake(std::move(n)); }
+  inline void dispatch(Fold& v, Name& n) { n = v.fold_##snake(std::move(n)); }
 #include "syntax/nodes.def"
 #undef KL_NODE
 
@@ -38,18 +40,15 @@ struct FoldChildren {
   }
 };
 
-}  // namespace
+}  // namespace kl::syn::fold_walk
 
-#define KL_NODE(Name, snake)            \
-  Name Fold::fold_##snake(Name n) {     \
-    walk(n);                            \
-    return n;                           \
-  }                                     \
-  void Fold::walk(Name& n) {            \
-    FoldChildren c{*this};                  \
-    Name::each(n, c);                   \
+// The default hook and the walk of one node kind.
+#define KL_FOLD_KIND(Name, snake)     \
+  Name Fold::fold_##snake(Name n) {   \
+    walk(n);                          \
+    return n;                         \
+  }                                   \
+  void Fold::walk(Name& n) {          \
+    fold_walk::FoldChildren c{*this}; \
+    Name::each(n, c);                 \
   }
-#include "syntax/nodes.def"
-#undef KL_NODE
-
-}  // namespace kl::syn
