@@ -1,28 +1,41 @@
 # Spreads a target's sources over `jobs` unity batches of about equal compile
 # time: longest first, each into the lightest batch so far. The weights are
-# each source's rough cost (tenths of a second at -O2) on top of the shared
-# headers, which a batch compiles once; sources not listed weigh 5.
+# each source's cost in milliseconds with g++ at -O2 beyond the shared headers
+# (the time of its own object less the 0.9 s that the cheapest sources take,
+# measured from Ninja's log of a build with one object per source); sources
+# not listed weigh 300.
 set(KL_UNITY_WEIGHTS
-  syntax/expr.cpp=90 syntax/fold.cpp=80 syntax/print.cpp=45 syntax/generics.cpp=60
-  host/wire.cpp=50 syntax/pat.cpp=45 syntax/item.cpp=45 syntax/sum_expr.cpp=45
-  syntax/ty.cpp=40 syntax/path.cpp=40 syntax/stmt.cpp=35 syntax/sum_type.cpp=30
-  syntax/sum_pat.cpp=30 syntax/visit.cpp=30 lib/impl_generics.cpp=25 syntax/sum_item.cpp=20
-  syntax/sum_generics.cpp=20 lib/borrow_impl.cpp=20 lib/kl_derive_impl.cpp=20
-  syntax/attr.cpp=15 walk/walk.cpp=15 lib/copy_impl.cpp=15
-  syntax/parse_back.cpp=15 lib/field_conversion.cpp=13 lib/rewrite.cpp=12)
+  syntax/print.cpp=3640 syntax/ty.cpp=3630 syntax/expr_primary.cpp=3480 syntax/generics.cpp=3270
+  syntax/pat.cpp=2910 syntax/stmt.cpp=2890 syntax/fold_expr.cpp=2750 syntax/sum_expr.cpp=2700
+  syntax/expr_unary.cpp=2540 syntax/expr_control.cpp=2460 syntax/item.cpp=2170
+  syntax/fold_generics_item.cpp=2100 syntax/fold_path_type.cpp=2100 host/wire.cpp=2040
+  syntax/path.cpp=2020 syntax/visit.cpp=1840 syntax/fold_pat_stmt.cpp=1800 syntax/sum_pat.cpp=1700
+  syntax/expr.cpp=1620 syntax/sum_item.cpp=1380 syntax/sum_type.cpp=1270 lib/rewrite.cpp=1250
+  lib/impl_generics.cpp=1240 lib/borrow_impl.cpp=1180 syntax/parse_back.cpp=1090
+  syntax/sum_generics.cpp=1090 walk/walk.cpp=1090 syntax/visibility.cpp=960
+  lib/field_conversion.cpp=930 syntax/attr.cpp=880 lib/copy_impl.cpp=790 tokens/build.cpp=740
+  lib/kl_derive.cpp=510 lib/kl_derive_impl.cpp=500 lib/attrs.cpp=430 syntax/item_fields.cpp=300
+  visitor/type_visitor.cpp=300 host/host.cpp=280 tokens/token.cpp=280 syntax/lookahead.cpp=270
+  tokens/error.cpp=260 syntax/peek.cpp=250 tokens/ident.cpp=140 syntax/cursor.cpp=50
+  tokens/escape.cpp=50)
 
 function(kl_unity_groups target src_root jobs)
+  foreach(entry IN LISTS KL_UNITY_WEIGHTS)
+    string(FIND "${entry}" "=" eq REVERSE)
+    string(SUBSTRING "${entry}" 0 ${eq} rel)
+    math(EXPR eq "${eq} + 1")
+    string(SUBSTRING "${entry}" ${eq} -1 weight)
+    set("weight_of_${rel}" ${weight})
+  endforeach()
   get_target_property(sources ${target} SOURCES)
   # Pair every source with its weight, as "WEIGHT|PATH" padded for sorting.
   set(keyed "")
   foreach(src IN LISTS sources)
     file(RELATIVE_PATH rel ${src_root} ${src})
-    set(weight 5)
-    foreach(entry IN LISTS KL_UNITY_WEIGHTS)
-      if(entry MATCHES "^${rel}=([0-9]+)$")
-        set(weight ${CMAKE_MATCH_1})
-      endif()
-    endforeach()
+    set(weight 300)
+    if(DEFINED "weight_of_${rel}")
+      set(weight ${weight_of_${rel}})
+    endif()
     math(EXPR padded "100000 + ${weight}")
     list(APPEND keyed "${padded}|${src}")
   endforeach()
