@@ -41,24 +41,47 @@ fn main() {
         core.join("cmake").join("unity_groups.cmake").display()
     );
     println!("cargo:rerun-if-env-changed=CMAKE");
+    println!("cargo:rerun-if-env-changed=CMAKE_GENERATOR");
     println!("cargo:rerun-if-env-changed=CXX");
 
+    // Ninja where it is installed: it starts and finishes the batches sooner
+    // than Make. A generator named in CMAKE_GENERATOR is CMake's own choice.
+    let ninja = env::var_os("CMAKE_GENERATOR").is_none() && has_ninja();
+
     // A build tree configured for another checkout (a moved or copied target
-    // folder) cannot be reused.
+    // folder) or with another generator cannot be reused.
     let cache = std::fs::read_to_string(build.join("CMakeCache.txt")).unwrap_or_default();
     let home = format!("CMAKE_HOME_DIRECTORY:INTERNAL={}", core.display());
-    if !cache.is_empty() && !cache.lines().any(|l| l == home) {
+    let cached = cache
+        .lines()
+        .find_map(|l| l.strip_prefix("CMAKE_GENERATOR:INTERNAL="));
+    let generator = if ninja {
+        Some("Ninja".to_string())
+    } else {
+        env::var("CMAKE_GENERATOR").ok()
+    };
+    let other_generator = match (generator.as_deref(), cached) {
+        (Some(wanted), Some(cached)) => wanted != cached,
+        (None, Some(cached)) => cached == "Ninja",
+        _ => false,
+    };
+    if !cache.is_empty() && (!cache.lines().any(|l| l == home) || other_generator) {
         let _ = std::fs::remove_dir_all(&build);
     }
 
-    run(Command::new(&cmake)
+    let mut configure = Command::new(&cmake);
+    configure
         .arg("-S")
         .arg(&core)
         .arg("-B")
         .arg(&build)
         .arg("-DCMAKE_BUILD_TYPE=Release")
         .arg("-DKL_BUILD_TESTS=OFF")
-        .arg(format!("-DKL_UNITY_JOBS={jobs}")));
+        .arg(format!("-DKL_UNITY_JOBS={jobs}"));
+    if ninja {
+        configure.arg("-G").arg("Ninja");
+    }
+    run(&mut configure);
     run(Command::new(&cmake)
         .arg("--build")
         .arg(&build)
@@ -83,6 +106,13 @@ fn main() {
     println!("cargo:rustc-link-search=native={}", lib_dir.display());
     println!("cargo:rustc-link-lib=static=kelplend_core");
     println!("cargo:rustc-link-lib=dylib={}", cxx_stdlib());
+}
+
+fn has_ninja() -> bool {
+    matches!(
+        Command::new("ninja").arg("--version").output(),
+        Ok(out) if out.status.success()
+    )
 }
 
 // The C++ standard library the core was compiled against: the platform's.
