@@ -2,8 +2,9 @@
 # time: longest first, each into the lightest batch so far. The weights are
 # each source's cost in milliseconds with g++ at -O2 beyond the shared headers
 # (the time of its own object less the 0.9 s that the cheapest sources take,
-# measured from Ninja's log of a build with one object per source); sources
-# not listed weigh 300.
+# measured from Ninja's log of a build with one object per source, which
+# measure_unity_weights.cmake turns into this list); sources not listed
+# weigh 300.
 set(KL_UNITY_WEIGHTS
   syntax/print.cpp=3640 syntax/ty.cpp=3630 syntax/expr_primary.cpp=3480 syntax/generics.cpp=3270
   syntax/pat.cpp=2910 syntax/stmt.cpp=2890 syntax/fold_expr.cpp=2750 syntax/sum_expr.cpp=2700
