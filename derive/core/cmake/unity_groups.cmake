@@ -20,6 +20,15 @@ set(KL_UNITY_WEIGHTS
   tokens/error.cpp=260 syntax/peek.cpp=250 tokens/ident.cpp=140 syntax/cursor.cpp=50
   tokens/escape.cpp=50)
 
+# Sources that instantiate mostly the same templates (the parts of the
+# expression parser, of the rewriting walk): apart, each part compiles them
+# again. A family whose parts together weigh no more than an average batch
+# goes into one batch whole. "WEIGHT:PART,PART,...", WEIGHT measured by
+# compiling one file that includes the parts.
+set(KL_UNITY_FAMILIES
+  "5200:syntax/expr.cpp,syntax/expr_unary.cpp,syntax/expr_primary.cpp,syntax/expr_control.cpp"
+  "5200:syntax/fold_path_type.cpp,syntax/fold_generics_item.cpp,syntax/fold_expr.cpp,syntax/fold_pat_stmt.cpp")
+
 function(kl_unity_groups target src_root jobs)
   foreach(entry IN LISTS KL_UNITY_WEIGHTS)
     string(FIND "${entry}" "=" eq REVERSE)
@@ -29,8 +38,10 @@ function(kl_unity_groups target src_root jobs)
     set("weight_of_${rel}" ${weight})
   endforeach()
   get_target_property(sources ${target} SOURCES)
-  # Pair every source with its weight, as "WEIGHT|PATH" padded for sorting.
+  # Pair every source with its weight, as "WEIGHT|PATH" padded for sorting;
+  # PATH is relative to `src_root`, or a family's paths joined by commas.
   set(keyed "")
+  set(total 0)
   foreach(src IN LISTS sources)
     file(RELATIVE_PATH rel ${src_root} ${src})
     set(weight 300)
@@ -38,7 +49,28 @@ function(kl_unity_groups target src_root jobs)
       set(weight ${weight_of_${rel}})
     endif()
     math(EXPR padded "100000 + ${weight}")
-    list(APPEND keyed "${padded}|${src}")
+    math(EXPR total "${total} + ${weight}")
+    list(APPEND keyed "${padded}|${rel}")
+  endforeach()
+  math(EXPR average "${total} / ${jobs}")
+  foreach(family IN LISTS KL_UNITY_FAMILIES)
+    string(REGEX MATCH "^([0-9]+):(.*)$" _ "${family}")
+    set(weight ${CMAKE_MATCH_1})
+    set(joined "${CMAKE_MATCH_2}")
+    string(REPLACE "," ";" parts "${joined}")
+    set(present TRUE)
+    foreach(part IN LISTS parts)
+      if(NOT "${src_root}/${part}" IN_LIST sources)
+        set(present FALSE)
+      endif()
+    endforeach()
+    if(present AND NOT weight GREATER average)
+      foreach(part IN LISTS parts)
+        list(FILTER keyed EXCLUDE REGEX "^[0-9]+\\|${part}$")
+      endforeach()
+      math(EXPR padded "100000 + ${weight}")
+      list(APPEND keyed "${padded}|${joined}")
+    endif()
   endforeach()
   list(SORT keyed ORDER DESCENDING)
 
@@ -49,7 +81,7 @@ function(kl_unity_groups target src_root jobs)
   foreach(entry IN LISTS keyed)
     string(REGEX MATCH "^1([0-9]+)\\|(.*)$" _ "${entry}")
     math(EXPR weight "${CMAKE_MATCH_1}")
-    set(src "${CMAKE_MATCH_2}")
+    string(REPLACE "," ";" rels "${CMAKE_MATCH_2}")
     # The lightest batch so far.
     set(best 0)
     set(index 0)
@@ -64,7 +96,10 @@ function(kl_unity_groups target src_root jobs)
     math(EXPR best_load "${best_load} + ${weight}")
     list(REMOVE_AT loads ${best})
     list(INSERT loads ${best} ${best_load})
-    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch${best}")
+    foreach(rel IN LISTS rels)
+      set_source_files_properties(${src_root}/${rel} TARGET_DIRECTORY ${target}
+                                  PROPERTIES UNITY_GROUP "batch${best}")
+    endforeach()
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
