@@ -15,6 +15,7 @@ namespace {
 // `R: kelplend::KelpLend<'kl_inner, N>`
 syn::WherePredicate converts_back(const tok::Ident& replacement, const tok::Ident& name) {
   tok::TokenStream s;
+  s.reserve(13);
   s.push(replacement);
   tok::emit_punct(s, ':');
   tok::emit_ident(s, "kelplend");
@@ -30,6 +31,7 @@ syn::WherePredicate converts_back(const tok::Ident& replacement, const tok::Iden
 
 syn::GenericParam replacement_param(const tok::Ident& replacement) {
   tok::TokenStream s;
+  s.reserve(1);
   s.push(replacement);
   return syn::GenericParam{syn::parse_back_type_param(s)};
 }

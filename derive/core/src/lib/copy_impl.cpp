@@ -20,6 +20,7 @@ bool any_field_cloned(const walk::ItemStructure& structure) {
 // `N: Bound + 'static`
 syn::WherePredicate bound_predicate(const tok::Ident& name, std::string_view bound) {
   tok::TokenStream s;
+  s.reserve(6);
   s.push(name);
   tok::emit_punct(s, ':');
   tok::emit_ident(s, bound);
@@ -39,6 +40,7 @@ tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::Generi
   const bool clone = any_field_cloned(structure);
 
   tok::TokenStream body;
+  body.reserve(4);
   if (clone) {
     tok::emit_ident(body, "this");
     tok::emit_punct(body, '.');

@@ -28,8 +28,13 @@ void emit_trait_start(tok::TokenStream& out) {
 // field to.
 tok::Ident binding_name(std::size_t index) { return walk::binding_ident(index, tok::Span::call_site()); }
 
+// The first room made for the per-field lists, which most items do not
+// outgrow.
+constexpr std::size_t first_reserve = 8;
+
 tok::Group argument_group(std::size_t index) {
   tok::TokenStream arg;
+  arg.reserve(1);
   arg.push(binding_name(index));
   return tok::make_group(tok::Delimiter::Parenthesis, std::move(arg));
 }
@@ -70,6 +75,7 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   if (d.type_param) {
     // TARGET: kelplend::KelpLend<'kl, SOURCE or TARGET>
     tok::TokenStream pred;
+    pred.reserve(2 * restated_size(field.ty) + 8);
     emit_target(pred);
     tok::emit_punct(pred, ':');
     emit_trait_start(pred);
@@ -104,6 +110,7 @@ const tok::Group& FieldConversion::argument(std::size_t index) {
     scratch_argument_ = argument_group(index);
     return scratch_argument_;
   }
+  if (arguments_.empty()) arguments_.reserve(first_reserve);
   while (arguments_.size() <= index) arguments_.push_back(argument_group(arguments_.size()));
   return arguments_[index];
 }
@@ -118,6 +125,7 @@ FieldConversion::Decision FieldConversion::decide(const syn::Field& field) const
 
 std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
   if (index == 0) sized_.clear();
+  if (sized_.capacity() == 0) sized_.reserve(first_reserve);
   const Decision d = decide(field);
   if (index == sized_.size()) sized_.emplace_back(&field, d);
   switch (d.kind) {

@@ -187,6 +187,7 @@ syn::Lifetime custom_lt(std::string_view text) {
 syn::TypePath ReplaceLifetimeAndTy::fold_type_path(syn::TypePath p) {
   if (const tok::Ident* r = replacement_name(p, param_map)) {
     tok::TokenStream s;
+    s.reserve(1);
     s.push(*r);
     return syn::parse_back_type_path(s);
   }

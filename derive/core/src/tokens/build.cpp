@@ -43,7 +43,7 @@ void emit_ident(TokenStream& out, std::string_view text) {
 
 void emit_ident_at(TokenStream& out, std::string_view text, Span span) {
   if (is_plain_ident(text))
-    out.push(Ident{std::string(text), false, span});
+    out.push(Ident{IdentText(text), false, span});
   else
     out.push(ident_from_printed(text, span));
 }

@@ -73,6 +73,8 @@ void TokenStream::reallocate(std::size_t capacity) {
   block_ = fresh;
 }
 
+void TokenStream::grow() { reallocate(size() < 2 ? 4 : 2 * size()); }
+
 void TokenStream::release(StreamBlock* b) noexcept {
   if (!drop_ref(b)) return;
   // A group's block whose last reference goes with its tree is put on the

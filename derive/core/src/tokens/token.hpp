@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -59,7 +60,10 @@ class TokenStream {
     if (block_ != nullptr) release(block_);
   }
 
-  void push(TokenTree tree);
+  // Takes a tree or one of its alternatives, which is built in place.
+  template <class T>
+    requires std::is_constructible_v<TokenTree, T&&>
+  void push(T&& tree);
   void append(const TokenStream& other);
   void reserve(std::size_t n);
 
@@ -92,6 +96,8 @@ class TokenStream {
   }
   // A block of its own with room for `capacity` trees, the trees kept.
   void reallocate(std::size_t capacity);
+  // Room for one more tree: twice the trees, at least four.
+  void grow();
   static void release(StreamBlock* b) noexcept;
 
   StreamBlock* block_ = nullptr;
@@ -268,9 +274,11 @@ inline const TokenTree* TokenStream::begin() const {
 inline const TokenTree* TokenStream::end() const { return begin() + size(); }
 inline const TokenTree& TokenStream::operator[](std::size_t i) const { return begin()[i]; }
 
-inline void TokenStream::push(TokenTree tree) {
-  if (!writable(1)) reallocate(size() < 2 ? 4 : 2 * size());
-  ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(std::move(tree));
+template <class T>
+  requires std::is_constructible_v<TokenTree, T&&>
+void TokenStream::push(T&& tree) {
+  if (!writable(1)) grow();
+  ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(std::forward<T>(tree));
   ++block_->size;
 }
 
