@@ -16,11 +16,11 @@ namespace {
 
 // `kelplend::KelpLend<'kl,`
 void emit_trait_start(tok::TokenStream& out) {
-  tok::emit_ident(out, "kelplend");
+  tok::emit_word(out, "kelplend");
   tok::emit_punct_pair(out, "::");
-  tok::emit_ident(out, "KelpLend");
+  tok::emit_word(out, "KelpLend");
   tok::emit_punct(out, '<');
-  tok::emit_lifetime(out, "'kl");
+  tok::emit_lifetime_word(out, "'kl");
   tok::emit_punct(out, ',');
 }
 
@@ -44,12 +44,12 @@ tok::Group argument_group(std::size_t index) {
 FieldConversion::FieldConversion(const BorrowParamMap& params, std::vector<syn::WherePredicate>& predicates)
     : params_(params), predicates_(predicates), kl_(custom_lt("'kl")), kl_inner_(custom_lt("'kl_inner")) {
   as_trait_.reserve(9);
-  tok::emit_ident(as_trait_, "as");
+  tok::emit_word(as_trait_, "as");
   emit_trait_start(as_trait_);
   call_.reserve(5);
   tok::emit_punct_pair(call_, ">>");
   tok::emit_punct_pair(call_, "::");
-  tok::emit_ident(call_, "kelp_lend");
+  tok::emit_word(call_, "kelp_lend");
 }
 
 // The target form is the type restated at `'kl`, the source form at
@@ -67,7 +67,7 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   if (d.kind == Decision::Clone) {
     out.push(binding_name(index));
     tok::emit_punct(out, '.');
-    tok::emit_ident(out, "clone");
+    tok::emit_word(out, "clone");
     tok::emit_group(out, tok::Delimiter::Parenthesis, {});
     return;
   }

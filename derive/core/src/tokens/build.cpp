@@ -12,18 +12,6 @@ namespace {
 constexpr std::string_view lifetime_apostrophe_message =
     "lifetime name must start with apostrophe as in \"'a\", got ";
 
-// A plain ASCII identifier: a letter or `_`, then letters, digits or `_`.
-// Every name the generators make is one, so they are checked here without
-// the general rules of `ident_new`, which takes every other text.
-constexpr bool is_plain_ident(std::string_view text) {
-  if (text.empty()) return false;
-  const auto start = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (!start(text[0])) return false;
-  for (const char c : text.substr(1))
-    if (!start(c) && !(c >= '0' && c <= '9')) return false;
-  return true;
-}
-
 constexpr std::array<bool, 256> punct_table = [] {
   std::array<bool, 256> t{};
   for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) t[static_cast<unsigned char>(c)] = true;
@@ -46,6 +34,13 @@ void emit_ident_at(TokenStream& out, std::string_view text, Span span) {
     out.push(Ident{IdentText(text), false, span});
   else
     out.push(ident_from_printed(text, span));
+}
+
+void emit_word(TokenStream& out, Word word) { out.push(Ident{IdentText(word.text()), false, Span::call_site()}); }
+
+void emit_lifetime_word(TokenStream& out, LifetimeWord word) {
+  out.push(Punct{'\'', Spacing::Joint, Span::call_site()});
+  emit_word(out, Word::checked(word.text().substr(1)));
 }
 
 void emit_lifetime(TokenStream& out, std::string_view text) {

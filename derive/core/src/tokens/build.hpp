@@ -8,10 +8,53 @@
 
 namespace kl::tok {
 
+// A plain ASCII identifier: a letter or `_`, then letters, digits or `_`.
+// Every name the generators make is one, so they are checked without the
+// general rules of `ident_new`, which takes every other text.
+constexpr bool is_plain_ident(std::string_view text) {
+  if (text.empty()) return false;
+  const auto start = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (!start(text[0])) return false;
+  for (const char c : text.substr(1))
+    if (!start(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
+// A plain identifier spelled in the core's own code, checked when the core
+// is compiled, so that emitting it checks nothing.
+class Word {
+ public:
+  consteval Word(const char* text) : text_(text) {  // NOLINT: converts
+    if (!is_plain_ident(text_)) throw "not a plain identifier";
+  }
+  // Text already known to be a plain identifier.
+  static constexpr Word checked(std::string_view text) { return Word(text, 0); }
+  constexpr std::string_view text() const { return text_; }
+
+ private:
+  constexpr Word(std::string_view text, int) : text_(text) {}
+  std::string_view text_;
+};
+
+// As `Word`, a lifetime: an apostrophe and a plain identifier.
+class LifetimeWord {
+ public:
+  consteval LifetimeWord(const char* text) : text_(text) {  // NOLINT: converts
+    if (!text_.starts_with('\'') || !is_plain_ident(text_.substr(1))) throw "not a plain lifetime";
+  }
+  constexpr std::string_view text() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
+
 void emit_ident(TokenStream& out, std::string_view text);
 void emit_ident_at(TokenStream& out, std::string_view text, Span span);
 // `text` includes the apostrophe: `'kl`.
 void emit_lifetime(TokenStream& out, std::string_view text);
+// The same for words of the core's own: `impl`, `'kl`.
+void emit_word(TokenStream& out, Word word);
+void emit_lifetime_word(TokenStream& out, LifetimeWord word);
 void emit_punct(TokenStream& out, char c);
 // Two characters: the first Joint, the second Alone (`::`, `->`, `>>`, ...).
 void emit_punct_pair(TokenStream& out, std::string_view op);
