@@ -328,6 +328,83 @@ TEST(Build, EmitGroupKeepsInnerSpans) {
   EXPECT_EQ(out.to_string(), "{x}");
 }
 
+// Streams share their trees with copies and with the groups that wrap them;
+// each stays a value: appending to one leaves every other as it was, also
+// when what is appended is the stream itself or lives inside it.
+TEST(Stream, CopiesAndGroupsStayValues) {
+  const auto words = [](std::initializer_list<const char*> ws) {
+    TokenStream s;
+    for (const char* w : ws) emit_ident(s, w);
+    return s;
+  };
+  TokenStream a = words({"a", "b"});
+  const TokenStream copy = a;
+  TokenStream wrapped;
+  emit_group(wrapped, Delimiter::Parenthesis, a);
+  emit_ident(a, "c");
+  EXPECT_EQ(a.to_string(), "a b c");
+  EXPECT_EQ(copy.to_string(), "a b");
+  EXPECT_EQ(wrapped.to_string(), "(a b)");
+
+  struct Case {
+    const char* name;
+    void (*change)(TokenStream&);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"self appended", [](TokenStream& s) { s.append(s); }, "x (y) z x (y) z"},
+      {"own group's stream appended",
+       [](TokenStream& s) { s.append(get<Group>(s[1]).inner()); }, "x (y) z y"},
+      {"own tree pushed while growing",
+       [](TokenStream& s) {
+         for (int k = 0; k < 5; ++k) s.push(s[1]);
+       },
+       "x (y) z (y) (y) (y) (y) (y)"},
+      {"moved into a group and copied back",
+       [](TokenStream& s) {
+         TokenStream outer;
+         emit_group(outer, Delimiter::Bracket, std::move(s));
+         s = get<Group>(outer[0]).inner();
+         emit_punct(s, ';');
+       },
+       "x (y) z ;"},
+  };
+  for (const Case& c : cases) {
+    TokenStream s = words({"x"});
+    emit_group(s, Delimiter::Parenthesis, words({"y"}));
+    emit_ident(s, "z");
+    const TokenStream before = s;
+    c.change(s);
+    EXPECT_EQ(s.to_string(), c.expected) << c.name;
+    EXPECT_EQ(before.to_string(), "x (y) z") << c.name;
+  }
+}
+
+// A stream nested far deeper than the stack allows to recurse is released
+// level by level, also when another owner keeps part of it alive.
+TEST(Stream, DeepNestingReleasesWithoutRecursion) {
+  constexpr int depth = 1'000'000;
+  TokenStream kept;
+  {
+    TokenStream s;
+    emit_ident(s, "leaf");
+    for (int k = 0; k < depth; ++k) {
+      TokenStream outer;
+      emit_group(outer, Delimiter::Parenthesis, std::move(s));
+      if (k == depth / 2) kept = outer;
+      s = std::move(outer);
+    }
+  }
+  const TokenStream* at = &kept;
+  int levels = 0;
+  while (!at->empty() && holds_alternative<Group>((*at)[0])) {
+    at = &get<Group>((*at)[0]).inner();
+    ++levels;
+  }
+  EXPECT_EQ(levels, depth / 2 + 1);
+  EXPECT_EQ(at->to_string(), "leaf");
+}
+
 TEST(Build, EmitSeparated) {
   const auto emit = [](const std::vector<std::string>& items) {
     TokenStream out;

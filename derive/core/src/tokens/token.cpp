@@ -73,7 +73,11 @@ void TokenStream::reallocate(std::size_t capacity) {
   block_ = fresh;
 }
 
-void TokenStream::grow() { reallocate(size() < 2 ? 4 : 2 * size()); }
+void TokenStream::grow_and_push(TokenTree&& tree) {
+  reallocate(size() < 2 ? 4 : 2 * size());
+  ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(std::move(tree));
+  ++block_->size;
+}
 
 void TokenStream::release(StreamBlock* b) noexcept {
   if (!drop_ref(b)) return;
@@ -101,14 +105,12 @@ void TokenStream::append(const TokenStream& other) {
     *this = other;
     return;
   }
-  if (&other == this) {
-    const TokenStream copy(other);
-    append(copy);
-    return;
-  }
-  reserve(size() + other.size());
-  std::uninitialized_copy(other.begin(), other.end(), trees_of(block_) + block_->size);
-  block_->size += other.block_->size;
+  // `other` may be this stream, or a group's stream held in one of its
+  // trees, which move when the block grows: its block is kept here.
+  const TokenStream from(other);
+  reserve(size() + from.size());
+  std::uninitialized_copy(from.begin(), from.end(), trees_of(block_) + block_->size);
+  block_->size += from.block_->size;
 }
 
 Group make_group(Delimiter d, TokenStream inner, Span span) {

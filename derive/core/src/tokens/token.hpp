@@ -96,8 +96,8 @@ class TokenStream {
   }
   // A block of its own with room for `capacity` trees, the trees kept.
   void reallocate(std::size_t capacity);
-  // Room for one more tree: twice the trees, at least four.
-  void grow();
+  // Room for one more tree (twice the trees, at least four), and the tree.
+  void grow_and_push(TokenTree&& tree);
   static void release(StreamBlock* b) noexcept;
 
   StreamBlock* block_ = nullptr;
@@ -277,7 +277,11 @@ inline const TokenTree& TokenStream::operator[](std::size_t i) const { return be
 template <class T>
   requires std::is_constructible_v<TokenTree, T&&>
 void TokenStream::push(T&& tree) {
-  if (!writable(1)) grow();
+  if (!writable(1)) {
+    // Made before the trees move: `tree` may be one of them.
+    grow_and_push(TokenTree(std::forward<T>(tree)));
+    return;
+  }
   ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(std::forward<T>(tree));
   ++block_->size;
 }
