@@ -40,7 +40,12 @@ class DeadBlocks {
   StreamBlock* head_ = nullptr;
 };
 
-bool drop_ref(StreamBlock* b) noexcept { return b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+// Whether the reference dropped was the last. A block referred to once is
+// referred to only by the caller, so no one can take another reference
+// meanwhile and the count need not be changed.
+bool drop_ref(StreamBlock* b) noexcept {
+  return b->refs.load(std::memory_order_acquire) == 1 || b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
 
 }  // namespace
 
