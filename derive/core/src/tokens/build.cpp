@@ -12,14 +12,8 @@ namespace {
 constexpr std::string_view lifetime_apostrophe_message =
     "lifetime name must start with apostrophe as in \"'a\", got ";
 
-constexpr std::array<bool, 256> punct_table = [] {
-  std::array<bool, 256> t{};
-  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) t[static_cast<unsigned char>(c)] = true;
-  return t;
-}();
-
 Punct make_punct(char c, Spacing spacing) {
-  if (punct_table[static_cast<unsigned char>(c)]) return Punct{c, spacing, Span::call_site()};
+  if (is_punct_char(c)) return Punct{c, spacing, Span::call_site()};
   return punct_new(c, spacing, Span::call_site());  // panics
 }
 
@@ -36,8 +30,6 @@ void emit_ident_at(TokenStream& out, std::string_view text, Span span) {
     out.push(ident_from_printed(text, span));
 }
 
-void emit_word(TokenStream& out, Word word) { out.push(Ident{IdentText(word.text()), false, Span::call_site()}); }
-
 void emit_lifetime_word(TokenStream& out, LifetimeWord word) {
   out.push(Punct{'\'', Spacing::Joint, Span::call_site()});
   emit_word(out, Word::checked(word.text().substr(1)));
@@ -48,8 +40,6 @@ void emit_lifetime(TokenStream& out, std::string_view text) {
   out.push(Punct{'\'', Spacing::Joint, Span::call_site()});
   emit_ident(out, text.substr(1));
 }
-
-void emit_punct(TokenStream& out, char c) { out.push(make_punct(c, Spacing::Alone)); }
 
 void emit_punct_pair(TokenStream& out, std::string_view op) {
   if (op.size() != 2) panic("not a two-character operator: " + debug_str(op));

@@ -1,6 +1,7 @@
 #pragma once
 // Building operations: each appends to a stream under construction. Tokens
 // made here carry the call-site span unless a span is given.
+#include <array>
 #include <string_view>
 
 #include "tokens/ident.hpp"
@@ -19,6 +20,14 @@ constexpr bool is_plain_ident(std::string_view text) {
     if (!start(c) && !(c >= '0' && c <= '9')) return false;
   return true;
 }
+
+// The characters a punctuation token can hold, by character code.
+inline constexpr std::array<bool, 256> punct_chars = [] {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+constexpr bool is_punct_char(char c) { return punct_chars[static_cast<unsigned char>(c)]; }
 
 // A plain identifier spelled in the core's own code, checked when the core
 // is compiled, so that emitting it checks nothing.
@@ -53,9 +62,14 @@ void emit_ident_at(TokenStream& out, std::string_view text, Span span);
 // `text` includes the apostrophe: `'kl`.
 void emit_lifetime(TokenStream& out, std::string_view text);
 // The same for words of the core's own: `impl`, `'kl`.
-void emit_word(TokenStream& out, Word word);
+inline void emit_word(TokenStream& out, Word word) {
+  out.push(Ident{IdentText(word.text()), false, Span::call_site()});
+}
 void emit_lifetime_word(TokenStream& out, LifetimeWord word);
-void emit_punct(TokenStream& out, char c);
+// A punctuation character; any other character panics.
+inline void emit_punct(TokenStream& out, char c) {
+  out.push(is_punct_char(c) ? Punct{c, Spacing::Alone, Span::call_site()} : punct_new(c, Spacing::Alone, Span::call_site()));
+}
 // Two characters: the first Joint, the second Alone (`::`, `->`, `>>`, ...).
 void emit_punct_pair(TokenStream& out, std::string_view op);
 void emit_group(TokenStream& out, Delimiter d, TokenStream inner);
