@@ -30,10 +30,6 @@ void emit_ident_at(TokenStream& out, std::string_view text, Span span) {
     out.push(ident_from_printed(text, span));
 }
 
-void emit_lifetime_word(TokenStream& out, LifetimeWord word) {
-  out.push(Punct{'\'', Spacing::Joint, Span::call_site()});
-  emit_word(out, Word::checked(word.text().substr(1)));
-}
 
 void emit_lifetime(TokenStream& out, std::string_view text) {
   if (!text.starts_with('\'')) panic(std::string(lifetime_apostrophe_message) + debug_str(text));
@@ -41,14 +37,10 @@ void emit_lifetime(TokenStream& out, std::string_view text) {
   emit_ident(out, text.substr(1));
 }
 
-void emit_punct_pair(TokenStream& out, std::string_view op) {
+void emit_punct_pair_checked(TokenStream& out, std::string_view op) {
   if (op.size() != 2) panic("not a two-character operator: " + debug_str(op));
   out.push(make_punct(op[0], Spacing::Joint));
   out.push(make_punct(op[1], Spacing::Alone));
-}
-
-void emit_group(TokenStream& out, Delimiter d, TokenStream inner) {
-  out.push(make_group(d, std::move(inner)));
 }
 
 void emit_tokens(TokenStream& out, const TokenStream& stream) { out.append(stream); }

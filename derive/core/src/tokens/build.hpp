@@ -65,14 +65,26 @@ void emit_lifetime(TokenStream& out, std::string_view text);
 inline void emit_word(TokenStream& out, Word word) {
   out.push(Ident{IdentText(word.text()), false, Span::call_site()});
 }
-void emit_lifetime_word(TokenStream& out, LifetimeWord word);
+inline void emit_lifetime_word(TokenStream& out, LifetimeWord word) {
+  out.push(Punct{'\'', Spacing::Joint, Span::call_site()});
+  emit_word(out, Word::checked(word.text().substr(1)));
+}
 // A punctuation character; any other character panics.
 inline void emit_punct(TokenStream& out, char c) {
   out.push(is_punct_char(c) ? Punct{c, Spacing::Alone, Span::call_site()} : punct_new(c, Spacing::Alone, Span::call_site()));
 }
 // Two characters: the first Joint, the second Alone (`::`, `->`, `>>`, ...).
-void emit_punct_pair(TokenStream& out, std::string_view op);
-void emit_group(TokenStream& out, Delimiter d, TokenStream inner);
+// Other text goes to `emit_punct_pair_checked`, which panics.
+void emit_punct_pair_checked(TokenStream& out, std::string_view op);
+inline void emit_punct_pair(TokenStream& out, std::string_view op) {
+  if (op.size() != 2 || !is_punct_char(op[0]) || !is_punct_char(op[1])) return emit_punct_pair_checked(out, op);
+  out.push(Punct{op[0], Spacing::Joint, Span::call_site()});
+  out.push(Punct{op[1], Spacing::Alone, Span::call_site()});
+}
+// `inner` wrapped into a group at the call site.
+inline void emit_group(TokenStream& out, Delimiter d, TokenStream inner) {
+  out.push(make_group(d, std::move(inner)));
+}
 void emit_tokens(TokenStream& out, const TokenStream& stream);
 
 // Each item appended by `emit_item(out, item)`, a comma between items.

@@ -118,10 +118,6 @@ void TokenStream::append(const TokenStream& other) {
   block_->size += from.block_->size;
 }
 
-Group make_group(Delimiter d, TokenStream inner, Span span) {
-  return Group{d, GroupStream(std::move(inner)), span, span, span};
-}
-
 std::string TokenStream::to_string() const {
   // Depth first with an explicit stack, each group's text appended in place:
   // deep nesting neither recurses nor copies inner text outwards.

@@ -291,6 +291,8 @@ inline void TokenStream::reserve(std::size_t n) {
 }
 
 // Wraps a stream into a group with the given delimiter and span.
-Group make_group(Delimiter d, TokenStream inner, Span span = Span::call_site());
+inline Group make_group(Delimiter d, TokenStream inner, Span span = Span::call_site()) {
+  return Group{d, GroupStream(std::move(inner)), span, span, span};
+}
 
 }  // namespace kl::tok
