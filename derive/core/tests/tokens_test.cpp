@@ -298,6 +298,38 @@ TEST(Build, EmitIdent) {
             "`\"a::b\"` is not a valid identifier");
 }
 
+// The generators' own words make the same trees as the checked forms.
+TEST(Build, EmitWordsAsIdentsAndLifetimes) {
+  const auto describe = [](const TokenStream& s) {
+    std::string out;
+    for (const TokenTree& t : s) {
+      if (const auto* i = get_if<Ident>(&t))
+        out += "ident " + i->printed() + (i->raw ? " raw" : "") + (i->span.is_call_site() ? "" : " at input");
+      else if (const auto* p = get_if<Punct>(&t))
+        out += std::string("punct ") + p->ch + (p->spacing == Spacing::Joint ? " joint" : " alone") +
+               (p->span.is_call_site() ? "" : " at input");
+      out += "; ";
+    }
+    return out;
+  };
+  TokenStream words, checked;
+  emit_word(words, "kelp_lend");
+  emit_ident(checked, "kelp_lend");
+  emit_word(words, "Self");
+  emit_ident(checked, "Self");
+  emit_lifetime_word(words, "'kl_inner");
+  emit_lifetime(checked, "'kl_inner");
+  emit_punct_pair(words, "::");
+  emit_punct_pair_checked(checked, "::");
+  EXPECT_EQ(describe(words), describe(checked));
+  EXPECT_EQ(words.to_string(), "kelp_lend Self 'kl_inner ::");
+  TokenStream out;
+  EXPECT_EQ(panic_message([&] { emit_punct_pair(out, "::="); }), "not a two-character operator: \"::=\"");
+  EXPECT_NE(panic_message([&] { emit_punct_pair(out, "a:"); }), "<no panic>");
+  EXPECT_NE(panic_message([&] { emit_punct(out, 'a'); }), "<no panic>");
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(Build, EmitPunctuation) {
   TokenStream out;
   emit_punct(out, ',');
