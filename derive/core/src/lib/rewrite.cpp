@@ -121,7 +121,8 @@ class Restater {
     out_ = &contents;
     inner();
     out_ = outer;
-    out_->push(syn::make_group(d, std::move(contents)));
+    // The group takes the contents' block as it is.
+    out_->push(tok::Group{d.delimiter, std::move(contents), d.span, d.open, d.close});
   }
 
  private:
