@@ -15,6 +15,7 @@ namespace kl {
 namespace {
 
 // `kelplend::KelpLend<'kl,`
+constexpr std::size_t trait_start_trees = 8;
 void emit_trait_start(tok::TokenStream& out) {
   tok::emit_word(out, "kelplend");
   tok::emit_punct_pair(out, "::");
@@ -22,6 +23,14 @@ void emit_trait_start(tok::TokenStream& out) {
   tok::emit_punct(out, '<');
   tok::emit_lifetime_word(out, "'kl");
   tok::emit_punct(out, ',');
+}
+
+// `>>::kelp_lend`
+constexpr std::size_t call_trees = 5;
+void emit_call(tok::TokenStream& out) {
+  tok::emit_punct_pair(out, ">>");
+  tok::emit_punct_pair(out, "::");
+  tok::emit_word(out, "kelp_lend");
 }
 
 // `__binding_<index>` at the call site: the name the pattern binds the
@@ -42,15 +51,7 @@ tok::Group argument_group(std::size_t index) {
 }  // namespace
 
 FieldConversion::FieldConversion(const BorrowParamMap& params, std::vector<syn::WherePredicate>& predicates)
-    : params_(params), predicates_(predicates), kl_(custom_lt("'kl")), kl_inner_(custom_lt("'kl_inner")) {
-  as_trait_.reserve(9);
-  tok::emit_word(as_trait_, "as");
-  emit_trait_start(as_trait_);
-  call_.reserve(5);
-  tok::emit_punct_pair(call_, ">>");
-  tok::emit_punct_pair(call_, "::");
-  tok::emit_word(call_, "kelp_lend");
-}
+    : params_(params), predicates_(predicates), kl_(custom_lt("'kl")), kl_inner_(custom_lt("'kl_inner")) {}
 
 // The target form is the type restated at `'kl`, the source form at
 // `'kl_inner` with the may-borrow parameters replaced; both are printed
@@ -75,7 +76,7 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   if (d.type_param) {
     // TARGET: kelplend::KelpLend<'kl, SOURCE or TARGET>
     tok::TokenStream pred;
-    pred.reserve(2 * restated_size(field.ty) + 8);
+    pred.reserve(2 * restated_size(field.ty) + 2 + trait_start_trees);
     emit_target(pred);
     tok::emit_punct(pred, ':');
     emit_trait_start(pred);
@@ -96,9 +97,10 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   // <TARGET as kelplend::KelpLend<'kl, SOURCE>>::kelp_lend(__binding_N)
   tok::emit_punct(out, '<');
   emit_target(out);
-  tok::emit_tokens(out, as_trait_);
+  tok::emit_word(out, "as");
+  emit_trait_start(out);
   emit_source(out);
-  tok::emit_tokens(out, call_);
+  emit_call(out);
   out.push(argument(index));
 }
 
@@ -135,7 +137,7 @@ std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
   }
   // `<`, `as kelplend::KelpLend<'kl,`, `>>::kelp_lend` and the argument
   // around the two restated forms.
-  return 1 + as_trait_.size() + call_.size() + 1 + 2 * restated_size(field.ty);
+  return 1 + (1 + trait_start_trees) + call_trees + 1 + 2 * restated_size(field.ty);
 }
 
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,
