@@ -103,16 +103,20 @@ class TokenStream {
   StreamBlock* block_ = nullptr;
 };
 
-// A group's stream, shared with every copy of the group.
+// A group's stream, shared with every copy of the group. It reads like the
+// pointer it replaces, and is made from a stream or from a shared stream
+// (whose trees it shares).
 class GroupStream {
  public:
   GroupStream() = default;
   GroupStream(TokenStream s) noexcept : stream_(std::move(s)) {}  // NOLINT: converts
   GroupStream(const std::shared_ptr<const TokenStream>& s) noexcept : stream_(*s) {}  // NOLINT
+  GroupStream(const std::shared_ptr<TokenStream>& s) noexcept : stream_(*s) {}  // NOLINT
 
   const TokenStream& operator*() const { return stream_; }
   const TokenStream* operator->() const { return &stream_; }
-  const TokenStream& get() const { return stream_; }
+  const TokenStream* get() const { return &stream_; }
+  explicit operator bool() const { return true; }  // never null
 
  private:
   friend class TokenStream;
@@ -126,7 +130,7 @@ struct Group {
   Span span_open;   // its opening delimiter
   Span span_close;  // its closing delimiter
 
-  const TokenStream& inner() const { return stream.get(); }
+  const TokenStream& inner() const { return *stream; }
 };
 
 // An identifier's text. Identifiers are short: up to 23 bytes are held in
