@@ -1,6 +1,7 @@
 // The core alone: `kl_derive` on items lexed before the clock starts, and the
 // whole host path (`kl_host_derive`: decode, derive, encode) on the same
-// items. Heap allocations are counted by the replaced `operator new` below.
+// items. Heap allocations are counted by the replaced `operator new` below,
+// page faults (fresh memory the kernel hands out) by the process's usage.
 //
 //   kl_core_bench --corpus=FILE --mix=FILE [--max-depth-generic=D]
 //                 [--max-depth-tuple=D] [benchmark flags]
@@ -8,6 +9,7 @@
 //
 // FILE: item texts separated by NUL bytes.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdint>
@@ -105,11 +107,19 @@ std::vector<Prepared> read_items(const std::string& path) {
   return items;
 }
 
+// Minor page faults of the process so far.
+long page_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 // Runs `kl_derive` (or the host path) over `items` once per iteration.
 void run_items(benchmark::State& state, const std::vector<Prepared>& items, bool host, double units,
                const char* unit) {
   std::size_t tokens_out = 0;
   const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+  const long faults_before = page_faults();
   for (auto _ : state) {
     for (const auto& item : items) {
       if (host) {
@@ -126,11 +136,13 @@ void run_items(benchmark::State& state, const std::vector<Prepared>& items, bool
     }
   }
   const std::uint64_t after = allocations.load(std::memory_order_relaxed);
+  const long faults = page_faults() - faults_before;
   const double per = static_cast<double>(state.iterations()) * static_cast<double>(items.size());
   benchmark::DoNotOptimize(tokens_out);
   state.SetItemsProcessed(static_cast<std::int64_t>(per));
   state.counters["items"] = static_cast<double>(items.size());
   state.counters["allocs"] = static_cast<double>(after - before) / per;
+  state.counters["faults"] = static_cast<double>(faults) / per;
   if (units > 0) {
     state.counters["units"] = units;
     state.SetLabel(unit);

@@ -81,6 +81,14 @@ TEST(ConvertField, Table) {
     } else {
       EXPECT_TRUE(predicates.empty()) << c.field;
     }
+    // The size the constructor is reserved from is what the value takes.
+    std::vector<syn::WherePredicate> more;
+    FieldConversion conversion(map, more);
+    const std::size_t sized = conversion.size(field, 0);
+    tok::TokenStream value;
+    conversion.emit(value, field, 0);
+    EXPECT_EQ(value.to_string(), c.expression) << c.field;
+    EXPECT_EQ(sized, value.size()) << c.field;
   }
 }
 

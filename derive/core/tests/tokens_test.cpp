@@ -2,6 +2,7 @@
 // the building operations and compile-error tokens.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -298,6 +299,38 @@ TEST(Build, EmitIdent) {
             "`\"a::b\"` is not a valid identifier");
 }
 
+// The generators' own words make the same trees as the checked forms.
+TEST(Build, EmitWordsAsIdentsAndLifetimes) {
+  const auto describe = [](const TokenStream& s) {
+    std::string out;
+    for (const TokenTree& t : s) {
+      if (const auto* i = get_if<Ident>(&t))
+        out += "ident " + i->printed() + (i->raw ? " raw" : "") + (i->span.is_call_site() ? "" : " at input");
+      else if (const auto* p = get_if<Punct>(&t))
+        out += std::string("punct ") + p->ch + (p->spacing == Spacing::Joint ? " joint" : " alone") +
+               (p->span.is_call_site() ? "" : " at input");
+      out += "; ";
+    }
+    return out;
+  };
+  TokenStream words, checked;
+  emit_word(words, "kelp_lend");
+  emit_ident(checked, "kelp_lend");
+  emit_word(words, "Self");
+  emit_ident(checked, "Self");
+  emit_lifetime_word(words, "'kl_inner");
+  emit_lifetime(checked, "'kl_inner");
+  emit_punct_pair(words, "::");
+  emit_punct_pair_checked(checked, "::");
+  EXPECT_EQ(describe(words), describe(checked));
+  EXPECT_EQ(words.to_string(), "kelp_lend Self 'kl_inner ::");
+  TokenStream out;
+  EXPECT_EQ(panic_message([&] { emit_punct_pair(out, "::="); }), "not a two-character operator: \"::=\"");
+  EXPECT_NE(panic_message([&] { emit_punct_pair(out, "a:"); }), "<no panic>");
+  EXPECT_NE(panic_message([&] { emit_punct(out, 'a'); }), "<no panic>");
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(Build, EmitPunctuation) {
   TokenStream out;
   emit_punct(out, ',');
@@ -326,6 +359,104 @@ TEST(Build, EmitGroupKeepsInnerSpans) {
   EXPECT_TRUE(g.span_close.is_call_site());
   EXPECT_EQ(span_of_tree(g.inner()[0]), Span::input(5));
   EXPECT_EQ(out.to_string(), "{x}");
+}
+
+// Streams share their trees with copies and with the groups that wrap them;
+// each stays a value: appending to one leaves every other as it was, also
+// when what is appended is the stream itself or lives inside it.
+TEST(Stream, CopiesAndGroupsStayValues) {
+  const auto words = [](std::initializer_list<const char*> ws) {
+    TokenStream s;
+    for (const char* w : ws) emit_ident(s, w);
+    return s;
+  };
+  TokenStream a = words({"a", "b"});
+  const TokenStream copy = a;
+  TokenStream wrapped;
+  emit_group(wrapped, Delimiter::Parenthesis, a);
+  emit_ident(a, "c");
+  EXPECT_EQ(a.to_string(), "a b c");
+  EXPECT_EQ(copy.to_string(), "a b");
+  EXPECT_EQ(wrapped.to_string(), "(a b)");
+
+  struct Case {
+    const char* name;
+    void (*change)(TokenStream&);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"self appended", [](TokenStream& s) { s.append(s); }, "x (y) z x (y) z"},
+      {"own group's stream appended",
+       [](TokenStream& s) { s.append(get<Group>(s[1]).inner()); }, "x (y) z y"},
+      {"own tree pushed while growing",
+       [](TokenStream& s) {
+         for (int k = 0; k < 5; ++k) s.push(s[1]);
+       },
+       "x (y) z (y) (y) (y) (y) (y)"},
+      {"moved into a group and copied back",
+       [](TokenStream& s) {
+         TokenStream outer;
+         emit_group(outer, Delimiter::Bracket, std::move(s));
+         s = get<Group>(outer[0]).inner();
+         emit_punct(s, ';');
+       },
+       "x (y) z ;"},
+  };
+  for (const Case& c : cases) {
+    TokenStream s = words({"x"});
+    emit_group(s, Delimiter::Parenthesis, words({"y"}));
+    emit_ident(s, "z");
+    const TokenStream before = s;
+    c.change(s);
+    EXPECT_EQ(s.to_string(), c.expected) << c.name;
+    EXPECT_EQ(before.to_string(), "x (y) z") << c.name;
+  }
+}
+
+// A group's stream is made from a stream or from a shared one, and reads
+// like a pointer to it.
+TEST(Stream, GroupStreamForms) {
+  TokenStream s;
+  emit_ident(s, "a");
+  const Group groups[] = {
+      Group{Delimiter::Brace, s, Span::input(1), Span::input(2), Span::input(3)},
+      Group{Delimiter::Brace, std::make_shared<const TokenStream>(s), Span::input(1), Span::input(2),
+            Span::input(3)},
+      Group{Delimiter::Brace, std::make_shared<TokenStream>(s), Span::input(1), Span::input(2), Span::input(3)},
+  };
+  for (const Group& g : groups) {
+    EXPECT_TRUE(g.stream);
+    EXPECT_EQ(g.stream->size(), 1u);
+    EXPECT_EQ(g.stream.get(), &g.inner());
+    EXPECT_EQ((*g.stream).to_string(), "a");
+    EXPECT_EQ(g.span_close, Span::input(3));
+  }
+  EXPECT_TRUE(Group{}.inner().empty());
+}
+
+// A stream nested far deeper than the stack allows to recurse is released
+// level by level, also when another owner keeps part of it alive.
+TEST(Stream, DeepNestingReleasesWithoutRecursion) {
+  constexpr int depth = 1'000'000;
+  TokenStream kept;
+  {
+    TokenStream s;
+    emit_ident(s, "leaf");
+    for (int k = 0; k < depth; ++k) {
+      TokenStream outer;
+      emit_group(outer, Delimiter::Parenthesis, std::move(s));
+      if (k == depth / 2) kept = outer;
+      s = std::move(outer);
+    }
+  }
+  const TokenStream* at = &kept;
+  int levels = 0;
+  while (!at->empty() && holds_alternative<Group>((*at)[0])) {
+    at = &get<Group>((*at)[0]).inner();
+    ++levels;
+  }
+  EXPECT_EQ(levels, depth / 2 + 1);
+  EXPECT_EQ(at->to_string(), "leaf");
 }
 
 TEST(Build, EmitSeparated) {

@@ -15,13 +15,14 @@ namespace {
 // `R: kelplend::KelpLend<'kl_inner, N>`
 syn::WherePredicate converts_back(const tok::Ident& replacement, const tok::Ident& name) {
   tok::TokenStream s;
+  s.reserve(13);
   s.push(replacement);
   tok::emit_punct(s, ':');
-  tok::emit_ident(s, "kelplend");
+  tok::emit_word(s, "kelplend");
   tok::emit_punct_pair(s, "::");
-  tok::emit_ident(s, "KelpLend");
+  tok::emit_word(s, "KelpLend");
   tok::emit_punct(s, '<');
-  tok::emit_lifetime(s, "'kl_inner");
+  tok::emit_lifetime_word(s, "'kl_inner");
   tok::emit_punct(s, ',');
   s.push(name);
   tok::emit_punct(s, '>');
@@ -30,6 +31,7 @@ syn::WherePredicate converts_back(const tok::Ident& replacement, const tok::Iden
 
 syn::GenericParam replacement_param(const tok::Ident& replacement) {
   tok::TokenStream s;
+  s.reserve(1);
   s.push(replacement);
   return syn::GenericParam{syn::parse_back_type_param(s)};
 }
@@ -84,30 +86,30 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
   // The fixed trees, two per name, a few per parameter and a predicate's
   // worth per predicate.
   out.reserve(40 + 4 * names.size() + 4 * impl_params.size() + 24 * predicates.size());
-  tok::emit_ident(out, "impl");
+  tok::emit_word(out, "impl");
   tok::emit_punct(out, '<');
-  tok::emit_lifetime(out, "'kl");
+  tok::emit_lifetime_word(out, "'kl");
   tok::emit_punct(out, ',');
-  tok::emit_lifetime(out, "'kl_inner");
+  tok::emit_lifetime_word(out, "'kl_inner");
   tok::emit_punct(out, ',');
   tok::emit_separated(out, impl_params,
                       [](tok::TokenStream& o, const syn::GenericParam& p) { syn::emit_node(o, p); });
   tok::emit_punct(out, '>');
 
-  tok::emit_ident(out, "kelplend");
+  tok::emit_word(out, "kelplend");
   tok::emit_punct_pair(out, "::");
-  tok::emit_ident(out, "KelpLend");
+  tok::emit_word(out, "KelpLend");
   tok::emit_punct(out, '<');
-  tok::emit_lifetime(out, "'kl");
+  tok::emit_lifetime_word(out, "'kl");
   tok::emit_punct(out, ',');
   emit_item_type(out, name, source_lifetime, source_names);
   tok::emit_punct_pair(out, ">>");
 
-  tok::emit_ident(out, "for");
+  tok::emit_word(out, "for");
   emit_item_type(out, name, target_lifetime, names);
   tok::emit_punct(out, '>');
 
-  tok::emit_ident(out, "where");
+  tok::emit_word(out, "where");
   for (const syn::WherePredicate& p : predicates) {
     syn::emit_node(out, p);
     tok::emit_punct(out, ',');
@@ -115,25 +117,25 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
 
   tok::TokenStream method;
   method.reserve(7);
-  tok::emit_ident(method, "fn");
-  tok::emit_ident(method, "kelp_lend");
+  tok::emit_word(method, "fn");
+  tok::emit_word(method, "kelp_lend");
   tok::TokenStream args;
   args.reserve(12 + 2 * names.size());
-  tok::emit_ident(args, "this");
+  tok::emit_word(args, "this");
   tok::emit_punct(args, ':');
   tok::emit_punct(args, '&');
-  tok::emit_lifetime(args, "'kl");
+  tok::emit_lifetime_word(args, "'kl");
   emit_item_type(args, name, source_lifetime, source_names);
   tok::emit_punct(args, '>');
   tok::emit_group(method, tok::Delimiter::Parenthesis, std::move(args));
   tok::emit_punct_pair(method, "->");
-  tok::emit_ident(method, "Self");
+  tok::emit_word(method, "Self");
 
   tok::TokenStream body;
   body.reserve(4);
-  tok::emit_ident(body, "match");
+  tok::emit_word(body, "match");
   tok::emit_punct(body, '*');
-  tok::emit_ident(body, "this");
+  tok::emit_word(body, "this");
   tok::emit_group(body, tok::Delimiter::Brace, std::move(arms));
   tok::emit_group(method, tok::Delimiter::Brace, std::move(body));
 

@@ -18,13 +18,14 @@ bool any_field_cloned(const walk::ItemStructure& structure) {
 }
 
 // `N: Bound + 'static`
-syn::WherePredicate bound_predicate(const tok::Ident& name, std::string_view bound) {
+syn::WherePredicate bound_predicate(const tok::Ident& name, tok::Word bound) {
   tok::TokenStream s;
+  s.reserve(6);
   s.push(name);
   tok::emit_punct(s, ':');
-  tok::emit_ident(s, bound);
+  tok::emit_word(s, bound);
   tok::emit_punct(s, '+');
-  tok::emit_lifetime(s, "'static");
+  tok::emit_lifetime_word(s, "'static");
   return syn::parse_back_where_predicate(s);
 }
 
@@ -39,66 +40,67 @@ tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::Generi
   const bool clone = any_field_cloned(structure);
 
   tok::TokenStream body;
+  body.reserve(4);
   if (clone) {
-    tok::emit_ident(body, "this");
+    tok::emit_word(body, "this");
     tok::emit_punct(body, '.');
-    tok::emit_ident(body, "clone");
+    tok::emit_word(body, "clone");
     tok::emit_group(body, tok::Delimiter::Parenthesis, {});
   } else {
     tok::emit_punct(body, '*');
-    tok::emit_ident(body, "this");
+    tok::emit_word(body, "this");
   }
 
   std::vector<syn::WherePredicate> predicates;
   for (const tok::Ident& n : type_param_names(impl_params))
-    predicates.push_back(bound_predicate(n, clone ? "Clone" : "Copy"));
+    predicates.push_back(bound_predicate(n, clone ? tok::Word("Clone") : tok::Word("Copy")));
 
   tok::TokenStream out;
   // The fixed trees, and a few per name, parameter and predicate.
   out.reserve(32 + 4 * names.size() + 4 * impl_params.size() + 8 * predicates.size());
-  tok::emit_ident(out, "impl");
+  tok::emit_word(out, "impl");
   tok::emit_punct(out, '<');
-  tok::emit_lifetime(out, "'kl");
+  tok::emit_lifetime_word(out, "'kl");
   tok::emit_punct(out, ',');
   tok::emit_separated(out, impl_params,
                       [](tok::TokenStream& o, const syn::GenericParam& p) { syn::emit_node(o, p); });
   tok::emit_punct(out, '>');
 
-  tok::emit_ident(out, "kelplend");
+  tok::emit_word(out, "kelplend");
   tok::emit_punct_pair(out, "::");
-  tok::emit_ident(out, "KelpLend");
+  tok::emit_word(out, "KelpLend");
   tok::emit_punct(out, '<');
-  tok::emit_lifetime(out, "'kl");
+  tok::emit_lifetime_word(out, "'kl");
   tok::emit_punct(out, ',');
   out.push(name);
   tok::emit_punct(out, '<');
   emit_names(out, names);
   tok::emit_punct_pair(out, ">>");
 
-  tok::emit_ident(out, "for");
+  tok::emit_word(out, "for");
   out.push(name);
   tok::emit_punct(out, '<');
   emit_names(out, names);
   tok::emit_punct(out, '>');
 
-  tok::emit_ident(out, "where");
+  tok::emit_word(out, "where");
   tok::emit_separated(out, predicates,
                       [](tok::TokenStream& o, const syn::WherePredicate& p) { syn::emit_node(o, p); });
 
   tok::TokenStream method;
   method.reserve(7);
-  tok::emit_ident(method, "fn");
-  tok::emit_ident(method, "kelp_lend");
+  tok::emit_word(method, "fn");
+  tok::emit_word(method, "kelp_lend");
   tok::TokenStream args;
   args.reserve(6);
-  tok::emit_ident(args, "this");
+  tok::emit_word(args, "this");
   tok::emit_punct(args, ':');
   tok::emit_punct(args, '&');
-  tok::emit_lifetime(args, "'kl");
-  tok::emit_ident(args, "Self");
+  tok::emit_lifetime_word(args, "'kl");
+  tok::emit_word(args, "Self");
   tok::emit_group(method, tok::Delimiter::Parenthesis, std::move(args));
   tok::emit_punct_pair(method, "->");
-  tok::emit_ident(method, "Self");
+  tok::emit_word(method, "Self");
   tok::emit_group(method, tok::Delimiter::Brace, std::move(body));
   tok::emit_group(out, tok::Delimiter::Brace, std::move(method));
   return out;

@@ -15,21 +15,35 @@ namespace kl {
 namespace {
 
 // `kelplend::KelpLend<'kl,`
+constexpr std::size_t trait_start_trees = 8;
 void emit_trait_start(tok::TokenStream& out) {
-  tok::emit_ident(out, "kelplend");
+  tok::emit_word(out, "kelplend");
   tok::emit_punct_pair(out, "::");
-  tok::emit_ident(out, "KelpLend");
+  tok::emit_word(out, "KelpLend");
   tok::emit_punct(out, '<');
-  tok::emit_lifetime(out, "'kl");
+  tok::emit_lifetime_word(out, "'kl");
   tok::emit_punct(out, ',');
+}
+
+// `>>::kelp_lend`
+constexpr std::size_t call_trees = 5;
+void emit_call(tok::TokenStream& out) {
+  tok::emit_punct_pair(out, ">>");
+  tok::emit_punct_pair(out, "::");
+  tok::emit_word(out, "kelp_lend");
 }
 
 // `__binding_<index>` at the call site: the name the pattern binds the
 // field to.
 tok::Ident binding_name(std::size_t index) { return walk::binding_ident(index, tok::Span::call_site()); }
 
+// The first room made for the per-field lists, which most items do not
+// outgrow.
+constexpr std::size_t first_reserve = 8;
+
 tok::Group argument_group(std::size_t index) {
   tok::TokenStream arg;
+  arg.reserve(1);
   arg.push(binding_name(index));
   return tok::make_group(tok::Delimiter::Parenthesis, std::move(arg));
 }
@@ -37,15 +51,7 @@ tok::Group argument_group(std::size_t index) {
 }  // namespace
 
 FieldConversion::FieldConversion(const BorrowParamMap& params, std::vector<syn::WherePredicate>& predicates)
-    : params_(params), predicates_(predicates), kl_(custom_lt("'kl")), kl_inner_(custom_lt("'kl_inner")) {
-  as_trait_.reserve(9);
-  tok::emit_ident(as_trait_, "as");
-  emit_trait_start(as_trait_);
-  call_.reserve(5);
-  tok::emit_punct_pair(call_, ">>");
-  tok::emit_punct_pair(call_, "::");
-  tok::emit_ident(call_, "kelp_lend");
-}
+    : params_(params), predicates_(predicates), kl_(custom_lt("'kl")), kl_inner_(custom_lt("'kl_inner")) {}
 
 // The target form is the type restated at `'kl`, the source form at
 // `'kl_inner` with the may-borrow parameters replaced; both are printed
@@ -62,7 +68,7 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   if (d.kind == Decision::Clone) {
     out.push(binding_name(index));
     tok::emit_punct(out, '.');
-    tok::emit_ident(out, "clone");
+    tok::emit_word(out, "clone");
     tok::emit_group(out, tok::Delimiter::Parenthesis, {});
     return;
   }
@@ -70,6 +76,7 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   if (d.type_param) {
     // TARGET: kelplend::KelpLend<'kl, SOURCE or TARGET>
     tok::TokenStream pred;
+    pred.reserve(2 * restated_size(field.ty) + 2 + trait_start_trees);
     emit_target(pred);
     tok::emit_punct(pred, ':');
     emit_trait_start(pred);
@@ -90,9 +97,10 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   // <TARGET as kelplend::KelpLend<'kl, SOURCE>>::kelp_lend(__binding_N)
   tok::emit_punct(out, '<');
   emit_target(out);
-  tok::emit_tokens(out, as_trait_);
+  tok::emit_word(out, "as");
+  emit_trait_start(out);
   emit_source(out);
-  tok::emit_tokens(out, call_);
+  emit_call(out);
   out.push(argument(index));
 }
 
@@ -104,6 +112,7 @@ const tok::Group& FieldConversion::argument(std::size_t index) {
     scratch_argument_ = argument_group(index);
     return scratch_argument_;
   }
+  if (arguments_.empty()) arguments_.reserve(first_reserve);
   while (arguments_.size() <= index) arguments_.push_back(argument_group(arguments_.size()));
   return arguments_[index];
 }
@@ -118,6 +127,7 @@ FieldConversion::Decision FieldConversion::decide(const syn::Field& field) const
 
 std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
   if (index == 0) sized_.clear();
+  if (sized_.capacity() == 0) sized_.reserve(first_reserve);
   const Decision d = decide(field);
   if (index == sized_.size()) sized_.emplace_back(&field, d);
   switch (d.kind) {
@@ -127,7 +137,7 @@ std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
   }
   // `<`, `as kelplend::KelpLend<'kl,`, `>>::kelp_lend` and the argument
   // around the two restated forms.
-  return 1 + as_trait_.size() + call_.size() + 1 + 2 * restated_size(field.ty);
+  return 1 + (1 + trait_start_trees) + call_trees + 1 + 2 * restated_size(field.ty);
 }
 
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,

@@ -32,9 +32,6 @@ class FieldConversion {
   std::vector<syn::WherePredicate>& predicates_;
   syn::Lifetime kl_;
   syn::Lifetime kl_inner_;
-  // Runs of fixed trees, made once and copied into each value.
-  tok::TokenStream as_trait_;  // `as kelplend::KelpLend<'kl,`
-  tok::TokenStream call_;      // `>>::kelp_lend`
   std::vector<tok::Group> arguments_;  // `(__binding_N)` by index
   tok::Group scratch_argument_;
 

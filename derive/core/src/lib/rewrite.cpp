@@ -121,7 +121,8 @@ class Restater {
     out_ = &contents;
     inner();
     out_ = outer;
-    out_->push(syn::make_group(d, std::move(contents)));
+    // The group takes the contents' block as it is.
+    out_->push(tok::Group{d.delimiter, std::move(contents), d.span, d.open, d.close});
   }
 
  private:
@@ -187,6 +188,7 @@ syn::Lifetime custom_lt(std::string_view text) {
 syn::TypePath ReplaceLifetimeAndTy::fold_type_path(syn::TypePath p) {
   if (const tok::Ident* r = replacement_name(p, param_map)) {
     tok::TokenStream s;
+    s.reserve(1);
     s.push(*r);
     return syn::parse_back_type_path(s);
   }

@@ -12,26 +12,8 @@ namespace {
 constexpr std::string_view lifetime_apostrophe_message =
     "lifetime name must start with apostrophe as in \"'a\", got ";
 
-// A plain ASCII identifier: a letter or `_`, then letters, digits or `_`.
-// Every name the generators make is one, so they are checked here without
-// the general rules of `ident_new`, which takes every other text.
-constexpr bool is_plain_ident(std::string_view text) {
-  if (text.empty()) return false;
-  const auto start = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (!start(text[0])) return false;
-  for (const char c : text.substr(1))
-    if (!start(c) && !(c >= '0' && c <= '9')) return false;
-  return true;
-}
-
-constexpr std::array<bool, 256> punct_table = [] {
-  std::array<bool, 256> t{};
-  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) t[static_cast<unsigned char>(c)] = true;
-  return t;
-}();
-
 Punct make_punct(char c, Spacing spacing) {
-  if (punct_table[static_cast<unsigned char>(c)]) return Punct{c, spacing, Span::call_site()};
+  if (is_punct_char(c)) return Punct{c, spacing, Span::call_site()};
   return punct_new(c, spacing, Span::call_site());  // panics
 }
 
@@ -43,10 +25,11 @@ void emit_ident(TokenStream& out, std::string_view text) {
 
 void emit_ident_at(TokenStream& out, std::string_view text, Span span) {
   if (is_plain_ident(text))
-    out.push(Ident{std::string(text), false, span});
+    out.push(Ident{IdentText(text), false, span});
   else
     out.push(ident_from_printed(text, span));
 }
+
 
 void emit_lifetime(TokenStream& out, std::string_view text) {
   if (!text.starts_with('\'')) panic(std::string(lifetime_apostrophe_message) + debug_str(text));
@@ -54,16 +37,10 @@ void emit_lifetime(TokenStream& out, std::string_view text) {
   emit_ident(out, text.substr(1));
 }
 
-void emit_punct(TokenStream& out, char c) { out.push(make_punct(c, Spacing::Alone)); }
-
-void emit_punct_pair(TokenStream& out, std::string_view op) {
+void emit_punct_pair_checked(TokenStream& out, std::string_view op) {
   if (op.size() != 2) panic("not a two-character operator: " + debug_str(op));
   out.push(make_punct(op[0], Spacing::Joint));
   out.push(make_punct(op[1], Spacing::Alone));
-}
-
-void emit_group(TokenStream& out, Delimiter d, TokenStream inner) {
-  out.push(make_group(d, std::move(inner)));
 }
 
 void emit_tokens(TokenStream& out, const TokenStream& stream) { out.append(stream); }

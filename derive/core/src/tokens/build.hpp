@@ -1,6 +1,7 @@
 #pragma once
 // Building operations: each appends to a stream under construction. Tokens
 // made here carry the call-site span unless a span is given.
+#include <array>
 #include <string_view>
 
 #include "tokens/ident.hpp"
@@ -8,14 +9,82 @@
 
 namespace kl::tok {
 
+// A plain ASCII identifier: a letter or `_`, then letters, digits or `_`.
+// Every name the generators make is one, so they are checked without the
+// general rules of `ident_new`, which takes every other text.
+constexpr bool is_plain_ident(std::string_view text) {
+  if (text.empty()) return false;
+  const auto start = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (!start(text[0])) return false;
+  for (const char c : text.substr(1))
+    if (!start(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
+// The characters a punctuation token can hold, by character code.
+inline constexpr std::array<bool, 256> punct_chars = [] {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+constexpr bool is_punct_char(char c) { return punct_chars[static_cast<unsigned char>(c)]; }
+
+// A plain identifier spelled in the core's own code, checked when the core
+// is compiled, so that emitting it checks nothing.
+class Word {
+ public:
+  consteval Word(const char* text) : text_(text) {  // NOLINT: converts
+    if (!is_plain_ident(text_)) throw "not a plain identifier";
+  }
+  // Text already known to be a plain identifier.
+  static constexpr Word checked(std::string_view text) { return Word(text, 0); }
+  constexpr std::string_view text() const { return text_; }
+
+ private:
+  constexpr Word(std::string_view text, int) : text_(text) {}
+  std::string_view text_;
+};
+
+// As `Word`, a lifetime: an apostrophe and a plain identifier.
+class LifetimeWord {
+ public:
+  consteval LifetimeWord(const char* text) : text_(text) {  // NOLINT: converts
+    if (!text_.starts_with('\'') || !is_plain_ident(text_.substr(1))) throw "not a plain lifetime";
+  }
+  constexpr std::string_view text() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
+
 void emit_ident(TokenStream& out, std::string_view text);
 void emit_ident_at(TokenStream& out, std::string_view text, Span span);
 // `text` includes the apostrophe: `'kl`.
 void emit_lifetime(TokenStream& out, std::string_view text);
-void emit_punct(TokenStream& out, char c);
+// The same for words of the core's own: `impl`, `'kl`.
+inline void emit_word(TokenStream& out, Word word) {
+  out.push(Ident{IdentText(word.text()), false, Span::call_site()});
+}
+inline void emit_lifetime_word(TokenStream& out, LifetimeWord word) {
+  out.push(Punct{'\'', Spacing::Joint, Span::call_site()});
+  emit_word(out, Word::checked(word.text().substr(1)));
+}
+// A punctuation character; any other character panics.
+inline void emit_punct(TokenStream& out, char c) {
+  out.push(is_punct_char(c) ? Punct{c, Spacing::Alone, Span::call_site()} : punct_new(c, Spacing::Alone, Span::call_site()));
+}
 // Two characters: the first Joint, the second Alone (`::`, `->`, `>>`, ...).
-void emit_punct_pair(TokenStream& out, std::string_view op);
-void emit_group(TokenStream& out, Delimiter d, TokenStream inner);
+// Other text goes to `emit_punct_pair_checked`, which panics.
+void emit_punct_pair_checked(TokenStream& out, std::string_view op);
+inline void emit_punct_pair(TokenStream& out, std::string_view op) {
+  if (op.size() != 2 || !is_punct_char(op[0]) || !is_punct_char(op[1])) return emit_punct_pair_checked(out, op);
+  out.push(Punct{op[0], Spacing::Joint, Span::call_site()});
+  out.push(Punct{op[1], Spacing::Alone, Span::call_site()});
+}
+// `inner` wrapped into a group at the call site.
+inline void emit_group(TokenStream& out, Delimiter d, TokenStream inner) {
+  out.push(make_group(d, std::move(inner)));
+}
 void emit_tokens(TokenStream& out, const TokenStream& stream);
 
 // Each item appended by `emit_item(out, item)`, a comma between items.

@@ -124,7 +124,7 @@ bool is_xid_ident(std::string_view text) {
 
 Ident ident_new(std::string_view text, Span span) {
   if (!is_valid_ident_text(text)) panic("`" + debug_str(text) + "` is not a valid identifier");
-  return Ident{std::string(text), false, span};
+  return Ident{IdentText(text), false, span};
 }
 
 Ident ident_new_raw(std::string_view text, Span span) {
@@ -132,7 +132,7 @@ Ident ident_new_raw(std::string_view text, Span span) {
   if (text == "_" || text == "self" || text == "Self" || text == "super" || text == "crate" ||
       text == "$crate")
     panic("`" + std::string(text) + "` cannot be a raw identifier");
-  return Ident{std::string(text), true, span};
+  return Ident{IdentText(text), true, span};
 }
 
 Ident ident_from_printed(std::string_view text, Span span) {

@@ -1,8 +1,13 @@
 #include "tokens/token.hpp"
 
-#include <algorithm>
-#include <array>
+#include <cstddef>
+#include <cstring>
+#include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
+
+#include "tokens/panic.hpp"
 
 namespace kl::tok {
 
@@ -14,61 +19,103 @@ Span span_of_tree(const TokenTree& tree) {
 
 namespace {
 
-// Group streams whose last owner is going, a few in place, more on the heap.
-class PendingStreams {
+constexpr std::size_t link_at = offsetof(StreamBlock, refs);
+static_assert(link_at % alignof(StreamBlock*) == 0 && link_at + sizeof(StreamBlock*) <= 16);
+
+// Blocks no stream refers to any more, linked through their headers.
+class DeadBlocks {
  public:
-  void push(std::shared_ptr<const TokenStream> s) {
-    if (in_place_ < near_.size())
-      near_[in_place_++] = std::move(s);
-    else
-      far_.push_back(std::move(s));
+  void push(StreamBlock* b) noexcept {
+    std::memcpy(reinterpret_cast<unsigned char*>(b) + link_at, &head_, sizeof head_);
+    head_ = b;
   }
-  std::shared_ptr<const TokenStream> pop() {
-    if (!far_.empty()) {
-      std::shared_ptr<const TokenStream> s = std::move(far_.back());
-      far_.pop_back();
-      return s;
-    }
-    return std::move(near_[--in_place_]);
+  StreamBlock* pop() noexcept {
+    StreamBlock* b = head_;
+    std::memcpy(&head_, reinterpret_cast<unsigned char*>(b) + link_at, sizeof head_);
+    return b;
   }
-  bool empty() const { return in_place_ == 0 && far_.empty(); }
+  bool empty() const { return head_ == nullptr; }
 
  private:
-  std::array<std::shared_ptr<const TokenStream>, 8> near_;
-  std::size_t in_place_ = 0;
-  std::vector<std::shared_ptr<const TokenStream>> far_;
+  StreamBlock* head_ = nullptr;
 };
 
-bool owns_alone(const TokenTree& t) {
-  const auto* g = std::get_if<Group>(&t);
-  return g != nullptr && g->stream.use_count() == 1;
+// Whether the reference dropped was the last. A block referred to once is
+// referred to only by the caller, so no one can take another reference
+// meanwhile and the count need not be changed.
+bool drop_ref(StreamBlock* b) noexcept {
+  return b->refs.load(std::memory_order_acquire) == 1 || b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
 }
 
 }  // namespace
 
-TokenStream::~TokenStream() {
-  // A group stream owned only here is kept alive by a second reference
-  // while its owner goes, so no destructor ever finds a uniquely owned child
-  // below it: each level is released from this loop.
-  if (released_) return;
-  auto first = std::find_if(trees_.begin(), trees_.end(), owns_alone);
-  if (first == trees_.end()) return;
-  PendingStreams pending;
-  // This stream's own trees are going: their streams are moved out.
-  for (auto it = first; it != trees_.end(); ++it)
-    if (owns_alone(*it)) pending.push(std::move(std::get_if<Group>(&*it)->stream));
-  while (!pending.empty()) {
-    const std::shared_ptr<const TokenStream> s = pending.pop();
-    if (s.use_count() != 1) continue;
-    // Owned only here: no one else sees the flag.
-    s->released_ = true;
-    for (const auto& t : s->trees_)
-      if (owns_alone(t)) pending.push(std::get_if<Group>(&t)->stream);
+void TokenStream::reallocate(std::size_t capacity) {
+  const std::size_t n = size();
+  if (capacity < n) capacity = n;
+  if (capacity > UINT32_MAX) panic("token stream too long");
+  auto* fresh = static_cast<StreamBlock*>(::operator new(header_size + capacity * sizeof(TokenTree)));
+  ::new (static_cast<void*>(fresh)) StreamBlock{0, static_cast<std::uint32_t>(capacity), {1}, 0};
+  TokenTree* to = trees_of(fresh);
+  if (block_ == nullptr) {
+  } else if (block_->refs.load(std::memory_order_acquire) == 1) {
+    // Moved trees hold nothing the old block still has to release.
+    TokenTree* from = trees_of(block_);
+    for (std::size_t i = 0; i < n; ++i) {
+      ::new (static_cast<void*>(to + i)) TokenTree(std::move(from[i]));
+      std::destroy_at(from + i);
+    }
+    ::operator delete(block_);
+  } else {
+    try {
+      std::uninitialized_copy_n(trees_of(block_), n, to);
+    } catch (...) {
+      ::operator delete(fresh);
+      throw;
+    }
+    release(block_);
+  }
+  fresh->size = static_cast<std::uint32_t>(n);
+  block_ = fresh;
+}
+
+void TokenStream::grow_and_push(TokenTree&& tree) {
+  reallocate(size() < 2 ? 4 : 2 * size());
+  ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(std::move(tree));
+  ++block_->size;
+}
+
+void TokenStream::release(StreamBlock* b) noexcept {
+  if (!drop_ref(b)) return;
+  // A group's block whose last reference goes with its tree is put on the
+  // list rather than released from the group's destructor.
+  DeadBlocks dead;
+  dead.push(b);
+  while (!dead.empty()) {
+    StreamBlock* at = dead.pop();
+    TokenTree* trees = trees_of(at);
+    for (std::size_t i = 0; i < at->size; ++i) {
+      if (auto* g = std::get_if<Group>(trees + i)) {
+        StreamBlock* inner = std::exchange(g->stream.stream_.block_, nullptr);
+        if (inner != nullptr && drop_ref(inner)) dead.push(inner);
+      }
+      std::destroy_at(trees + i);
+    }
+    ::operator delete(at);
   }
 }
 
-Group make_group(Delimiter d, TokenStream inner, Span span) {
-  return Group{d, std::make_shared<const TokenStream>(std::move(inner)), span, span, span};
+void TokenStream::append(const TokenStream& other) {
+  if (other.empty()) return;
+  if (block_ == nullptr) {
+    *this = other;
+    return;
+  }
+  // `other` may be this stream, or a group's stream held in one of its
+  // trees, which move when the block grows: its block is kept here.
+  const TokenStream from(other);
+  reserve(size() + from.size());
+  std::uninitialized_copy(from.begin(), from.end(), trees_of(block_) + block_->size);
+  block_->size += from.block_->size;
 }
 
 std::string TokenStream::to_string() const {

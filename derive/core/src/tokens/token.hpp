@@ -1,13 +1,19 @@
 #pragma once
 // The token model: streams of trees, each a group, identifier, punctuation
-// character or literal. Streams are values; group contents are immutable and
-// shared, so copying a stream or appending a group never copies a subtree.
+// character or literal. Streams are values whose trees live in one shared,
+// reference-counted block: copying a stream or wrapping it into a group
+// shares the block, and a stream copies its trees only when it is appended
+// to while shared. A group is one allocation, its stream's block.
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,11 +24,108 @@ namespace kl::tok {
 enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 enum class Spacing : std::uint8_t { Alone, Joint };
 
-class TokenStream;
+struct Group;
+struct Ident;
+struct Punct;
+struct Literal;
+using TokenTree = std::variant<Group, Ident, Punct, Literal>;
+
+// The trees of a stream follow this header in the same allocation. Once no
+// stream refers to a block, the eight bytes from `refs` on link it into the
+// list of blocks being released.
+struct StreamBlock {
+  std::uint32_t size;
+  std::uint32_t capacity;
+  std::atomic<std::uint32_t> refs;
+  std::uint32_t unused;
+};
+
+class TokenStream {
+ public:
+  TokenStream() = default;
+  TokenStream(const TokenStream& other) noexcept : block_(other.block_) { share(); }
+  TokenStream(TokenStream&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+  TokenStream& operator=(const TokenStream& other) noexcept {
+    TokenStream copy(other);
+    std::swap(block_, copy.block_);
+    return *this;
+  }
+  TokenStream& operator=(TokenStream&& other) noexcept {
+    TokenStream old(std::move(other));
+    std::swap(block_, old.block_);
+    return *this;
+  }
+  // Releases nested groups level by level, so deep nesting does not recurse.
+  ~TokenStream() {
+    if (block_ != nullptr) release(block_);
+  }
+
+  // Takes a tree or one of its alternatives, which is built in place.
+  template <class T>
+    requires std::is_constructible_v<TokenTree, T&&>
+  void push(T&& tree);
+  void append(const TokenStream& other);
+  void reserve(std::size_t n);
+
+  bool empty() const { return size() == 0; }
+  std::size_t size() const { return block_ == nullptr ? 0 : block_->size; }
+  const TokenTree& operator[](std::size_t i) const;
+  const TokenTree* begin() const;
+  const TokenTree* end() const;
+
+  // Canonical text: trees separated by single spaces, except that a Joint
+  // punctuation character is glued to what follows. Groups print their
+  // delimiters; an invisible group prints its contents. For tests and tools.
+  std::string to_string() const;
+
+ private:
+  static constexpr std::size_t header_size = 16;
+  static_assert(sizeof(StreamBlock) <= header_size);
+
+  static TokenTree* trees_of(StreamBlock* b) {
+    return std::launder(reinterpret_cast<TokenTree*>(reinterpret_cast<unsigned char*>(b) + header_size));
+  }
+  void share() const noexcept {
+    if (block_ != nullptr) block_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  // Whether the trees can be changed in place: this stream owns its block
+  // alone and the block has room for `more` trees.
+  bool writable(std::size_t more) const {
+    return block_ != nullptr && block_->refs.load(std::memory_order_acquire) == 1 &&
+           block_->capacity - block_->size >= more;
+  }
+  // A block of its own with room for `capacity` trees, the trees kept.
+  void reallocate(std::size_t capacity);
+  // Room for one more tree (twice the trees, at least four), and the tree.
+  void grow_and_push(TokenTree&& tree);
+  static void release(StreamBlock* b) noexcept;
+
+  StreamBlock* block_ = nullptr;
+};
+
+// A group's stream, shared with every copy of the group. It reads like the
+// pointer it replaces, and is made from a stream or from a shared stream
+// (whose trees it shares).
+class GroupStream {
+ public:
+  GroupStream() = default;
+  GroupStream(TokenStream s) noexcept : stream_(std::move(s)) {}  // NOLINT: converts
+  GroupStream(const std::shared_ptr<const TokenStream>& s) noexcept : stream_(*s) {}  // NOLINT
+  GroupStream(const std::shared_ptr<TokenStream>& s) noexcept : stream_(*s) {}  // NOLINT
+
+  const TokenStream& operator*() const { return stream_; }
+  const TokenStream* operator->() const { return &stream_; }
+  const TokenStream* get() const { return &stream_; }
+  explicit operator bool() const { return true; }  // never null
+
+ private:
+  friend class TokenStream;
+  TokenStream stream_;
+};
 
 struct Group {
   Delimiter delimiter = Delimiter::None;
-  std::shared_ptr<const TokenStream> stream;  // never null
+  GroupStream stream;
   Span span;        // the whole group
   Span span_open;   // its opening delimiter
   Span span_close;  // its closing delimiter
@@ -166,54 +269,34 @@ struct Literal {
   std::uint32_t input_ref = no_input_literal;
 };
 
-using TokenTree = std::variant<Group, Ident, Punct, Literal>;
-
 Span span_of_tree(const TokenTree& tree);
 
-class TokenStream {
- public:
-  TokenStream() = default;
-  TokenStream(const TokenStream& other) : trees_(other.trees_) {}
-  TokenStream(TokenStream&& other) noexcept : trees_(std::move(other.trees_)) {}
-  // Assignment releases the old trees through the destructor.
-  TokenStream& operator=(const TokenStream& other) {
-    TokenStream copy(other);
-    trees_.swap(copy.trees_);
-    return *this;
+inline const TokenTree* TokenStream::begin() const {
+  return block_ == nullptr ? nullptr : trees_of(block_);
+}
+
+inline const TokenTree* TokenStream::end() const { return begin() + size(); }
+inline const TokenTree& TokenStream::operator[](std::size_t i) const { return begin()[i]; }
+
+template <class T>
+  requires std::is_constructible_v<TokenTree, T&&>
+void TokenStream::push(T&& tree) {
+  if (!writable(1)) {
+    // Made before the trees move: `tree` may be one of them.
+    grow_and_push(TokenTree(std::forward<T>(tree)));
+    return;
   }
-  TokenStream& operator=(TokenStream&& other) noexcept {
-    TokenStream old(std::move(other));
-    trees_.swap(old.trees_);
-    return *this;
-  }
-  // Releases nested groups level by level, so deep nesting does not recurse.
-  ~TokenStream();
+  ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(std::forward<T>(tree));
+  ++block_->size;
+}
 
-  void push(TokenTree tree) { trees_.push_back(std::move(tree)); }
-  void append(const TokenStream& other) {
-    trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end());
-  }
-  void reserve(std::size_t n) { trees_.reserve(n); }
-
-  bool empty() const { return trees_.empty(); }
-  std::size_t size() const { return trees_.size(); }
-  const TokenTree& operator[](std::size_t i) const { return trees_[i]; }
-  auto begin() const { return trees_.begin(); }
-  auto end() const { return trees_.end(); }
-
-  // Canonical text: trees separated by single spaces, except that a Joint
-  // punctuation character is glued to what follows. Groups print their
-  // delimiters; an invisible group prints its contents. For tests and tools.
-  std::string to_string() const;
-
- private:
-  std::vector<TokenTree> trees_;
-  // Set by the destructor of the stream whose group held this one, once it
-  // holds this stream's own uniquely owned groups: nothing left to take.
-  mutable bool released_ = false;
-};
+inline void TokenStream::reserve(std::size_t n) {
+  if (n > size() && !writable(n - size())) reallocate(n);
+}
 
 // Wraps a stream into a group with the given delimiter and span.
-Group make_group(Delimiter d, TokenStream inner, Span span = Span::call_site());
+inline Group make_group(Delimiter d, TokenStream inner, Span span = Span::call_site()) {
+  return Group{d, GroupStream(std::move(inner)), span, span, span};
+}
 
 }  // namespace kl::tok

@@ -111,7 +111,7 @@ void emit_pattern(tok::TokenStream& out, const VariantEntry& v) {
       inner.push(*b.field->name);
       tok::emit_punct(inner, ':');
     }
-    tok::emit_ident(inner, "ref");
+    tok::emit_word(inner, "ref");
     inner.push(b.binding_name);
     tok::emit_punct(inner, ',');
   }
