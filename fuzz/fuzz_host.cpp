@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check.hpp"
 #include "host/host.hpp"
@@ -35,6 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto* e = get_if<kl::host::DecodeError>(&decoded))
     kl::fuzz::fail("result does not decode: " + e->message, shown);
   const auto& res = std::get<kl::host::Output>(decoded);
+  // The output index reads any bytes as records without going past them or
+  // its table; on a success result it counts the top-level trees.
+  std::vector<std::uint32_t> entries(size / 6 + 1);
+  if (kl::host::index_output({data, size}, entries) > entries.size())
+    kl::fuzz::fail("the output index overran its table", shown);
+  if (!res.panicked) {
+    const std::size_t recipes = result[5] | result[6] << 8 | result[7] << 16 | result[8] << 24;
+    const auto records = std::span<const std::uint8_t>(result).subspan(9 + 4 * recipes);
+    entries.assign(records.size() / 6 + 1, 0);
+    if (kl::host::index_output(records, entries) == 0 || entries[0] != res.stream.size())
+      kl::fuzz::fail("the output index miscounts the top level", shown);
+  }
 
   auto input = kl::host::decode_input({data, size});
   if (const auto* e = get_if<kl::host::DecodeError>(&input)) {

@@ -29,6 +29,12 @@ mod ffi {
     extern "C" {
         pub fn kl_host_derive(input: *const u8, input_len: usize, out_len: *mut usize) -> *mut u8;
         pub fn kl_host_free(buffer: *mut u8, len: usize);
+        pub fn kl_host_index_output(
+            records: *const u8,
+            len: usize,
+            entries: *mut u32,
+            capacity: usize,
+        ) -> usize;
     }
 }
 
@@ -55,50 +61,70 @@ struct Input {
     dollar_crate: Option<Ident>,
 }
 
-/// Appends formatted text to the input's bytes.
-struct TextSink<'a>(&'a mut Vec<u8>);
+/// Writes the input: `bytes` is kept longer than what is written, up to
+/// `len`, so that each byte is one indexed store (a `push` or
+/// `extend_from_slice` is a chain of calls in unoptimised code).
+struct Writer {
+    bytes: Vec<u8>,
+    len: usize,
+}
 
-impl fmt::Write for TextSink<'_> {
+impl Writer {
+    /// Makes room for `n` more bytes past `len`.
+    #[inline(always)]
+    fn reserve(&mut self, n: usize) {
+        if self.bytes.len() - self.len < n {
+            self.grow(n);
+        }
+    }
+
+    fn grow(&mut self, n: usize) {
+        let size = (2 * self.bytes.len()).max(self.len + n);
+        let mut bigger = vec![0; size];
+        bigger[..self.len].copy_from_slice(&self.bytes[..self.len]);
+        self.bytes = bigger;
+    }
+
+    /// Appends `v` as a `u32` after `reserve`. Every value written is at most
+    /// the buffer's final length (a table index, a text length), which is
+    /// checked once at the end.
+    #[inline(always)]
+    fn u32(b: &mut [u8], at: usize, v: usize) {
+        b[at] = v as u8;
+        b[at + 1] = (v >> 8) as u8;
+        b[at + 2] = (v >> 16) as u8;
+        b[at + 3] = (v >> 24) as u8;
+    }
+}
+
+impl fmt::Write for Writer {
     fn write_str(&mut self, s: &str) -> fmt::Result {
-        self.0.extend_from_slice(s.as_bytes());
+        let s = s.as_bytes();
+        self.reserve(s.len());
+        let at = self.len;
+        let b = &mut self.bytes[..];
+        if s.len() <= 16 {
+            let mut i = 0;
+            while i < s.len() {
+                b[at + i] = s[i];
+                i += 1;
+            }
+        } else {
+            b[at..at + s.len()].copy_from_slice(s);
+        }
+        self.len = at + s.len();
         Ok(())
     }
 }
 
-impl Input {
-    /// Appends `v` as `u32`. Every value written is at most the buffer's
-    /// final length (a table index, a text length), which is checked once at
-    /// the end.
-    #[inline(always)]
-    fn u32(&mut self, v: usize) {
-        let v = v as u32;
-        self.bytes.push(v as u8);
-        self.bytes.push((v >> 8) as u8);
-        self.bytes.push((v >> 16) as u8);
-        self.bytes.push((v >> 24) as u8);
-    }
-
-    #[inline(always)]
-    fn span(&mut self, span: Span) {
-        self.u32(self.spans.len());
-        self.spans.push(span);
-    }
-
-    /// Appends a token's printed text after its `u32` length; returns where
-    /// the text starts.
-    fn text(&mut self, token: &dyn fmt::Display) -> usize {
-        let len_at = self.bytes.len();
-        self.u32(0);
-        let at = self.bytes.len();
-        write!(TextSink(&mut self.bytes), "{token}").expect("a token prints");
-        self.u32_at(len_at, self.bytes.len() - at);
-        at
-    }
-
-    /// Overwrites the `u32` at `at` with `v`.
-    fn u32_at(&mut self, at: usize, v: usize) {
-        self.bytes[at..at + 4].copy_from_slice(&(v as u32).to_le_bytes());
-    }
+/// Appends a token's printed text and writes its length at `len_at`;
+/// returns where the text starts.
+fn write_text(w: &mut Writer, token: &dyn fmt::Display, len_at: usize) -> usize {
+    let at = w.len;
+    write!(w, "{token}").expect("a token prints");
+    let len = w.len - at;
+    Writer::u32(&mut w.bytes, len_at, len);
+    at
 }
 
 fn delimiter_code(d: Delimiter) -> u8 {
@@ -112,14 +138,13 @@ fn delimiter_code(d: Delimiter) -> u8 {
 
 /// Writes the stream depth first, with an explicit stack of group iterators.
 fn encode_input(stream: TokenStream) -> Input {
-    let mut w = Input {
-        bytes: Vec::with_capacity(4096),
-        spans: Vec::with_capacity(512),
-        literals: Vec::new(),
-        dollar_crate: None,
+    let mut w = Writer {
+        bytes: vec![0; 4096],
+        len: 12, // the magic, then the table sizes, written at the end
     };
-    w.bytes.extend_from_slice(&INPUT_MAGIC);
-    w.bytes.extend_from_slice(&[0; 8]); // the table sizes, written at the end
+    let mut spans: Vec<Span> = Vec::with_capacity(512);
+    let mut literals: Vec<Literal> = Vec::new();
+    let mut dollar_crate = None;
     let mut stack = vec![stream.into_iter()];
     while let Some(top) = stack.last_mut() {
         let tree = match top.next() {
@@ -127,60 +152,96 @@ fn encode_input(stream: TokenStream) -> Input {
             None => {
                 stack.pop();
                 if !stack.is_empty() {
-                    w.bytes.push(TAG_CLOSE);
+                    w.reserve(1);
+                    w.bytes[w.len] = TAG_CLOSE;
+                    w.len += 1;
                 }
                 continue;
             }
         };
+        // The spans are numbered in order: this tree's first is `s`.
+        let s = spans.len();
         match tree {
             TokenTree::Group(g) => {
-                w.bytes.push(TAG_OPEN);
-                w.bytes.push(delimiter_code(g.delimiter()));
-                w.span(g.span());
-                w.span(g.span_open());
-                w.span(g.span_close());
+                spans.push(g.span());
+                spans.push(g.span_open());
+                spans.push(g.span_close());
+                w.reserve(14);
+                let (at, b) = (w.len, &mut w.bytes[..]);
+                b[at] = TAG_OPEN;
+                b[at + 1] = delimiter_code(g.delimiter());
+                Writer::u32(b, at + 2, s);
+                Writer::u32(b, at + 6, s + 1);
+                Writer::u32(b, at + 10, s + 2);
+                w.len = at + 14;
                 stack.push(g.stream().into_iter());
             }
             TokenTree::Ident(i) => {
-                w.bytes.push(TAG_IDENT);
-                w.span(i.span());
-                let raw_at = w.bytes.len();
-                w.bytes.push(0);
-                let at = w.text(&i);
-                let text = &w.bytes[at..];
-                if text.starts_with(b"r#") {
+                spans.push(i.span());
+                w.reserve(10);
+                let (at, b) = (w.len, &mut w.bytes[..]);
+                b[at] = TAG_IDENT;
+                Writer::u32(b, at + 1, s);
+                b[at + 5] = 0;
+                w.len = at + 10;
+                let raw_at = at + 5;
+                let text_at = write_text(&mut w, &i, raw_at + 1);
+                let b = &mut w.bytes[..];
+                let len = w.len - text_at;
+                if len > 2 && b[text_at] == b'r' && b[text_at + 1] == b'#' {
                     // The raw flag replaces the prefix.
-                    w.bytes[raw_at] = 1;
-                    w.bytes.drain(at..at + 2);
-                    w.u32_at(raw_at + 1, w.bytes.len() - at);
-                } else if text == b"$crate" && w.dollar_crate.is_none() {
-                    w.dollar_crate = Some(i);
+                    b[raw_at] = 1;
+                    b.copy_within(text_at + 2..w.len, text_at);
+                    w.len -= 2;
+                    Writer::u32(b, raw_at + 1, len - 2);
+                } else if len == 6
+                    && b[text_at] == b'$'
+                    && &b[text_at..w.len] == b"$crate"
+                    && dollar_crate.is_none()
+                {
+                    dollar_crate = Some(i);
                 }
             }
             TokenTree::Punct(p) => {
-                w.bytes.push(TAG_PUNCT);
-                w.span(p.span());
-                w.bytes
-                    .push(u8::try_from(p.as_char()).expect("punctuation is ASCII"));
-                w.bytes.push(match p.spacing() {
+                spans.push(p.span());
+                w.reserve(7);
+                let (at, b) = (w.len, &mut w.bytes[..]);
+                b[at] = TAG_PUNCT;
+                Writer::u32(b, at + 1, s);
+                b[at + 5] = u8::try_from(p.as_char()).expect("punctuation is ASCII");
+                b[at + 6] = match p.spacing() {
                     Spacing::Alone => 0,
                     Spacing::Joint => 1,
-                });
+                };
+                w.len = at + 7;
             }
             TokenTree::Literal(l) => {
-                w.bytes.push(TAG_LITERAL);
-                w.span(l.span());
-                w.u32(w.literals.len());
-                w.text(&l);
-                w.literals.push(l);
+                spans.push(l.span());
+                w.reserve(13);
+                let (at, b) = (w.len, &mut w.bytes[..]);
+                b[at] = TAG_LITERAL;
+                Writer::u32(b, at + 1, s);
+                Writer::u32(b, at + 5, literals.len());
+                w.len = at + 13;
+                write_text(&mut w, &l, at + 9);
+                literals.push(l);
             }
         }
     }
     // Each span and literal adds an index: the tables are no longer.
-    assert!(w.bytes.len() <= u32::MAX as usize, "derive input too large");
-    w.u32_at(4, w.spans.len());
-    w.u32_at(8, w.literals.len());
-    w
+    assert!(w.len <= u32::MAX as usize, "derive input too large");
+    let b = &mut w.bytes[..];
+    b[..4].copy_from_slice(&INPUT_MAGIC);
+    Writer::u32(b, 4, spans.len());
+    Writer::u32(b, 8, literals.len());
+    let mut bytes = w.bytes;
+    bytes.truncate(w.len);
+    Input {
+        bytes,
+        spans,
+        literals,
+        dollar_crate,
+    }
 }
 
 /// The core's result buffer, released by the core.
@@ -252,6 +313,13 @@ impl<'a> Reader<'a> {
             | (b[p + 3] as usize) << 24
     }
 
+    #[inline(always)]
+    fn skip_text(&mut self) {
+        let len = self.u32();
+        self.need(len);
+        self.pos += len;
+    }
+
     fn text(&mut self) -> &'a str {
         let len = self.u32();
         self.need(len);
@@ -268,29 +336,180 @@ impl<'a> Reader<'a> {
 struct Spans<'a> {
     call_site: Span,
     input: &'a [Span],
-    recipes: Vec<Span>,
+    recipes: &'a [Span],
 }
 
 impl Spans<'_> {
     #[inline(always)]
     fn read(&self, r: &mut Reader) -> Span {
         let code = r.u32();
-        let found = if code == 0 {
-            Some(&self.call_site)
-        } else if code & 1 == 0 {
-            self.input.get(code / 2 - 1)
+        if code == 0 {
+            return self.call_site;
+        }
+        let (table, i) = if code & 1 == 0 {
+            (self.input, code / 2 - 1)
         } else {
-            self.recipes.get(code / 2)
+            (self.recipes, code / 2)
         };
-        match found {
-            Some(s) => *s,
-            None => r.fault("span out of range"),
+        if i >= table.len() {
+            r.fault("span out of range");
+        }
+        table[i]
+    }
+}
+
+/// What the core's index of an output buffer says, in record order: the
+/// number of trees at the top level, then per group the number of trees
+/// directly inside it and per identifier 0 for a new text or k + 1 for the
+/// text of the k-th new one.
+struct Plan<'a> {
+    entries: &'a [u32],
+    next: usize,
+}
+
+impl Plan<'_> {
+    #[inline(always)]
+    fn take(&mut self, r: &Reader) -> usize {
+        if self.next >= self.entries.len() {
+            r.fault("index ends early");
+        }
+        let v = self.entries[self.next];
+        self.next += 1;
+        v as usize
+    }
+}
+
+/// The state of one rebuild: the reader, the resolved spans and the
+/// identifiers made so far, one per distinct text.
+struct Builder<'a> {
+    r: Reader<'a>,
+    plan: Plan<'a>,
+    spans: Spans<'a>,
+    input: &'a Input,
+    idents: Vec<Ident>,
+}
+
+/// The next `left` trees of the output, read as the stream that holds them
+/// is built: a group's trees go straight into its stream, with the exact
+/// count as its size.
+struct Trees<'b, 'a> {
+    b: &'b mut Builder<'a>,
+    left: usize,
+}
+
+impl Iterator for Trees<'_, '_> {
+    type Item = TokenTree;
+
+    #[inline(always)]
+    fn next(&mut self) -> Option<TokenTree> {
+        if self.left == 0 {
+            return None;
+        }
+        self.left -= 1;
+        Some(self.b.tree())
+    }
+
+    #[inline(always)]
+    fn size_hint(&self) -> (usize, Option<usize>) {
+        (self.left, Some(self.left))
+    }
+}
+
+impl Builder<'_> {
+    /// Reads one tree; a group's contents recursively, as deep as the core's
+    /// nesting limit lets an output go.
+    fn tree(&mut self) -> TokenTree {
+        let tag = self.r.u8();
+        match tag {
+            TAG_OPEN => {
+                let delimiter = match self.r.u8() {
+                    0 => Delimiter::Parenthesis,
+                    1 => Delimiter::Brace,
+                    2 => Delimiter::Bracket,
+                    3 => Delimiter::None,
+                    _ => self.r.fault("bad delimiter"),
+                };
+                let s = self.spans.read(&mut self.r);
+                let left = self.plan.take(&self.r);
+                let stream = TokenStream::from_iter(Trees { b: self, left });
+                if self.r.u8() != TAG_CLOSE {
+                    self.r.pos -= 1;
+                    self.r.fault("group longer than indexed");
+                }
+                let mut g = Group::new(delimiter, stream);
+                g.set_span(s);
+                TokenTree::Group(g)
+            }
+            TAG_IDENT => {
+                let s = self.spans.read(&mut self.r);
+                let raw = self.r.u8() != 0;
+                let seen = self.plan.take(&self.r);
+                if seen != 0 {
+                    self.r.skip_text();
+                    let mut i = match self.idents.get(seen - 1) {
+                        Some(i) => i.clone(),
+                        None => self.r.fault("identifier index out of range"),
+                    };
+                    i.set_span(s);
+                    return TokenTree::Ident(i);
+                }
+                let text = self.r.text();
+                let i = match &self.input.dollar_crate {
+                    _ if raw => Ident::new_raw(text, s),
+                    Some(dollar_crate) if text.len() == 6 && text == "$crate" => {
+                        let mut i = dollar_crate.clone();
+                        i.set_span(s);
+                        i
+                    }
+                    _ => Ident::new(text, s),
+                };
+                self.idents.push(i.clone());
+                TokenTree::Ident(i)
+            }
+            TAG_PUNCT => {
+                let s = self.spans.read(&mut self.r);
+                let ch = char::from(self.r.u8());
+                let spacing = if self.r.u8() != 0 {
+                    Spacing::Joint
+                } else {
+                    Spacing::Alone
+                };
+                let mut p = Punct::new(ch, spacing);
+                p.set_span(s);
+                TokenTree::Punct(p)
+            }
+            TAG_LITERAL => {
+                let s = self.spans.read(&mut self.r);
+                let mut l = match self.input.literals.get(self.r.u32()) {
+                    Some(l) => l.clone(),
+                    None => self.r.fault("literal index out of range"),
+                };
+                l.set_span(s);
+                TokenTree::Literal(l)
+            }
+            TAG_NEW_LITERAL => {
+                let s = self.spans.read(&mut self.r);
+                let text = self.r.text();
+                let mut l: Literal = text
+                    .parse()
+                    .unwrap_or_else(|_| panic!("the core made an invalid literal `{text}`"));
+                l.set_span(s);
+                TokenTree::Literal(l)
+            }
+            TAG_CLOSE => {
+                self.r.pos -= 1;
+                self.r.fault("group shorter than indexed")
+            }
+            _ => {
+                self.r.pos -= 1;
+                self.r.fault("bad tag")
+            }
         }
     }
 }
 
-/// Rebuilds the output depth first. The trees of every open group share one
-/// vector; a group's trees become its stream when it closes.
+/// Rebuilds the output depth first, each stream from its trees as they are
+/// read.
 fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
     let mut r = Reader { bytes, pos: 0 };
     r.need(4);
@@ -316,94 +535,43 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
             None => r.fault("recipe location out of range"),
         }
     }
-    let spans = Spans {
-        call_site,
-        input: &input.spans,
-        recipes,
+    let records = &bytes[r.pos..];
+    // One entry for the top level and at most one per record, each of which
+    // takes at least six bytes.
+    let capacity = records.len() / 6 + 1;
+    let mut entries: Vec<u32> = Vec::with_capacity(capacity);
+    // SAFETY: the core writes at most `capacity` entries and returns how
+    // many; the records are `records.len()` readable bytes.
+    unsafe {
+        let n = ffi::kl_host_index_output(
+            records.as_ptr(),
+            records.len(),
+            entries.as_mut_ptr(),
+            capacity,
+        );
+        if n == 0 {
+            panic!("kelplend core ran out of memory");
+        }
+        entries.set_len(n.min(capacity));
+    }
+    let mut b = Builder {
+        r,
+        plan: Plan {
+            entries: &entries,
+            next: 0,
+        },
+        spans: Spans {
+            call_site,
+            input: &input.spans,
+            recipes: &recipes,
+        },
+        input,
+        idents: Vec::with_capacity(64),
     };
-
-    // Every tree takes at least seven bytes of records.
-    let mut trees: Vec<TokenTree> = Vec::with_capacity(bytes.len() / 7);
-    // The open groups, the innermost last: delimiter, span, first tree.
-    let mut open: Vec<(Delimiter, Span, usize)> = Vec::new();
-    while r.pos < r.bytes.len() {
-        let tag = r.bytes[r.pos];
-        r.pos += 1;
-        let tree = match tag {
-            TAG_OPEN => {
-                let delimiter = match r.u8() {
-                    0 => Delimiter::Parenthesis,
-                    1 => Delimiter::Brace,
-                    2 => Delimiter::Bracket,
-                    3 => Delimiter::None,
-                    _ => r.fault("bad delimiter"),
-                };
-                let s = spans.read(&mut r);
-                open.push((delimiter, s, trees.len()));
-                continue;
-            }
-            TAG_CLOSE => {
-                let (delimiter, s, first) = match open.pop() {
-                    Some(group) => group,
-                    None => r.fault("close without open"),
-                };
-                let mut g = Group::new(delimiter, trees.drain(first..).collect());
-                g.set_span(s);
-                TokenTree::Group(g)
-            }
-            TAG_IDENT => {
-                let s = spans.read(&mut r);
-                let raw = r.u8() != 0;
-                let text = r.text();
-                TokenTree::Ident(match &input.dollar_crate {
-                    _ if raw => Ident::new_raw(text, s),
-                    Some(dollar_crate) if text == "$crate" => {
-                        let mut i = dollar_crate.clone();
-                        i.set_span(s);
-                        i
-                    }
-                    _ => Ident::new(text, s),
-                })
-            }
-            TAG_PUNCT => {
-                let s = spans.read(&mut r);
-                let ch = char::from(r.u8());
-                let spacing = if r.u8() != 0 {
-                    Spacing::Joint
-                } else {
-                    Spacing::Alone
-                };
-                let mut p = Punct::new(ch, spacing);
-                p.set_span(s);
-                TokenTree::Punct(p)
-            }
-            TAG_LITERAL => {
-                let s = spans.read(&mut r);
-                let mut l = match input.literals.get(r.u32()) {
-                    Some(l) => l.clone(),
-                    None => r.fault("literal index out of range"),
-                };
-                l.set_span(s);
-                TokenTree::Literal(l)
-            }
-            TAG_NEW_LITERAL => {
-                let s = spans.read(&mut r);
-                let text = r.text();
-                let mut l: Literal = text
-                    .parse()
-                    .unwrap_or_else(|_| panic!("the core made an invalid literal `{text}`"));
-                l.set_span(s);
-                TokenTree::Literal(l)
-            }
-            _ => {
-                r.pos -= 1;
-                r.fault("bad tag")
-            }
-        };
-        trees.push(tree);
+    let left = b.plan.take(&b.r);
+    let stream = TokenStream::from_iter(Trees { b: &mut b, left });
+    if b.r.pos < b.r.bytes.len() {
+        b.r.fault("trees after the indexed end");
     }
-    if !open.is_empty() {
-        r.fault("unclosed group");
-    }
-    trees.into_iter().collect()
+    stream
 }

@@ -185,6 +185,61 @@ TEST(Host, ExceptionsBecomePanicResults) {
   EXPECT_FALSE(decoded_output(expand(in, identity)).panicked);
 }
 
+// The records of a success result, after its header of recipes.
+std::span<const std::uint8_t> records_of(const Bytes& result) {
+  const std::size_t recipes = result[5] | result[6] << 8 | result[7] << 16 | result[8] << 24;
+  return std::span<const std::uint8_t>(result).subspan(9 + 4 * recipes);
+}
+
+TEST(Host, OutputIndexCountsTreesAndNumbersIdentifierTexts) {
+  // `a { a r#a () b "s" } [a] x`, the raw `a` a text of its own.
+  const Span located = Span::located_at(Span::call_site(), Span::input(3));
+  TokenStream brace;
+  brace.push(tok::Ident{"a", false, Span::input(1)});
+  brace.push(tok::Ident{"a", true, Span::call_site()});
+  brace.push(tok::make_group(Delimiter::Parenthesis, {}, located));
+  brace.push(tok::Ident{"b", false, Span::call_site()});
+  brace.push(tok::Literal{"\"s\"", Span::call_site(), tok::no_input_literal});
+  TokenStream bracket;
+  bracket.push(tok::Ident{"a", false, located});
+  TokenStream out;
+  out.push(tok::Ident{"a", false, Span::call_site()});
+  out.push(tok::make_group(Delimiter::Brace, std::move(brace), Span::call_site()));
+  out.push(tok::make_group(Delimiter::Bracket, std::move(bracket), Span::input(2)));
+  out.push(tok::Punct{'x', Spacing::Alone, Span::call_site()});
+  const Bytes result = encode_success(out);
+  const auto records = records_of(result);
+
+  // Top level; `a` new; the brace's 5 trees; `a` again; `r#a` new; the
+  // parentheses' 0 trees; `b` new; the bracket's 1 tree; `a` again.
+  const std::vector<std::uint32_t> expected = {4, 0, 5, 1, 0, 0, 0, 1, 1};
+  std::vector<std::uint32_t> entries(records.size() / 6 + 1, 0xdead);
+  const std::size_t n =
+      kl_host_index_output(records.data(), records.size(), entries.data(), entries.size());
+  entries.resize(n);
+  EXPECT_EQ(entries, expected);
+
+  // A cut buffer or a short table gives a prefix of the entries and writes
+  // nothing past the table.
+  for (std::size_t cut = 0; cut < records.size(); ++cut) {
+    std::vector<std::uint32_t> some(entries.size() + 1, 0xdead);
+    const std::size_t k = index_output(records.first(cut), std::span(some).first(entries.size()));
+    EXPECT_LE(k, expected.size());
+    EXPECT_EQ(some.back(), 0xdeadu);
+    // Counts stop where the buffer does; identifier numbers do not change.
+    for (const std::size_t i : {1, 3, 4, 6, 8})
+      if (i < k) {
+        EXPECT_EQ(some[i], expected[i]) << "cut " << cut;
+      }
+  }
+  for (std::size_t capacity = 0; capacity < expected.size(); ++capacity) {
+    std::vector<std::uint32_t> some(capacity + 1, 0xdead);
+    const std::size_t k = index_output(records, std::span(some).first(capacity));
+    EXPECT_LE(k, capacity);
+    EXPECT_EQ(some.back(), 0xdeadu);
+  }
+}
+
 Bytes header(std::uint32_t spans, std::uint32_t literals) {
   Bytes b = {'K', 'L', 'I', 1};
   for (const auto v : {spans, literals})

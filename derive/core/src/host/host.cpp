@@ -43,3 +43,13 @@ extern "C" std::uint8_t* kl_host_derive(const std::uint8_t* input, std::size_t i
 }
 
 extern "C" void kl_host_free(std::uint8_t* buffer, std::size_t) noexcept { std::free(buffer); }
+
+extern "C" std::size_t kl_host_index_output(const std::uint8_t* records, std::size_t len,
+                                            std::uint32_t* entries, std::size_t capacity) noexcept {
+  if (entries == nullptr) return 0;
+  try {
+    return kl::host::index_output({records, records == nullptr ? 0 : len}, {entries, capacity});
+  } catch (...) {
+    return 0;
+  }
+}

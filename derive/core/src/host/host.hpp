@@ -18,6 +18,12 @@ std::uint8_t* kl_host_derive(const std::uint8_t* input, std::size_t input_len,
                              std::size_t* out_len) noexcept;
 
 void kl_host_free(std::uint8_t* buffer, std::size_t len) noexcept;
+
+// Writes the index of a success result's records (the bytes after its
+// recipes) into `entries` (format in host/wire.hpp); returns the number of
+// entries written, at most `capacity`, and 0 only when memory runs out.
+std::size_t kl_host_index_output(const std::uint8_t* records, std::size_t len,
+                                 std::uint32_t* entries, std::size_t capacity) noexcept;
 }
 
 namespace kl::host {

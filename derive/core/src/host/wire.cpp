@@ -422,7 +422,93 @@ void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
   }
 }
 
+// Identifier keys of one output: each key is the bytes of an ident record
+// from its raw flag to the end of its text, so equal keys mean equal raw flag
+// and text. Open addressing over a table at most half full.
+class IdentKeys {
+ public:
+  explicit IdentKeys(std::size_t most) {
+    std::size_t size = 64;
+    while (size < 2 * most) size *= 2;
+    slots_.resize(size);
+  }
+
+  // 0 for a new key (which is then numbered), else its number + 1.
+  std::uint32_t find_or_add(std::string_view key) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::hash<std::string_view>{}(key) & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.number == 0) {
+        s = Slot{key, ++count_};
+        return 0;
+      }
+      if (s.key == key) return s.number;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::string_view key;
+    std::uint32_t number = 0;  // 0: empty
+  };
+  std::vector<Slot> slots_;
+  std::uint32_t count_ = 0;
+};
+
 }  // namespace
+
+std::size_t index_output(std::span<const std::uint8_t> b, std::span<std::uint32_t> entries) {
+  if (entries.empty()) return 0;
+  std::size_t n = 0;
+  entries[n++] = 0;
+  std::vector<std::size_t> open{0};  // the entries counting the open groups' trees
+  open.reserve(16);
+  // An ident record takes at least eleven bytes.
+  IdentKeys idents(b.size() / 11);
+  std::size_t pos = 0;
+  const auto skip = [&](std::size_t k) {
+    if (b.size() - pos < k) return false;
+    pos += k;
+    return true;
+  };
+  const auto skip_text = [&] {
+    if (b.size() - pos < 4) return false;
+    return skip(4 + std::size_t{get_u32(b.data() + pos)});
+  };
+  while (pos < b.size()) {
+    const std::uint8_t tag = b[pos++];
+    if (tag == tag_close) {
+      if (open.size() == 1) break;
+      open.pop_back();
+      continue;
+    }
+    ++entries[open.back()];
+    bool ok = false;
+    switch (tag) {
+      case tag_open:
+        ok = skip(5) && n < entries.size();
+        if (ok) {
+          open.push_back(n);
+          entries[n++] = 0;
+        }
+        break;
+      case tag_ident: {
+        const std::size_t key_at = pos + 4;
+        ok = skip(5) && skip_text() && n < entries.size();
+        if (ok)
+          entries[n++] = idents.find_or_add(
+              std::string_view(reinterpret_cast<const char*>(b.data() + key_at), pos - key_at));
+        break;
+      }
+      case tag_punct: ok = skip(6); break;
+      case tag_literal: ok = skip(8); break;
+      case tag_new_literal: ok = skip(4) && skip_text(); break;
+      default: break;
+    }
+    if (!ok) break;
+  }
+  return n;
+}
 
 std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> bytes) {
   Reader r(bytes, "derive input");

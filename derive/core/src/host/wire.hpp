@@ -37,6 +37,13 @@
 //
 // Literals: input literal i is entry i of the adapter's literal table; an
 // output literal that refers to it is the adapter's copy with the new span.
+//
+// Output index: what the adapter needs to build each stream in one go, made
+// by `index_output` from the output records (after the recipes), one `u32`
+// entry per item in this order: the number of trees at the top level, then,
+// in record order, for each open record the number of trees directly inside
+// the group, and for each ident record 0 when its raw flag and text are new
+// in this output, or k + 1 when they are those of the k-th new one.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -76,6 +83,12 @@ Bytes encode_panic(std::optional<std::string_view> message);
 // input index and each literal's `input_ref` as they are.
 Bytes encode_input(const tok::TokenStream& input, std::uint32_t span_count,
                    std::uint32_t literal_count);
+// Writes the output index of `records` into `entries`; returns the number of
+// entries written, at most `entries.size()` (enough is one more than a sixth
+// of the records' length). Checks nothing: it stops at the first malformed
+// record, which the adapter's reader then reports.
+std::size_t index_output(std::span<const std::uint8_t> records, std::span<std::uint32_t> entries);
+
 // Output spans decode to the spans the core made: recipes as `located_at`.
 std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> bytes);
 
