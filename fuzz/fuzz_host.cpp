@@ -36,18 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto* e = get_if<kl::host::DecodeError>(&decoded))
     kl::fuzz::fail("result does not decode: " + e->message, shown);
   const auto& res = std::get<kl::host::Output>(decoded);
-  // The output index reads any bytes as records without going past them or
-  // its table; on a success result it counts the top-level trees.
-  std::vector<std::uint32_t> entries(size / 6 + 1);
-  if (kl::host::index_output({data, size}, entries) > entries.size())
-    kl::fuzz::fail("the output index overran its table", shown);
-  if (!res.panicked) {
-    const std::size_t recipes = result[5] | result[6] << 8 | result[7] << 16 | result[8] << 24;
-    const auto records = std::span<const std::uint8_t>(result).subspan(9 + 4 * recipes);
-    entries.assign(records.size() / 6 + 1, 0);
-    if (kl::host::index_output(records, entries) == 0 || entries[0] != res.stream.size())
-      kl::fuzz::fail("the output index miscounts the top level", shown);
-  }
+  // The output plan checks any bytes without going past them or its table.
+  std::vector<std::uint32_t> words(size / 2 + 1);
+  const auto any = kl::host::plan_output({data, size}, 1u << 20, 1u << 20, words);
+  if (const auto* n = get_if<std::size_t>(&any); n != nullptr && *n > words.size())
+    kl::fuzz::fail("the output plan overran its table", shown);
 
   auto input = kl::host::decode_input({data, size});
   if (const auto* e = get_if<kl::host::DecodeError>(&input)) {
@@ -56,6 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const auto& in = std::get<kl::host::Input>(input);
+  // Every success result has a plan, which counts its top-level trees.
+  if (!res.panicked) {
+    words.assign(result.size() / 2 + 1, 0);
+    const auto planned = kl::host::plan_output(result, in.span_count, in.literal_count, words);
+    if (const auto* e = get_if<kl::host::DecodeError>(&planned))
+      kl::fuzz::fail("a success result has no plan: " + e->message, shown);
+    if (words[0] != res.stream.size())
+      kl::fuzz::fail("the output plan miscounts the top level", shown);
+  }
   // Decoded texts need not be valid tokens, so any panic may be the answer;
   // the entry must still report it, and report successes faithfully.
   const kl::fuzz::DeriveRun run = kl::fuzz::run_derive(in.stream, shown);

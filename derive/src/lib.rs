@@ -29,11 +29,17 @@ mod ffi {
     extern "C" {
         pub fn kl_host_derive(input: *const u8, input_len: usize, out_len: *mut usize) -> *mut u8;
         pub fn kl_host_free(buffer: *mut u8, len: usize);
-        pub fn kl_host_index_output(
-            records: *const u8,
+        #[allow(clippy::too_many_arguments)]
+        pub fn kl_host_plan_output(
+            result: *const u8,
             len: usize,
-            entries: *mut u32,
+            span_count: u32,
+            literal_count: u32,
+            words: *mut u32,
             capacity: usize,
+            message: *mut u8,
+            message_capacity: usize,
+            message_len: *mut usize,
         ) -> usize;
     }
 }
@@ -313,13 +319,6 @@ impl<'a> Reader<'a> {
             | (b[p + 3] as usize) << 24
     }
 
-    #[inline(always)]
-    fn skip_text(&mut self) {
-        let len = self.u32();
-        self.need(len);
-        self.pos += len;
-    }
-
     fn text(&mut self) -> &'a str {
         let len = self.u32();
         self.need(len);
@@ -332,60 +331,18 @@ impl<'a> Reader<'a> {
     }
 }
 
-/// Output span codes resolved against the input's spans and the recipes.
-struct Spans<'a> {
-    call_site: Span,
-    input: &'a [Span],
-    recipes: &'a [Span],
-}
-
-impl Spans<'_> {
-    #[inline(always)]
-    fn read(&self, r: &mut Reader) -> Span {
-        let code = r.u32();
-        if code == 0 {
-            return self.call_site;
-        }
-        let (table, i) = if code & 1 == 0 {
-            (self.input, code / 2 - 1)
-        } else {
-            (self.recipes, code / 2)
-        };
-        if i >= table.len() {
-            r.fault("span out of range");
-        }
-        table[i]
-    }
-}
-
-/// What the core's index of an output buffer says, in record order: the
-/// number of trees at the top level, then per group the number of trees
-/// directly inside it and per identifier 0 for a new text or k + 1 for the
-/// text of the k-th new one.
-struct Plan<'a> {
-    entries: &'a [u32],
-    next: usize,
-}
-
-impl Plan<'_> {
-    #[inline(always)]
-    fn take(&mut self, r: &Reader) -> usize {
-        if self.next >= self.entries.len() {
-            r.fault("index ends early");
-        }
-        let v = self.entries[self.next];
-        self.next += 1;
-        v as usize
-    }
-}
-
-/// The state of one rebuild: the reader, the resolved spans and the
-/// identifiers made so far, one per distinct text.
+/// Rebuilds a success result from the core's plan of it (format in
+/// `core/src/host/wire.hpp`), which the core has checked: every read here is
+/// one indexed load.
 struct Builder<'a> {
-    r: Reader<'a>,
-    plan: Plan<'a>,
-    spans: Spans<'a>,
-    input: &'a Input,
+    words: &'a [u32],
+    next: usize,
+    bytes: &'a [u8],
+    /// The call-site span, the input's spans, the recipes.
+    spans: &'a [Span],
+    literals: &'a [Literal],
+    dollar_crate: Option<&'a Ident>,
+    /// The identifiers made so far, one per distinct text.
     idents: Vec<Ident>,
 }
 
@@ -415,47 +372,53 @@ impl Iterator for Trees<'_, '_> {
     }
 }
 
-impl Builder<'_> {
+impl<'a> Builder<'a> {
+    #[inline(always)]
+    fn word(&mut self) -> usize {
+        let w = self.words[self.next];
+        self.next += 1;
+        w as usize
+    }
+
+    #[inline(always)]
+    fn text(&mut self) -> &'a str {
+        let at = self.word();
+        let len = self.word();
+        match std::str::from_utf8(&self.bytes[at..at + len]) {
+            Ok(text) => text,
+            Err(_) => panic!("malformed derive output: invalid UTF-8 at byte {at}"),
+        }
+    }
+
     /// Reads one tree; a group's contents recursively, as deep as the core's
     /// nesting limit lets an output go.
     fn tree(&mut self) -> TokenTree {
-        let tag = self.r.u8();
-        match tag {
+        let head = self.word();
+        let s = self.spans[self.word()];
+        match (head & 0xff) as u8 {
             TAG_OPEN => {
-                let delimiter = match self.r.u8() {
+                let delimiter = match head >> 8 {
                     0 => Delimiter::Parenthesis,
                     1 => Delimiter::Brace,
                     2 => Delimiter::Bracket,
-                    3 => Delimiter::None,
-                    _ => self.r.fault("bad delimiter"),
+                    _ => Delimiter::None,
                 };
-                let s = self.spans.read(&mut self.r);
-                let left = self.plan.take(&self.r);
+                let left = self.word();
                 let stream = TokenStream::from_iter(Trees { b: self, left });
-                if self.r.u8() != TAG_CLOSE {
-                    self.r.pos -= 1;
-                    self.r.fault("group longer than indexed");
-                }
                 let mut g = Group::new(delimiter, stream);
                 g.set_span(s);
                 TokenTree::Group(g)
             }
             TAG_IDENT => {
-                let s = self.spans.read(&mut self.r);
-                let raw = self.r.u8() != 0;
-                let seen = self.plan.take(&self.r);
+                let seen = self.word();
                 if seen != 0 {
-                    self.r.skip_text();
-                    let mut i = match self.idents.get(seen - 1) {
-                        Some(i) => i.clone(),
-                        None => self.r.fault("identifier index out of range"),
-                    };
+                    let mut i = self.idents[seen - 1].clone();
                     i.set_span(s);
                     return TokenTree::Ident(i);
                 }
-                let text = self.r.text();
-                let i = match &self.input.dollar_crate {
-                    _ if raw => Ident::new_raw(text, s),
+                let text = self.text();
+                let i = match self.dollar_crate {
+                    _ if head >> 8 != 0 => Ident::new_raw(text, s),
                     Some(dollar_crate) if text.len() == 6 && text == "$crate" => {
                         let mut i = dollar_crate.clone();
                         i.set_span(s);
@@ -467,43 +430,29 @@ impl Builder<'_> {
                 TokenTree::Ident(i)
             }
             TAG_PUNCT => {
-                let s = self.spans.read(&mut self.r);
-                let ch = char::from(self.r.u8());
-                let spacing = if self.r.u8() != 0 {
+                let spacing = if head >> 16 != 0 {
                     Spacing::Joint
                 } else {
                     Spacing::Alone
                 };
-                let mut p = Punct::new(ch, spacing);
+                let mut p = Punct::new(char::from((head >> 8) as u8), spacing);
                 p.set_span(s);
                 TokenTree::Punct(p)
             }
             TAG_LITERAL => {
-                let s = self.spans.read(&mut self.r);
-                let mut l = match self.input.literals.get(self.r.u32()) {
-                    Some(l) => l.clone(),
-                    None => self.r.fault("literal index out of range"),
-                };
+                let mut l = self.literals[self.word()].clone();
                 l.set_span(s);
                 TokenTree::Literal(l)
             }
             TAG_NEW_LITERAL => {
-                let s = self.spans.read(&mut self.r);
-                let text = self.r.text();
+                let text = self.text();
                 let mut l: Literal = text
                     .parse()
                     .unwrap_or_else(|_| panic!("the core made an invalid literal `{text}`"));
                 l.set_span(s);
                 TokenTree::Literal(l)
             }
-            TAG_CLOSE => {
-                self.r.pos -= 1;
-                self.r.fault("group shorter than indexed")
-            }
-            _ => {
-                self.r.pos -= 1;
-                self.r.fault("bad tag")
-            }
+            _ => panic!("malformed derive output plan"),
         }
     }
 }
@@ -525,53 +474,49 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
         },
         _ => r.fault("bad status"),
     }
+    let mut words: Vec<u32> = Vec::with_capacity(bytes.len() / 2 + 1);
+    let mut message = [0u8; 256];
+    let mut message_len = 0usize;
+    // SAFETY: the core reads `bytes.len()` bytes, writes at most `capacity()`
+    // words and returns how many, or writes at most 256 bytes of message.
+    let n = unsafe {
+        ffi::kl_host_plan_output(
+            bytes.as_ptr(),
+            bytes.len(),
+            input.spans.len() as u32,
+            input.literals.len() as u32,
+            words.as_mut_ptr(),
+            words.capacity(),
+            message.as_mut_ptr(),
+            message.len(),
+            &mut message_len,
+        )
+    };
+    if n == 0 {
+        panic!("{}", String::from_utf8_lossy(&message[..message_len.min(256)]));
+    }
+    // SAFETY: the core initialised the first `n` words, `n <= capacity()`.
+    unsafe { words.set_len(n.min(words.capacity())) };
+
+    // The recipes, checked by the plan.
     let call_site = Span::call_site();
     let recipe_count = r.u32();
-    let mut recipes = Vec::with_capacity(recipe_count.min(bytes.len() / 4));
+    let mut spans = Vec::with_capacity(1 + input.spans.len() + recipe_count);
+    spans.push(call_site);
+    spans.extend_from_slice(&input.spans);
     for _ in 0..recipe_count {
         let location = r.u32();
-        match input.spans.get(location) {
-            Some(s) => recipes.push(call_site.located_at(*s)),
-            None => r.fault("recipe location out of range"),
-        }
-    }
-    let records = &bytes[r.pos..];
-    // One entry for the top level and at most one per record, each of which
-    // takes at least six bytes.
-    let capacity = records.len() / 6 + 1;
-    let mut entries: Vec<u32> = Vec::with_capacity(capacity);
-    // SAFETY: the core writes at most `capacity` entries and returns how
-    // many; the records are `records.len()` readable bytes.
-    unsafe {
-        let n = ffi::kl_host_index_output(
-            records.as_ptr(),
-            records.len(),
-            entries.as_mut_ptr(),
-            capacity,
-        );
-        if n == 0 {
-            panic!("kelplend core ran out of memory");
-        }
-        entries.set_len(n.min(capacity));
+        spans.push(call_site.located_at(input.spans[location]));
     }
     let mut b = Builder {
-        r,
-        plan: Plan {
-            entries: &entries,
-            next: 0,
-        },
-        spans: Spans {
-            call_site,
-            input: &input.spans,
-            recipes: &recipes,
-        },
-        input,
+        words: &words,
+        next: 0,
+        bytes,
+        spans: &spans,
+        literals: &input.literals,
+        dollar_crate: input.dollar_crate.as_ref(),
         idents: Vec::with_capacity(64),
     };
-    let left = b.plan.take(&b.r);
-    let stream = TokenStream::from_iter(Trees { b: &mut b, left });
-    if b.r.pos < b.r.bytes.len() {
-        b.r.fault("trees after the indexed end");
-    }
-    stream
+    let left = b.word();
+    TokenStream::from_iter(Trees { b: &mut b, left })
 }

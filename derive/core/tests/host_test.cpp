@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "host/wire.hpp"
@@ -185,14 +188,37 @@ TEST(Host, ExceptionsBecomePanicResults) {
   EXPECT_FALSE(decoded_output(expand(in, identity)).panicked);
 }
 
-// The records of a success result, after its header of recipes.
-std::span<const std::uint8_t> records_of(const Bytes& result) {
-  const std::size_t recipes = result[5] | result[6] << 8 | result[7] << 16 | result[8] << 24;
-  return std::span<const std::uint8_t>(result).subspan(9 + 4 * recipes);
+Bytes header(std::uint32_t spans, std::uint32_t literals) {
+  Bytes b = {'K', 'L', 'I', 1};
+  for (const auto v : {spans, literals})
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  return b;
 }
 
-TEST(Host, OutputIndexCountsTreesAndNumbersIdentifierTexts) {
-  // `a { a r#a () b "s" } [a] x`, the raw `a` a text of its own.
+Bytes with(Bytes b, std::initializer_list<std::uint8_t> more) {
+  b.insert(b.end(), more);
+  return b;
+}
+
+// The plan of `result` through the C entry, or its fault message.
+std::variant<std::vector<std::uint32_t>, std::string> plan_of(const Bytes& result,
+                                                              std::uint32_t spans,
+                                                              std::uint32_t literals,
+                                                              std::size_t capacity) {
+  std::vector<std::uint32_t> words(capacity + 1, 0xdead);
+  char message[64];
+  std::size_t message_len = 0;
+  const std::size_t n =
+      kl_host_plan_output(result.data(), result.size(), spans, literals, words.data(), capacity,
+                          reinterpret_cast<std::uint8_t*>(message), sizeof message, &message_len);
+  EXPECT_EQ(words[capacity], 0xdeadu) << "written past the table";
+  if (n == 0) return std::string(message, message_len);
+  words.resize(n);
+  return words;
+}
+
+TEST(Host, OutputPlanCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
+  // `a { a r#a () b "s" } [a] #`, the raw `a` a text of its own.
   const Span located = Span::located_at(Span::call_site(), Span::input(3));
   TokenStream brace;
   brace.push(tok::Ident{"a", false, Span::input(1)});
@@ -206,50 +232,64 @@ TEST(Host, OutputIndexCountsTreesAndNumbersIdentifierTexts) {
   out.push(tok::Ident{"a", false, Span::call_site()});
   out.push(tok::make_group(Delimiter::Brace, std::move(brace), Span::call_site()));
   out.push(tok::make_group(Delimiter::Bracket, std::move(bracket), Span::input(2)));
-  out.push(tok::Punct{'x', Spacing::Alone, Span::call_site()});
+  out.push(tok::Punct{'#', Spacing::Alone, Span::call_site()});
   const Bytes result = encode_success(out);
-  const auto records = records_of(result);
 
-  // Top level; `a` new; the brace's 5 trees; `a` again; `r#a` new; the
-  // parentheses' 0 trees; `b` new; the bracket's 1 tree; `a` again.
-  const std::vector<std::uint32_t> expected = {4, 0, 5, 1, 0, 0, 0, 1, 1};
-  std::vector<std::uint32_t> entries(records.size() / 6 + 1, 0xdead);
-  const std::size_t n =
-      kl_host_index_output(records.data(), records.size(), entries.data(), entries.size());
-  entries.resize(n);
-  EXPECT_EQ(entries, expected);
-
-  // A cut buffer or a short table gives a prefix of the entries and writes
-  // nothing past the table.
-  for (std::size_t cut = 0; cut < records.size(); ++cut) {
-    std::vector<std::uint32_t> some(entries.size() + 1, 0xdead);
-    const std::size_t k = index_output(records.first(cut), std::span(some).first(entries.size()));
-    EXPECT_LE(k, expected.size());
-    EXPECT_EQ(some.back(), 0xdeadu);
-    // Counts stop where the buffer does; identifier numbers do not change.
-    for (const std::size_t i : {1, 3, 4, 6, 8})
-      if (i < k) {
-        EXPECT_EQ(some[i], expected[i]) << "cut " << cut;
-      }
-  }
-  for (std::size_t capacity = 0; capacity < expected.size(); ++capacity) {
-    std::vector<std::uint32_t> some(capacity + 1, 0xdead);
-    const std::size_t k = index_output(records, std::span(some).first(capacity));
-    EXPECT_LE(k, capacity);
-    EXPECT_EQ(some.back(), 0xdeadu);
-  }
+  // Span indices: 0 call site, 1 + i input span i, 5 the recipe. Texts by
+  // offset in the result and length.
+  const std::vector<std::uint32_t> expected = {
+      4,                          // top level: a, { }, [ ], #
+      3, 0, 0, 23, 1,             // a, new
+      1 | 1 << 8, 0, 5,           // { with 5 trees
+      3, 2, 1,                    // a, seen as the first
+      3 | 1 << 8, 0, 0, 51, 1,    // r#a, new
+      1, 5, 0,                    // ( with none
+      3, 0, 0, 69, 1,             // b, new
+      6, 0, 79, 3,                // "s"
+      1 | 2 << 8, 3, 1,           // [ with 1 tree
+      3, 5, 1,                    // a, seen as the first
+      4 | '#' << 8, 0,            // #
+  };
+  const auto got = plan_of(result, 4, 0, result.size() / 2 + 1);
+  ASSERT_TRUE(holds_alternative<std::vector<std::uint32_t>>(got)) << get<std::string>(got);
+  EXPECT_EQ(get<std::vector<std::uint32_t>>(got), expected);
+  for (const auto& [at, text] : {std::pair{23, "a"}, {51, "a"}, {69, "b"}, {79, "\"s\""}})
+    EXPECT_EQ(std::string(result.begin() + at, result.begin() + at + std::strlen(text)), text);
+  // An exact table is enough; one word less is a fault.
+  EXPECT_TRUE(holds_alternative<std::vector<std::uint32_t>>(
+      plan_of(result, 4, 0, expected.size())));
+  EXPECT_EQ(get<std::string>(plan_of(result, 4, 0, expected.size() - 1)),
+            "malformed derive output: plan larger than its table at byte 101");
 }
 
-Bytes header(std::uint32_t spans, std::uint32_t literals) {
-  Bytes b = {'K', 'L', 'I', 1};
-  for (const auto v : {spans, literals})
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  return b;
-}
-
-Bytes with(Bytes b, std::initializer_list<std::uint8_t> more) {
-  b.insert(b.end(), more);
-  return b;
+TEST(Host, OutputPlanReportsMalformedResults) {
+  const Bytes h = {'K', 'L', 'O', 1, 0, 0, 0, 0, 0};  // success, no recipes
+  const std::string m = "malformed derive output: ";
+  const std::pair<Bytes, std::string> cases[] = {
+      {{'K', 'L', 'I', 1, 0}, m + "bad magic at byte 0"},
+      {{'K', 'L', 'O', 1, 1, 0}, m + "not a success result at byte 4"},
+      {{'K', 'L', 'O', 1, 0, 1, 0, 0, 0, 5, 0, 0, 0}, m + "recipe location out of range at byte 9"},
+      {with(h, {1, 0, 0, 0, 0, 0}), m + "unclosed group at byte 15"},
+      {with(h, {1, 4, 0, 0, 0, 0, 2}), m + "bad delimiter at byte 10"},
+      {with(h, {1, 0, 0, 0}), m + "truncated at byte 9"},
+      {with(h, {2}), m + "close without open at byte 9"},
+      {with(h, {9}), m + "bad tag at byte 9"},
+      {with(h, {4, 6, 0, 0, 0, '#', 0}), m + "span out of range at byte 10"},
+      {with(h, {4, 3, 0, 0, 0, '#', 0}), m + "span out of range at byte 10"},
+      {with(h, {4, 0, 0, 0, 0, 'x', 0}), m + "bad punctuation character at byte 14"},
+      {with(h, {4, 0, 0, 0, 0, '#', 2}), m + "bad spacing at byte 15"},
+      {with(h, {5, 0, 0, 0, 0, 1, 0, 0, 0}), m + "literal index out of range at byte 14"},
+      {with(h, {3, 0, 0, 0, 0, 2, 1, 0, 0, 0, 'a'}), m + "bad raw flag at byte 14"},
+      {with(h, {3, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xff}), m + "invalid UTF-8 at byte 15"},
+      {with(h, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}), m + "empty text at byte 15"},
+      {with(h, {3, 0, 0, 0, 0, 0, 2, 0, 0, 0, 'a'}), m + "truncated at byte 15"},
+      {with(h, {6, 0, 0, 0, 0, 1, 0, 0}), m + "truncated at byte 14"},
+  };
+  for (const auto& [bytes, message] : cases) {
+    const auto got = plan_of(bytes, 2, 1, bytes.size() / 2 + 1);
+    ASSERT_TRUE(holds_alternative<std::string>(got)) << message;
+    EXPECT_EQ(get<std::string>(got), message);
+  }
 }
 
 TEST(Host, MalformedInputsGivePanicResultsWithTheirFault) {

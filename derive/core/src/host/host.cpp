@@ -1,9 +1,12 @@
 #include "host/host.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "lib/kl_derive.hpp"
 #include "tokens/panic.hpp"
@@ -44,12 +47,24 @@ extern "C" std::uint8_t* kl_host_derive(const std::uint8_t* input, std::size_t i
 
 extern "C" void kl_host_free(std::uint8_t* buffer, std::size_t) noexcept { std::free(buffer); }
 
-extern "C" std::size_t kl_host_index_output(const std::uint8_t* records, std::size_t len,
-                                            std::uint32_t* entries, std::size_t capacity) noexcept {
-  if (entries == nullptr) return 0;
+extern "C" std::size_t kl_host_plan_output(const std::uint8_t* result, std::size_t len,
+                                           std::uint32_t span_count, std::uint32_t literal_count,
+                                           std::uint32_t* words, std::size_t capacity,
+                                           std::uint8_t* message, std::size_t message_capacity,
+                                           std::size_t* message_len) noexcept {
+  std::string_view fault = "out of memory while planning the derive output";
+  std::string text;
   try {
-    return kl::host::index_output({records, records == nullptr ? 0 : len}, {entries, capacity});
+    auto planned = kl::host::plan_output({result, result == nullptr ? 0 : len}, span_count,
+                                         literal_count,
+                                         {words, words == nullptr ? 0 : capacity});
+    if (const auto* n = get_if<std::size_t>(&planned)) return *n;
+    text = std::move(get<kl::host::DecodeError>(planned).message);
+    fault = text;
   } catch (...) {
-    return 0;
   }
+  const std::size_t n = std::min(fault.size(), message == nullptr ? 0 : message_capacity);
+  if (n > 0) std::memcpy(message, fault.data(), n);
+  if (message_len != nullptr) *message_len = n;
+  return 0;
 }

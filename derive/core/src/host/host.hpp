@@ -19,11 +19,15 @@ std::uint8_t* kl_host_derive(const std::uint8_t* input, std::size_t input_len,
 
 void kl_host_free(std::uint8_t* buffer, std::size_t len) noexcept;
 
-// Writes the index of a success result's records (the bytes after its
-// recipes) into `entries` (format in host/wire.hpp); returns the number of
-// entries written, at most `capacity`, and 0 only when memory runs out.
-std::size_t kl_host_index_output(const std::uint8_t* records, std::size_t len,
-                                 std::uint32_t* entries, std::size_t capacity) noexcept;
+// Writes the plan of a success result (format in host/wire.hpp) into
+// `words`; returns the number of words written, at most `capacity`. On a
+// malformed result, or when memory runs out, returns 0 and writes the fault's
+// message, cut to `message_capacity` bytes, into `message`, its length into
+// `*message_len`.
+std::size_t kl_host_plan_output(const std::uint8_t* result, std::size_t len,
+                                std::uint32_t span_count, std::uint32_t literal_count,
+                                std::uint32_t* words, std::size_t capacity, std::uint8_t* message,
+                                std::size_t message_capacity, std::size_t* message_len) noexcept;
 }
 
 namespace kl::host {

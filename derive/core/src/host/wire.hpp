@@ -38,12 +38,21 @@
 // Literals: input literal i is entry i of the adapter's literal table; an
 // output literal that refers to it is the adapter's copy with the new span.
 //
-// Output index: what the adapter needs to build each stream in one go, made
-// by `index_output` from the output records (after the recipes), one `u32`
-// entry per item in this order: the number of trees at the top level, then,
-// in record order, for each open record the number of trees directly inside
-// the group, and for each ident record 0 when its raw flag and text are new
-// in this output, or k + 1 when they are those of the k-th new one.
+// Output plan: the adapter rebuilds a success result from words rather than
+// bytes (in unoptimised code each byte read is a dozen instructions), made by
+// `plan_output`, which also checks the whole result. One `u32` word each, in
+// this order: the number of trees at the top level, then per tree in record
+// order (nothing for a close record)
+//   open        tag | delimiter << 8, span, number of trees directly inside
+//   ident       tag | raw << 8, span, seen, and when seen is 0: text offset,
+//               text length; seen is k + 1 when the raw flag and text are
+//               those of the k-th ident with seen 0
+//   punct       tag | character << 8 | joint << 16, span
+//   literal     tag, span, literal index
+//   new literal tag, span, text offset, text length
+// Tags as in the records; a span is an index into the table of the call-site
+// span, then the input spans, then the recipes; text offsets count from the
+// start of the result.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -83,11 +92,14 @@ Bytes encode_panic(std::optional<std::string_view> message);
 // input index and each literal's `input_ref` as they are.
 Bytes encode_input(const tok::TokenStream& input, std::uint32_t span_count,
                    std::uint32_t literal_count);
-// Writes the output index of `records` into `entries`; returns the number of
-// entries written, at most `entries.size()` (enough is one more than a sixth
-// of the records' length). Checks nothing: it stops at the first malformed
-// record, which the adapter's reader then reports.
-std::size_t index_output(std::span<const std::uint8_t> records, std::span<std::uint32_t> entries);
+// Writes the output plan of the success result `result` into `words` and
+// returns the number of words, or the first fault of the result (a word
+// table too small counts as one: one more than half the result's length is
+// always enough). `span_count` and `literal_count` are the input's.
+std::variant<std::size_t, DecodeError> plan_output(std::span<const std::uint8_t> result,
+                                                   std::uint32_t span_count,
+                                                   std::uint32_t literal_count,
+                                                   std::span<std::uint32_t> words);
 
 // Output spans decode to the spans the core made: recipes as `located_at`.
 std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> bytes);
