@@ -370,6 +370,100 @@ std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_op
   return std::move(stack.back().trees);
 }
 
+// Reads input records that are well formed, with one length check per record
+// and plain loads; nothing on anything else, which the checked reader then
+// reads again to report. Accepts exactly what `read_records` accepts, with
+// the same trees.
+std::optional<TokenStream> read_input_records(std::span<const std::uint8_t> records,
+                                              std::uint32_t span_count,
+                                              std::uint32_t literal_count) {
+  const std::vector<std::uint32_t> counts = count_trees(records, false);
+  std::size_t next_group = 1;
+  const std::uint8_t* const b = records.data();
+  const std::size_t size = records.size();
+  std::size_t pos = 0;
+  std::vector<OpenGroup> stack;
+  stack.reserve(16);
+  stack.push_back(OpenGroup{Delimiter::None, {}, {}, {}, {}});
+  stack.back().trees.reserve(counts[0]);
+  // The span at `p`; false when its index is out of range.
+  const auto span_at = [&](std::size_t p, Span& s) {
+    const std::uint32_t i = get_u32(b + p);
+    if (i >= span_count) return false;
+    s = Span::input(i);
+    return true;
+  };
+  // The text whose length is at `p` (four bytes known to be there); empty
+  // when it is cut short, empty or not UTF-8.
+  const auto text_at = [&](std::size_t p) {
+    const std::uint32_t len = get_u32(b + p);
+    if (size - p - 4 < len) return std::string_view();
+    const std::string_view t(reinterpret_cast<const char*>(b + p + 4), len);
+    return valid_utf8(t) ? t : std::string_view();
+  };
+  while (pos < size) {
+    switch (b[pos]) {
+      case tag_open: {
+        if (size - pos < 14 || b[pos + 1] > 3) return std::nullopt;
+        OpenGroup g{static_cast<Delimiter>(b[pos + 1]), {}, {}, {}, {}};
+        if (!span_at(pos + 2, g.span) || !span_at(pos + 6, g.span_open) ||
+            !span_at(pos + 10, g.span_close))
+          return std::nullopt;
+        if (next_group < counts.size()) g.trees.reserve(counts[next_group++]);
+        stack.push_back(std::move(g));
+        pos += 14;
+        break;
+      }
+      case tag_close: {
+        if (stack.size() == 1) return std::nullopt;
+        OpenGroup g = std::move(stack.back());
+        stack.pop_back();
+        stack.back().trees.push(tok::Group{g.delimiter,
+                                           std::make_shared<const TokenStream>(std::move(g.trees)),
+                                           g.span, g.span_open, g.span_close});
+        ++pos;
+        break;
+      }
+      case tag_ident: {
+        Span span;
+        if (size - pos < 10 || !span_at(pos + 1, span) || b[pos + 5] > 1) return std::nullopt;
+        const std::string_view text = text_at(pos + 6);
+        if (text.empty()) return std::nullopt;
+        stack.back().trees.push(tok::Ident{text, b[pos + 5] == 1, span});
+        pos += 10 + text.size();
+        break;
+      }
+      case tag_punct: {
+        tok::Punct p;
+        if (size - pos < 7 || !span_at(pos + 1, p.span) || !punct_table[b[pos + 5]] ||
+            b[pos + 6] > 1)
+          return std::nullopt;
+        p.ch = static_cast<char>(b[pos + 5]);
+        p.spacing = b[pos + 6] == 1 ? tok::Spacing::Joint : tok::Spacing::Alone;
+        stack.back().trees.push(p);
+        pos += 7;
+        break;
+      }
+      case tag_literal: {
+        tok::Literal l;
+        if (size - pos < 13 || !span_at(pos + 1, l.span)) return std::nullopt;
+        l.input_ref = get_u32(b + pos + 5);
+        if (l.input_ref >= literal_count) return std::nullopt;
+        const std::string_view text = text_at(pos + 9);
+        if (text.empty()) return std::nullopt;
+        l.text = std::string(text);
+        stack.back().trees.push(std::move(l));
+        pos += 13 + text.size();
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+  if (stack.size() > 1) return std::nullopt;
+  return std::move(stack.back().trees);
+}
+
 // Output span codes. A located span becomes a recipe, numbered in order of
 // first use; recipes of the usual input indices are found in a flat table.
 class SpanCodes {
@@ -664,6 +758,10 @@ std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> byte
   if (in.span_count > max_span_count) {
     r.fail_at(4, "span count " + std::to_string(in.span_count) + " too large");
     return r.error();
+  }
+  if (auto stream = read_input_records(r.rest(), in.span_count, in.literal_count)) {
+    in.stream = std::move(*stream);
+    return in;
   }
   const auto read_span = [&](Span& s) {
     const std::size_t at = r.pos();
