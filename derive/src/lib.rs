@@ -22,25 +22,19 @@ use std::fmt::{self, Write as _};
 pub fn kl_derive(input: TokenStream) -> TokenStream {
     let input = encode_input(input);
     let result = CoreResult::call(&input.bytes);
-    rebuild_output(result.bytes(), &input)
+    rebuild_output(result.bytes(), result.plan(), &input)
 }
 
 mod ffi {
     extern "C" {
-        pub fn kl_host_derive(input: *const u8, input_len: usize, out_len: *mut usize) -> *mut u8;
+        pub fn kl_host_derive_planned(
+            input: *const u8,
+            input_len: usize,
+            out_len: *mut usize,
+            plan: *mut *const u32,
+            plan_len: *mut usize,
+        ) -> *mut u8;
         pub fn kl_host_free(buffer: *mut u8, len: usize);
-        #[allow(clippy::too_many_arguments)]
-        pub fn kl_host_plan_output(
-            result: *const u8,
-            len: usize,
-            span_count: u32,
-            literal_count: u32,
-            words: *mut u32,
-            capacity: usize,
-            message: *mut u8,
-            message_capacity: usize,
-            message_len: *mut usize,
-        ) -> usize;
     }
 }
 
@@ -250,27 +244,53 @@ fn encode_input(stream: TokenStream) -> Input {
     }
 }
 
-/// The core's result buffer, released by the core.
+/// The core's result buffer with its plan, released by the core.
 struct CoreResult {
     ptr: *mut u8,
     len: usize,
+    plan: *const u32,
+    plan_len: usize,
 }
 
 impl CoreResult {
     fn call(input: &[u8]) -> CoreResult {
         let mut len = 0usize;
-        // SAFETY: the core reads `input.len()` bytes and writes `len`; it
-        // catches every fault inside and never unwinds.
-        let ptr = unsafe { ffi::kl_host_derive(input.as_ptr(), input.len(), &mut len) };
+        let mut plan: *const u32 = std::ptr::null();
+        let mut plan_len = 0usize;
+        // SAFETY: the core reads `input.len()` bytes and writes the three
+        // outputs; it catches every fault inside and never unwinds.
+        let ptr = unsafe {
+            ffi::kl_host_derive_planned(
+                input.as_ptr(),
+                input.len(),
+                &mut len,
+                &mut plan,
+                &mut plan_len,
+            )
+        };
         if ptr.is_null() {
             panic!("kelplend core ran out of memory");
         }
-        CoreResult { ptr, len }
+        CoreResult {
+            ptr,
+            len,
+            plan,
+            plan_len,
+        }
     }
 
     fn bytes(&self) -> &[u8] {
         // SAFETY: the core allocated `len` bytes at `ptr`, owned until drop.
         unsafe { std::slice::from_raw_parts(self.ptr, self.len) }
+    }
+
+    fn plan(&self) -> &[u32] {
+        if self.plan_len == 0 {
+            return &[];
+        }
+        // SAFETY: the core wrote `plan_len` aligned words at `plan`, inside
+        // the buffer at `ptr`, owned until drop.
+        unsafe { std::slice::from_raw_parts(self.plan, self.plan_len) }
     }
 }
 
@@ -331,9 +351,8 @@ impl<'a> Reader<'a> {
     }
 }
 
-/// Rebuilds a success result from the core's plan of it (format in
-/// `core/src/host/wire.hpp`), which the core has checked: every read here is
-/// one indexed load.
+/// Rebuilds a success result from the plan the core made as it wrote it
+/// (format in `core/src/host/wire.hpp`): every field is one indexed load.
 struct Builder<'a> {
     words: &'a [u32],
     next: usize,
@@ -459,7 +478,7 @@ impl<'a> Builder<'a> {
 
 /// Rebuilds the output depth first, each stream from its trees as they are
 /// read.
-fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
+fn rebuild_output(bytes: &[u8], plan: &[u32], input: &Input) -> TokenStream {
     let mut r = Reader { bytes, pos: 0 };
     r.need(4);
     if r.bytes[..4] != OUTPUT_MAGIC {
@@ -474,44 +493,25 @@ fn rebuild_output(bytes: &[u8], input: &Input) -> TokenStream {
         },
         _ => r.fault("bad status"),
     }
-    let mut words: Vec<u32> = Vec::with_capacity(bytes.len() / 2 + 1);
-    let mut message = [0u8; 256];
-    let mut message_len = 0usize;
-    // SAFETY: the core reads `bytes.len()` bytes, writes at most `capacity()`
-    // words and returns how many, or writes at most 256 bytes of message.
-    let n = unsafe {
-        ffi::kl_host_plan_output(
-            bytes.as_ptr(),
-            bytes.len(),
-            input.spans.len() as u32,
-            input.literals.len() as u32,
-            words.as_mut_ptr(),
-            words.capacity(),
-            message.as_mut_ptr(),
-            message.len(),
-            &mut message_len,
-        )
-    };
-    if n == 0 {
-        panic!("{}", String::from_utf8_lossy(&message[..message_len.min(256)]));
-    }
-    // SAFETY: the core initialised the first `n` words, `n <= capacity()`.
-    unsafe { words.set_len(n.min(words.capacity())) };
-
-    // The recipes, checked by the plan.
     let call_site = Span::call_site();
     let recipe_count = r.u32();
-    let mut spans = Vec::with_capacity(1 + input.spans.len() + recipe_count);
+    let mut spans = Vec::with_capacity(1 + input.spans.len() + recipe_count.min(bytes.len()));
     spans.push(call_site);
     spans.extend_from_slice(&input.spans);
     for _ in 0..recipe_count {
         let location = r.u32();
+        if location >= input.spans.len() {
+            r.fault("recipe location out of range");
+        }
         spans.push(call_site.located_at(input.spans[location]));
     }
+    if plan.is_empty() {
+        r.fault("no plan");
+    }
     let mut b = Builder {
-        words: &words,
+        words: plan,
         next: 0,
-        bytes,
+        bytes: &bytes[r.pos..],
         spans: &spans,
         literals: &input.literals,
         dollar_crate: input.dollar_crate.as_ref(),

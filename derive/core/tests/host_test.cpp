@@ -200,20 +200,16 @@ Bytes with(Bytes b, std::initializer_list<std::uint8_t> more) {
   return b;
 }
 
-// The plan of `result` through the C entry, or its fault message.
+// The plan of `result` made from its bytes, or its fault message.
 std::variant<std::vector<std::uint32_t>, std::string> plan_of(const Bytes& result,
                                                               std::uint32_t spans,
                                                               std::uint32_t literals,
                                                               std::size_t capacity) {
   std::vector<std::uint32_t> words(capacity + 1, 0xdead);
-  char message[64];
-  std::size_t message_len = 0;
-  const std::size_t n =
-      kl_host_plan_output(result.data(), result.size(), spans, literals, words.data(), capacity,
-                          reinterpret_cast<std::uint8_t*>(message), sizeof message, &message_len);
+  const auto planned = plan_output(result, spans, literals, std::span(words).first(capacity));
   EXPECT_EQ(words[capacity], 0xdeadu) << "written past the table";
-  if (n == 0) return std::string(message, message_len);
-  words.resize(n);
+  if (const auto* e = get_if<DecodeError>(&planned)) return e->message;
+  words.resize(get<std::size_t>(planned));
   return words;
 }
 
@@ -236,16 +232,16 @@ TEST(Host, OutputPlanCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
   const Bytes result = encode_success(out);
 
   // Span indices: 0 call site, 1 + i input span i, 5 the recipe. Texts by
-  // offset in the result and length.
+  // offset from the first record (after 13 bytes of header) and length.
   const std::vector<std::uint32_t> expected = {
       4,                          // top level: a, { }, [ ], #
-      3, 0, 0, 23, 1,             // a, new
+      3, 0, 0, 10, 1,             // a, new
       1 | 1 << 8, 0, 5,           // { with 5 trees
       3, 2, 1,                    // a, seen as the first
-      3 | 1 << 8, 0, 0, 51, 1,    // r#a, new
+      3 | 1 << 8, 0, 0, 38, 1,    // r#a, new
       1, 5, 0,                    // ( with none
-      3, 0, 0, 69, 1,             // b, new
-      6, 0, 79, 3,                // "s"
+      3, 0, 0, 56, 1,             // b, new
+      6, 0, 66, 3,                // "s"
       1 | 2 << 8, 3, 1,           // [ with 1 tree
       3, 5, 1,                    // a, seen as the first
       4 | '#' << 8, 0,            // #
@@ -253,13 +249,46 @@ TEST(Host, OutputPlanCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
   const auto got = plan_of(result, 4, 0, result.size() / 2 + 1);
   ASSERT_TRUE(holds_alternative<std::vector<std::uint32_t>>(got)) << get<std::string>(got);
   EXPECT_EQ(get<std::vector<std::uint32_t>>(got), expected);
-  for (const auto& [at, text] : {std::pair{23, "a"}, {51, "a"}, {69, "b"}, {79, "\"s\""}})
-    EXPECT_EQ(std::string(result.begin() + at, result.begin() + at + std::strlen(text)), text);
+  for (const auto& [at, text] : {std::pair{10, "a"}, {38, "a"}, {56, "b"}, {66, "\"s\""}})
+    EXPECT_EQ(std::string(result.begin() + 13 + at, result.begin() + 13 + at + std::strlen(text)),
+              text);
+  // The plan written with the result is the same, and so are the bytes.
+  std::vector<std::uint32_t> written;
+  EXPECT_EQ(encode_success(out, 4, written), result);
+  EXPECT_EQ(written, expected);
   // An exact table is enough; one word less is a fault.
   EXPECT_TRUE(holds_alternative<std::vector<std::uint32_t>>(
       plan_of(result, 4, 0, expected.size())));
   EXPECT_EQ(get<std::string>(plan_of(result, 4, 0, expected.size() - 1)),
             "malformed derive output: plan larger than its table at byte 101");
+}
+
+TEST(Host, PlannedEntryGivesTheEntrysResultAndItsPlan) {
+  const Bytes in = encode_input(sample_input(), 29, 2);
+  std::size_t len = 0;
+  std::uint8_t* p = kl_host_derive(in.data(), in.size(), &len);
+  ASSERT_NE(p, nullptr);
+  const Bytes plain(p, p + len);
+  kl_host_free(p, len);
+  const std::uint32_t* words = nullptr;
+  std::size_t word_count = 0;
+  p = kl_host_derive_planned(in.data(), in.size(), &len, &words, &word_count);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Bytes(p, p + len), plain);
+  const std::vector<std::uint32_t> plan(words, words + word_count);
+  kl_host_free(p, len);
+  const auto from_bytes = plan_of(plain, 29, 2, plain.size() / 2 + 1);
+  ASSERT_TRUE(holds_alternative<std::vector<std::uint32_t>>(from_bytes))
+      << get<std::string>(from_bytes);
+  EXPECT_EQ(plan, get<std::vector<std::uint32_t>>(from_bytes));
+
+  // A panic result has no plan.
+  const Bytes bad = header(0, 0);
+  p = kl_host_derive_planned(bad.data(), bad.size() - 1, &len, &words, &word_count);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[4], 1);
+  EXPECT_EQ(word_count, 0u);
+  kl_host_free(p, len);
 }
 
 TEST(Host, OutputPlanReportsMalformedResults) {

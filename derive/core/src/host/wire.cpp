@@ -516,37 +516,38 @@ void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
   }
 }
 
-// Identifier keys of one output: each key is the bytes of an ident record
-// from its raw flag to the end of its text, so equal keys mean equal raw flag
-// and text. Open addressing over a table at most half full, grown as needed.
+// The identifiers of one output by raw flag and text, numbered in order of
+// first use. Open addressing over a table at most half full, grown as needed;
+// the texts are borrowed.
 class IdentKeys {
  public:
-  // 0 for a new key (which is then numbered), else its number + 1.
-  std::uint32_t find_or_add(std::string_view key) {
+  // 0 for a new identifier (which is then numbered), else its number + 1.
+  std::uint32_t find_or_add(std::string_view text, bool raw) {
     if (2 * (count_ + 1) > slots_.size()) grow();
     const std::size_t mask = slots_.size() - 1;
-    const std::uint64_t h = hash(key);
+    const std::uint64_t h = hash(text, raw);
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
       Slot& s = slots_[i];
       if (s.number == 0) {
-        s = Slot{key, h, ++count_};
+        s = Slot{text, h, ++count_};
         return 0;
       }
-      if (s.hash == h && s.key == key) return s.number;
+      if (s.hash == h && s.text == text) return s.number;  // the hash holds the flag
     }
   }
 
  private:
   struct Slot {
-    std::string_view key;
+    std::string_view text;
     std::uint64_t hash = 0;
     std::uint32_t number = 0;  // 0: empty
   };
 
-  static std::uint64_t hash(std::string_view key) {
+  static std::uint64_t hash(std::string_view text, bool raw) {
     std::uint64_t h = 0xcbf29ce484222325u;
-    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-    return h ^ (h >> 29);
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    h ^= h >> 29;
+    return raw ? h | 1 : h & ~std::uint64_t{1};
   }
 
   void grow() {
@@ -602,6 +603,7 @@ std::variant<std::size_t, DecodeError> plan_output(std::span<const std::uint8_t>
   std::uint32_t* const w = words.data();
   const std::size_t capacity = words.size();
   std::size_t pos = r.pos();
+  const std::size_t first_record = pos;
   std::size_t n = 0;
   const auto fault = [&](std::size_t at, std::string_view message) {
     r.fail_at(at, message);
@@ -686,13 +688,13 @@ std::variant<std::size_t, DecodeError> plan_output(std::span<const std::uint8_t>
         const std::size_t text = text_at(pos + 6, len);
         if (text == 0) return fault(pos + 6, text_fault);
         const std::uint32_t seen = idents.find_or_add(
-            std::string_view(reinterpret_cast<const char*>(b + pos + 5), 5 + std::size_t{len}));
+            std::string_view(reinterpret_cast<const char*>(b + text), len), raw == 1);
         w[n] = tag | std::uint32_t{raw} << 8;
         w[n + 1] = span;
         w[n + 2] = seen;
         if (seen == 0) {
           if (capacity - n < 5) return fault(at, "plan larger than its table");
-          w[n + 3] = static_cast<std::uint32_t>(text);
+          w[n + 3] = static_cast<std::uint32_t>(text - first_record);
           w[n + 4] = len;
           n += 5;
         } else {
@@ -737,7 +739,7 @@ std::variant<std::size_t, DecodeError> plan_output(std::span<const std::uint8_t>
         if (text == 0) return fault(pos + 5, text_fault);
         w[n] = tag;
         w[n + 1] = span;
-        w[n + 2] = static_cast<std::uint32_t>(text);
+        w[n + 2] = static_cast<std::uint32_t>(text - first_record);
         w[n + 3] = len;
         n += 4;
         pos = text + len;
@@ -792,9 +794,37 @@ std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> byte
   return in;
 }
 
-Bytes encode_success(const TokenStream& output) {
+namespace {
+
+// A success result; with `plan`, also its plan, spans indexed past
+// `span_count` input spans.
+Bytes write_success(const TokenStream& output, std::uint32_t span_count,
+                    std::vector<std::uint32_t>* plan) {
   SpanCodes codes;
   Writer body(4096);
+  IdentKeys idents;
+  // The span table index of a span code.
+  const auto index = [&](std::uint32_t code) -> std::uint32_t {
+    if (code % 2 == 0) return code / 2;
+    return 1 + span_count + code / 2;
+  };
+  // The plan's words so far, left uninitialised past `n` and grown by
+  // doubling; copied into `plan` at the end.
+  std::size_t n = 0;
+  std::size_t capacity = plan == nullptr ? 0 : 1024;
+  std::unique_ptr<std::uint32_t[]> buf(plan == nullptr ? nullptr : new std::uint32_t[capacity]);
+  const auto room = [&](std::size_t k) {
+    if (capacity - n < k) {
+      capacity = std::max(2 * capacity, n + k);
+      std::unique_ptr<std::uint32_t[]> bigger(new std::uint32_t[capacity]);
+      std::memcpy(bigger.get(), buf.get(), 4 * n);
+      buf = std::move(bigger);
+    }
+    std::uint32_t* w = buf.get() + n;
+    n += k;
+    return w;
+  };
+  if (plan != nullptr) *room(1) = static_cast<std::uint32_t>(output.size());
   walk_trees(
       output,
       [&](const tok::TokenTree& tree) {
@@ -803,37 +833,76 @@ Bytes encode_success(const TokenStream& output) {
               using T = std::decay_t<decltype(t)>;
               if constexpr (std::is_same_v<T, tok::Group>) {
                 std::uint8_t* p = body.room(6);
+                const std::uint32_t code = codes.code(t.span);
                 p[0] = tag_open;
                 p[1] = static_cast<std::uint8_t>(t.delimiter);
-                put_u32(p + 2, codes.code(t.span));
+                put_u32(p + 2, code);
+                if (plan == nullptr) return;
+                std::uint32_t* w = room(3);
+                w[0] = tag_open | std::uint32_t{p[1]} << 8;
+                w[1] = index(code);
+                w[2] = static_cast<std::uint32_t>(t.inner().size());
               } else if constexpr (std::is_same_v<T, tok::Ident>) {
-                std::uint8_t* p = body.room(10 + t.text.size());
+                const auto len = static_cast<std::uint32_t>(t.text.size());
+                std::uint8_t* p = body.room(10 + len);
+                const std::uint32_t code = codes.code(t.span);
                 p[0] = tag_ident;
-                put_u32(p + 1, codes.code(t.span));
+                put_u32(p + 1, code);
                 p[5] = t.raw ? 1 : 0;
-                put_u32(p + 6, static_cast<std::uint32_t>(t.text.size()));
-                std::memcpy(p + 10, t.text.data(), t.text.size());
+                put_u32(p + 6, len);
+                std::memcpy(p + 10, t.text.data(), len);
+                if (plan == nullptr) return;
+                const std::uint32_t head = tag_ident | std::uint32_t{p[5]} << 8;
+                const std::uint32_t seen = idents.find_or_add(t.text, t.raw);
+                std::uint32_t* w = room(seen != 0 ? 3 : 5);
+                w[0] = head;
+                w[1] = index(code);
+                w[2] = seen;
+                if (seen == 0) {
+                  w[3] = static_cast<std::uint32_t>(body.written().size() - len);
+                  w[4] = len;
+                }
               } else if constexpr (std::is_same_v<T, tok::Punct>) {
                 std::uint8_t* p = body.room(7);
+                const std::uint32_t code = codes.code(t.span);
                 p[0] = tag_punct;
-                put_u32(p + 1, codes.code(t.span));
+                put_u32(p + 1, code);
                 p[5] = static_cast<std::uint8_t>(t.ch);
                 p[6] = t.spacing == tok::Spacing::Joint ? 1 : 0;
+                if (plan == nullptr) return;
+                std::uint32_t* w = room(2);
+                w[0] = tag_punct | std::uint32_t{p[5]} << 8 | std::uint32_t{p[6]} << 16;
+                w[1] = index(code);
               } else if (t.input_ref != tok::no_input_literal) {
                 std::uint8_t* p = body.room(9);
+                const std::uint32_t code = codes.code(t.span);
                 p[0] = tag_literal;
-                put_u32(p + 1, codes.code(t.span));
+                put_u32(p + 1, code);
                 put_u32(p + 5, t.input_ref);
+                if (plan == nullptr) return;
+                std::uint32_t* w = room(3);
+                w[0] = tag_literal;
+                w[1] = index(code);
+                w[2] = t.input_ref;
               } else {
                 std::uint8_t* p = body.room(5);
+                const std::uint32_t code = codes.code(t.span);
                 p[0] = tag_new_literal;
-                put_u32(p + 1, codes.code(t.span));
+                put_u32(p + 1, code);
                 body.text(t.text);
+                if (plan == nullptr) return;
+                const auto len = static_cast<std::uint32_t>(t.text.size());
+                std::uint32_t* w = room(4);
+                w[0] = tag_new_literal;
+                w[1] = index(code);
+                w[2] = static_cast<std::uint32_t>(body.written().size() - len);
+                w[3] = len;
               }
             },
             tree);
       },
       [&] { body.u8(tag_close); });
+  if (plan != nullptr) plan->assign(buf.get(), buf.get() + n);
   const std::vector<std::uint32_t>& locations = codes.locations();
   Writer head(9 + 4 * locations.size());
   head.bytes(output_magic);
@@ -845,6 +914,15 @@ Bytes encode_success(const TokenStream& output) {
   out.insert(out.end(), head.written().begin(), head.written().end());
   out.insert(out.end(), body.written().begin(), body.written().end());
   return out;
+}
+
+}  // namespace
+
+Bytes encode_success(const TokenStream& output) { return write_success(output, 0, nullptr); }
+
+Bytes encode_success(const TokenStream& output, std::uint32_t span_count,
+                     std::vector<std::uint32_t>& plan) {
+  return write_success(output, span_count, &plan);
 }
 
 Bytes encode_panic(std::optional<std::string_view> message) {

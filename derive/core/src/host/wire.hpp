@@ -52,7 +52,9 @@
 //   new literal tag, span, text offset, text length
 // Tags as in the records; a span is an index into the table of the call-site
 // span, then the input spans, then the recipes; text offsets count from the
-// start of the result.
+// first record. The C entry makes the plan as it writes the result
+// (`encode_success` with a plan); `plan_output` makes the same plan from the
+// result's bytes.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -86,6 +88,10 @@ struct Output {
 // The core's side.
 std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> bytes);
 Bytes encode_success(const tok::TokenStream& output);
+// Also writes the result's plan into `plan`, spans indexed past `span_count`
+// input spans.
+Bytes encode_success(const tok::TokenStream& output, std::uint32_t span_count,
+                     std::vector<std::uint32_t>& plan);
 Bytes encode_panic(std::optional<std::string_view> message);
 
 // The adapter's side, for tests and tools. `encode_input` writes each span's
