@@ -121,7 +121,8 @@ impl fmt::Write for Writer {
 /// returns where the text starts.
 fn write_text(w: &mut Writer, token: &dyn fmt::Display, len_at: usize) -> usize {
     let at = w.len;
-    write!(w, "{token}").expect("a token prints");
+    // The sink never fails, and neither does a token's `Display`.
+    let _ = write!(w, "{token}");
     let len = w.len - at;
     Writer::u32(&mut w.bytes, len_at, len);
     at
@@ -139,7 +140,7 @@ fn delimiter_code(d: Delimiter) -> u8 {
 /// Writes the stream depth first, with an explicit stack of group iterators.
 fn encode_input(stream: TokenStream) -> Input {
     let mut w = Writer {
-        bytes: vec![0; 4096],
+        bytes: vec![0; 1024],
         len: 12, // the magic, then the table sizes, written at the end
     };
     let mut spans: Vec<Span> = Vec::with_capacity(512);
