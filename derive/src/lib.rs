@@ -3,14 +3,15 @@
 //!
 //! This crate is the thin adapter between the compiler and the C++ core: it
 //! writes the item's tokens into one flat buffer, calls the core once, and
-//! rebuilds the core's answer as compiler tokens. The byte format is
-//! described in `core/src/host/wire.hpp`.
+//! rebuilds the core's answer as compiler tokens from the plan of words the
+//! core writes with it. The formats are described in
+//! `core/src/host/wire.hpp`.
 //!
 //! The derive runs as its user's profile compiles it, which is mostly
 //! unoptimised, so every call in the per-token loops below is a real call:
-//! they read and write bytes by plain indexing, keep one growing buffer per
-//! direction, make each compiler token once, and force the few helpers of
-//! every token inline.
+//! they write bytes and read words by plain indexing, keep one growing
+//! buffer, build each stream straight from its trees, make each identifier
+//! text once per output, and force the few helpers of every token inline.
 
 extern crate proc_macro;
 
@@ -297,13 +298,14 @@ impl CoreResult {
 
 impl Drop for CoreResult {
     fn drop(&mut self) {
-        // SAFETY: `ptr` and `len` came from `kl_host_derive` and are freed once.
+        // SAFETY: `ptr` and `len` came from the core and are freed once.
         unsafe { ffi::kl_host_free(self.ptr, self.len) }
     }
 }
 
-/// Reads the core's result; a fault means the core and this crate disagree
-/// on the format, which is a bug, so it panics.
+/// Reads the core's result up to its first record (the trees come from the
+/// plan); a fault means the core and this crate disagree on the format,
+/// which is a bug, so it panics.
 struct Reader<'a> {
     bytes: &'a [u8],
     pos: usize,
