@@ -392,6 +392,17 @@ impl Iterator for Trees<'_, '_> {
     fn size_hint(&self) -> (usize, Option<usize>) {
         (self.left, Some(self.left))
     }
+
+    /// The loop a stream's `collect` runs, without an `Option` per tree.
+    #[inline(always)]
+    fn fold<B, F: FnMut(B, TokenTree) -> B>(mut self, init: B, mut f: F) -> B {
+        let mut acc = init;
+        while self.left > 0 {
+            self.left -= 1;
+            acc = f(acc, self.b.tree());
+        }
+        acc
+    }
 }
 
 impl<'a> Builder<'a> {
