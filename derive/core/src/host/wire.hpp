@@ -39,9 +39,8 @@
 // output literal that refers to it is the adapter's copy with the new span.
 //
 // Output plan: the adapter rebuilds a success result from words rather than
-// bytes (in unoptimised code each byte read is a dozen instructions), made by
-// `plan_output`, which also checks the whole result. One `u32` word each, in
-// this order: the number of trees at the top level, then per tree in record
+// bytes (in unoptimised code each byte read is a dozen instructions). One
+// `u32` word each, in this order: the number of trees at the top level, then per tree in record
 // order (nothing for a close record)
 //   open        tag | delimiter << 8, span, number of trees directly inside
 //   ident       tag | raw << 8, span, seen, and when seen is 0: text offset,
@@ -52,9 +51,9 @@
 //   new literal tag, span, text offset, text length
 // Tags as in the records; a span is an index into the table of the call-site
 // span, then the input spans, then the recipes; text offsets count from the
-// first record. The C entry makes the plan as it writes the result
+// first record. The planned C entry makes the plan as it writes the result
 // (`encode_success` with a plan); `plan_output` makes the same plan from the
-// result's bytes.
+// result's bytes, checking them all, for tests and fuzzing to compare.
 #include <cstdint>
 #include <optional>
 #include <span>
