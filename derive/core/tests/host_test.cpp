@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "host/wire.hpp"
@@ -195,6 +198,127 @@ Bytes header(std::uint32_t spans, std::uint32_t literals) {
 Bytes with(Bytes b, std::initializer_list<std::uint8_t> more) {
   b.insert(b.end(), more);
   return b;
+}
+
+// The plan of `result` made from its bytes, or its fault message.
+std::variant<std::vector<std::uint32_t>, std::string> plan_of(const Bytes& result,
+                                                              std::uint32_t spans,
+                                                              std::uint32_t literals,
+                                                              std::size_t capacity) {
+  std::vector<std::uint32_t> words(capacity + 1, 0xdead);
+  const auto planned = plan_output(result, spans, literals, std::span(words).first(capacity));
+  EXPECT_EQ(words[capacity], 0xdeadu) << "written past the table";
+  if (const auto* e = get_if<DecodeError>(&planned)) return e->message;
+  words.resize(get<std::size_t>(planned));
+  return words;
+}
+
+TEST(Host, OutputPlanCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
+  // `a { a r#a () b "s" } [a] #`, the raw `a` a text of its own.
+  const Span located = Span::located_at(Span::call_site(), Span::input(3));
+  TokenStream brace;
+  brace.push(tok::Ident{"a", false, Span::input(1)});
+  brace.push(tok::Ident{"a", true, Span::call_site()});
+  brace.push(tok::make_group(Delimiter::Parenthesis, {}, located));
+  brace.push(tok::Ident{"b", false, Span::call_site()});
+  brace.push(tok::Literal{"\"s\"", Span::call_site(), tok::no_input_literal});
+  TokenStream bracket;
+  bracket.push(tok::Ident{"a", false, located});
+  TokenStream out;
+  out.push(tok::Ident{"a", false, Span::call_site()});
+  out.push(tok::make_group(Delimiter::Brace, std::move(brace), Span::call_site()));
+  out.push(tok::make_group(Delimiter::Bracket, std::move(bracket), Span::input(2)));
+  out.push(tok::Punct{'#', Spacing::Alone, Span::call_site()});
+  const Bytes result = encode_success(out);
+
+  // Span indices: 0 call site, 1 + i input span i, 5 the recipe. Texts by
+  // offset from the first record (after 13 bytes of header) and length.
+  const std::vector<std::uint32_t> expected = {
+      4,                          // top level: a, { }, [ ], #
+      3, 0, 0, 10, 1,             // a, new
+      1 | 1 << 8, 0, 5,           // { with 5 trees
+      3, 2, 1,                    // a, seen as the first
+      3 | 1 << 8, 0, 0, 38, 1,    // r#a, new
+      1, 5, 0,                    // ( with none
+      3, 0, 0, 56, 1,             // b, new
+      6, 0, 66, 3,                // "s"
+      1 | 2 << 8, 3, 1,           // [ with 1 tree
+      3, 5, 1,                    // a, seen as the first
+      4 | '#' << 8, 0,            // #
+  };
+  const auto got = plan_of(result, 4, 0, result.size() / 2 + 1);
+  ASSERT_TRUE(holds_alternative<std::vector<std::uint32_t>>(got)) << get<std::string>(got);
+  EXPECT_EQ(get<std::vector<std::uint32_t>>(got), expected);
+  for (const auto& [at, text] : {std::pair{10, "a"}, {38, "a"}, {56, "b"}, {66, "\"s\""}})
+    EXPECT_EQ(std::string(result.begin() + 13 + at, result.begin() + 13 + at + std::strlen(text)),
+              text);
+  // The plan written with the result is the same, and so are the bytes.
+  std::vector<std::uint32_t> written;
+  EXPECT_EQ(encode_success(out, 4, written), result);
+  EXPECT_EQ(written, expected);
+  // An exact table is enough; one word less is a fault.
+  EXPECT_TRUE(holds_alternative<std::vector<std::uint32_t>>(
+      plan_of(result, 4, 0, expected.size())));
+  EXPECT_EQ(get<std::string>(plan_of(result, 4, 0, expected.size() - 1)),
+            "malformed derive output: plan larger than its table at byte 101");
+}
+
+TEST(Host, PlannedEntryGivesTheEntrysResultAndItsPlan) {
+  const Bytes in = encode_input(sample_input(), 29, 2);
+  std::size_t len = 0;
+  std::uint8_t* p = kl_host_derive(in.data(), in.size(), &len);
+  ASSERT_NE(p, nullptr);
+  const Bytes plain(p, p + len);
+  kl_host_free(p, len);
+  const std::uint32_t* words = nullptr;
+  std::size_t word_count = 0;
+  p = kl_host_derive_planned(in.data(), in.size(), &len, &words, &word_count);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Bytes(p, p + len), plain);
+  const std::vector<std::uint32_t> plan(words, words + word_count);
+  kl_host_free(p, len);
+  const auto from_bytes = plan_of(plain, 29, 2, plain.size() / 2 + 1);
+  ASSERT_TRUE(holds_alternative<std::vector<std::uint32_t>>(from_bytes))
+      << get<std::string>(from_bytes);
+  EXPECT_EQ(plan, get<std::vector<std::uint32_t>>(from_bytes));
+
+  // A panic result has no plan.
+  const Bytes bad = header(0, 0);
+  p = kl_host_derive_planned(bad.data(), bad.size() - 1, &len, &words, &word_count);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[4], 1);
+  EXPECT_EQ(word_count, 0u);
+  kl_host_free(p, len);
+}
+
+TEST(Host, OutputPlanReportsMalformedResults) {
+  const Bytes h = {'K', 'L', 'O', 1, 0, 0, 0, 0, 0};  // success, no recipes
+  const std::string m = "malformed derive output: ";
+  const std::pair<Bytes, std::string> cases[] = {
+      {{'K', 'L', 'I', 1, 0}, m + "bad magic at byte 0"},
+      {{'K', 'L', 'O', 1, 1, 0}, m + "not a success result at byte 4"},
+      {{'K', 'L', 'O', 1, 0, 1, 0, 0, 0, 5, 0, 0, 0}, m + "recipe location out of range at byte 9"},
+      {with(h, {1, 0, 0, 0, 0, 0}), m + "unclosed group at byte 15"},
+      {with(h, {1, 4, 0, 0, 0, 0, 2}), m + "bad delimiter at byte 10"},
+      {with(h, {1, 0, 0, 0}), m + "truncated at byte 9"},
+      {with(h, {2}), m + "close without open at byte 9"},
+      {with(h, {9}), m + "bad tag at byte 9"},
+      {with(h, {4, 6, 0, 0, 0, '#', 0}), m + "span out of range at byte 10"},
+      {with(h, {4, 3, 0, 0, 0, '#', 0}), m + "span out of range at byte 10"},
+      {with(h, {4, 0, 0, 0, 0, 'x', 0}), m + "bad punctuation character at byte 14"},
+      {with(h, {4, 0, 0, 0, 0, '#', 2}), m + "bad spacing at byte 15"},
+      {with(h, {5, 0, 0, 0, 0, 1, 0, 0, 0}), m + "literal index out of range at byte 14"},
+      {with(h, {3, 0, 0, 0, 0, 2, 1, 0, 0, 0, 'a'}), m + "bad raw flag at byte 14"},
+      {with(h, {3, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xff}), m + "invalid UTF-8 at byte 15"},
+      {with(h, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}), m + "empty text at byte 15"},
+      {with(h, {3, 0, 0, 0, 0, 0, 2, 0, 0, 0, 'a'}), m + "truncated at byte 15"},
+      {with(h, {6, 0, 0, 0, 0, 1, 0, 0}), m + "truncated at byte 14"},
+  };
+  for (const auto& [bytes, message] : cases) {
+    const auto got = plan_of(bytes, 2, 1, bytes.size() / 2 + 1);
+    ASSERT_TRUE(holds_alternative<std::string>(got)) << message;
+    EXPECT_EQ(get<std::string>(got), message);
+  }
 }
 
 TEST(Host, MalformedInputsGivePanicResultsWithTheirFault) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "host/wire.hpp"
 #include "tokens/token.hpp"
@@ -18,6 +19,13 @@ std::uint8_t* kl_host_derive(const std::uint8_t* input, std::size_t input_len,
                              std::size_t* out_len) noexcept;
 
 void kl_host_free(std::uint8_t* buffer, std::size_t len) noexcept;
+
+// As `kl_host_derive`; a success result also comes with its plan (format in
+// host/wire.hpp): `*plan_len` words at `*plan`, inside the same buffer and
+// released with it. A panic result has no plan (`*plan_len` 0).
+std::uint8_t* kl_host_derive_planned(const std::uint8_t* input, std::size_t input_len,
+                                     std::size_t* out_len, const std::uint32_t** plan,
+                                     std::size_t* plan_len) noexcept;
 }
 
 namespace kl::host {
@@ -26,7 +34,9 @@ using DeriveFn = tok::TokenStream (*)(const tok::TokenStream&);
 
 // Decodes `input`, runs `derive` and encodes its result; a decoding fault or
 // any exception from `derive` gives a panic result. Throws only when memory
-// runs out while the result is written.
-Bytes expand(std::span<const std::uint8_t> input, DeriveFn derive);
+// runs out while the result is written. With `plan`, a success result's plan
+// is written there (and a panic result leaves it empty).
+Bytes expand(std::span<const std::uint8_t> input, DeriveFn derive,
+             std::vector<std::uint32_t>* plan = nullptr);
 
 }  // namespace kl::host

@@ -370,6 +370,100 @@ std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_op
   return std::move(stack.back().trees);
 }
 
+// Reads input records that are well formed, with one length check per record
+// and plain loads; nothing on anything else, which the checked reader then
+// reads again to report. Accepts exactly what `read_records` accepts, with
+// the same trees.
+std::optional<TokenStream> read_input_records(std::span<const std::uint8_t> records,
+                                              std::uint32_t span_count,
+                                              std::uint32_t literal_count) {
+  const std::vector<std::uint32_t> counts = count_trees(records, false);
+  std::size_t next_group = 1;
+  const std::uint8_t* const b = records.data();
+  const std::size_t size = records.size();
+  std::size_t pos = 0;
+  std::vector<OpenGroup> stack;
+  stack.reserve(16);
+  stack.push_back(OpenGroup{Delimiter::None, {}, {}, {}, {}});
+  stack.back().trees.reserve(counts[0]);
+  // The span at `p`; false when its index is out of range.
+  const auto span_at = [&](std::size_t p, Span& s) {
+    const std::uint32_t i = get_u32(b + p);
+    if (i >= span_count) return false;
+    s = Span::input(i);
+    return true;
+  };
+  // The text whose length is at `p` (four bytes known to be there); empty
+  // when it is cut short, empty or not UTF-8.
+  const auto text_at = [&](std::size_t p) {
+    const std::uint32_t len = get_u32(b + p);
+    if (size - p - 4 < len) return std::string_view();
+    const std::string_view t(reinterpret_cast<const char*>(b + p + 4), len);
+    return valid_utf8(t) ? t : std::string_view();
+  };
+  while (pos < size) {
+    switch (b[pos]) {
+      case tag_open: {
+        if (size - pos < 14 || b[pos + 1] > 3) return std::nullopt;
+        OpenGroup g{static_cast<Delimiter>(b[pos + 1]), {}, {}, {}, {}};
+        if (!span_at(pos + 2, g.span) || !span_at(pos + 6, g.span_open) ||
+            !span_at(pos + 10, g.span_close))
+          return std::nullopt;
+        if (next_group < counts.size()) g.trees.reserve(counts[next_group++]);
+        stack.push_back(std::move(g));
+        pos += 14;
+        break;
+      }
+      case tag_close: {
+        if (stack.size() == 1) return std::nullopt;
+        OpenGroup g = std::move(stack.back());
+        stack.pop_back();
+        stack.back().trees.push(tok::Group{g.delimiter,
+                                           std::make_shared<const TokenStream>(std::move(g.trees)),
+                                           g.span, g.span_open, g.span_close});
+        ++pos;
+        break;
+      }
+      case tag_ident: {
+        Span span;
+        if (size - pos < 10 || !span_at(pos + 1, span) || b[pos + 5] > 1) return std::nullopt;
+        const std::string_view text = text_at(pos + 6);
+        if (text.empty()) return std::nullopt;
+        stack.back().trees.push(tok::Ident{text, b[pos + 5] == 1, span});
+        pos += 10 + text.size();
+        break;
+      }
+      case tag_punct: {
+        tok::Punct p;
+        if (size - pos < 7 || !span_at(pos + 1, p.span) || !punct_table[b[pos + 5]] ||
+            b[pos + 6] > 1)
+          return std::nullopt;
+        p.ch = static_cast<char>(b[pos + 5]);
+        p.spacing = b[pos + 6] == 1 ? tok::Spacing::Joint : tok::Spacing::Alone;
+        stack.back().trees.push(p);
+        pos += 7;
+        break;
+      }
+      case tag_literal: {
+        tok::Literal l;
+        if (size - pos < 13 || !span_at(pos + 1, l.span)) return std::nullopt;
+        l.input_ref = get_u32(b + pos + 5);
+        if (l.input_ref >= literal_count) return std::nullopt;
+        const std::string_view text = text_at(pos + 9);
+        if (text.empty()) return std::nullopt;
+        l.text = std::string(text);
+        stack.back().trees.push(std::move(l));
+        pos += 13 + text.size();
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+  if (stack.size() > 1) return std::nullopt;
+  return std::move(stack.back().trees);
+}
+
 // Output span codes. A located span becomes a recipe, numbered in order of
 // first use; recipes of the usual input indices are found in a flat table.
 class SpanCodes {
@@ -422,7 +516,242 @@ void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
   }
 }
 
+// The identifiers of one output by raw flag and text, numbered in order of
+// first use. Open addressing over a table at most half full, grown as needed;
+// the texts are borrowed.
+class IdentKeys {
+ public:
+  // 0 for a new identifier (which is then numbered), else its number + 1.
+  std::uint32_t find_or_add(std::string_view text, bool raw) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint64_t h = hash(text, raw);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.number == 0) {
+        s = Slot{text, h, ++count_};
+        return 0;
+      }
+      if (s.hash == h && s.text == text) return s.number;  // the hash holds the flag
+    }
+  }
+
+ private:
+  struct Slot {
+    std::string_view text;
+    std::uint64_t hash = 0;
+    std::uint32_t number = 0;  // 0: empty
+  };
+
+  static std::uint64_t hash(std::string_view text, bool raw) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    h ^= h >> 29;
+    return raw ? h | 1 : h & ~std::uint64_t{1};
+  }
+
+  void grow() {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(64, 2 * slots_.size())));
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.number == 0) continue;
+      std::size_t i = s.hash & mask;
+      while (slots_[i].number != 0) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::uint32_t count_ = 0;
+};
+
 }  // namespace
+
+std::variant<std::size_t, DecodeError> plan_output(std::span<const std::uint8_t> result,
+                                                   std::uint32_t span_count,
+                                                   std::uint32_t literal_count,
+                                                   std::span<std::uint32_t> words) {
+  Reader r(result, "derive output");
+  std::uint8_t status = 0;
+  std::uint32_t recipe_count = 0;
+  if (!r.magic(output_magic) || !r.u8(status)) return r.error();
+  if (status != status_success) {
+    r.fail_at(4, "not a success result");
+    return r.error();
+  }
+  if (!r.u32(recipe_count)) return r.error();
+  if (r.rest().size() / 4 < recipe_count) {
+    r.fail_at(r.pos(), "truncated");
+    return r.error();
+  }
+  for (std::uint32_t k = 0; k < recipe_count; ++k) {
+    const std::size_t at = r.pos();
+    std::uint32_t location = 0;
+    r.u32(location);
+    if (location >= span_count) {
+      r.fail_at(at, "recipe location out of range");
+      return r.error();
+    }
+  }
+  if (result.size() > 0xffffffffu) {
+    r.fail_at(0, "too large");
+    return r.error();
+  }
+  // Records are read in place: one length check per record, then plain loads.
+  const std::uint8_t* const b = result.data();
+  const std::size_t size = result.size();
+  std::uint32_t* const w = words.data();
+  const std::size_t capacity = words.size();
+  std::size_t pos = r.pos();
+  const std::size_t first_record = pos;
+  std::size_t n = 0;
+  const auto fault = [&](std::size_t at, std::string_view message) {
+    r.fail_at(at, message);
+    return r.error();
+  };
+  // The span code at `p` as a table index; false when out of range.
+  const auto span_at = [&](std::size_t p, std::uint32_t& index) {
+    const std::uint32_t code = get_u32(b + p);
+    if (code == 0) {
+      index = 0;
+    } else if (code % 2 == 0) {
+      if (code / 2 - 1 >= span_count) return false;
+      index = code / 2;
+    } else {
+      if (code / 2 >= recipe_count) return false;
+      index = 1 + span_count + code / 2;
+    }
+    return true;
+  };
+  // The text whose length is at `p`: its offset, or 0 when it is cut short,
+  // empty or not UTF-8 (`fault` says which).
+  std::string_view text_fault;
+  const auto text_at = [&](std::size_t p, std::uint32_t& len) -> std::size_t {
+    if (size - p < 4) {
+      text_fault = "truncated";
+      return 0;
+    }
+    len = get_u32(b + p);
+    if (size - p - 4 < len) {
+      text_fault = "truncated";
+      return 0;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(b + p + 4), len);
+    if (text.empty()) {
+      text_fault = "empty text";
+      return 0;
+    }
+    if (!valid_utf8(text)) {
+      text_fault = "invalid UTF-8";
+      return 0;
+    }
+    return p + 4;
+  };
+  if (capacity == 0) return fault(pos, "plan larger than its table");
+  std::vector<std::size_t> open{n};  // the words counting the open groups' trees
+  open.reserve(32);
+  w[n++] = 0;
+  IdentKeys idents;
+  while (pos < size) {
+    const std::size_t at = pos;
+    const std::uint8_t tag = b[pos];
+    if (tag == tag_close) {
+      if (open.size() == 1) return fault(at, "close without open");
+      open.pop_back();
+      ++pos;
+      continue;
+    }
+    ++w[open.back()];
+    std::uint32_t span = 0;
+    switch (tag) {
+      case tag_open: {
+        if (size - pos < 6) return fault(at, "truncated");
+        if (capacity - n < 3) return fault(at, "plan larger than its table");
+        const std::uint8_t d = b[pos + 1];
+        if (d > 3) return fault(pos + 1, "bad delimiter");
+        if (!span_at(pos + 2, span)) return fault(pos + 2, "span out of range");
+        w[n] = tag | std::uint32_t{d} << 8;
+        w[n + 1] = span;
+        w[n + 2] = 0;
+        open.push_back(n + 2);
+        n += 3;
+        pos += 6;
+        break;
+      }
+      case tag_ident: {
+        if (size - pos < 6) return fault(at, "truncated");
+        if (capacity - n < 3) return fault(at, "plan larger than its table");
+        if (!span_at(pos + 1, span)) return fault(pos + 1, "span out of range");
+        const std::uint8_t raw = b[pos + 5];
+        if (raw > 1) return fault(pos + 5, "bad raw flag");
+        std::uint32_t len = 0;
+        const std::size_t text = text_at(pos + 6, len);
+        if (text == 0) return fault(pos + 6, text_fault);
+        const std::uint32_t seen = idents.find_or_add(
+            std::string_view(reinterpret_cast<const char*>(b + text), len), raw == 1);
+        w[n] = tag | std::uint32_t{raw} << 8;
+        w[n + 1] = span;
+        w[n + 2] = seen;
+        if (seen == 0) {
+          if (capacity - n < 5) return fault(at, "plan larger than its table");
+          w[n + 3] = static_cast<std::uint32_t>(text - first_record);
+          w[n + 4] = len;
+          n += 5;
+        } else {
+          n += 3;
+        }
+        pos = text + len;
+        break;
+      }
+      case tag_punct: {
+        if (size - pos < 7) return fault(at, "truncated");
+        if (capacity - n < 2) return fault(at, "plan larger than its table");
+        if (!span_at(pos + 1, span)) return fault(pos + 1, "span out of range");
+        const std::uint8_t ch = b[pos + 5];
+        const std::uint8_t joint = b[pos + 6];
+        if (!punct_table[ch]) return fault(pos + 5, "bad punctuation character");
+        if (joint > 1) return fault(pos + 6, "bad spacing");
+        w[n] = tag | std::uint32_t{ch} << 8 | std::uint32_t{joint} << 16;
+        w[n + 1] = span;
+        n += 2;
+        pos += 7;
+        break;
+      }
+      case tag_literal: {
+        if (size - pos < 9) return fault(at, "truncated");
+        if (capacity - n < 3) return fault(at, "plan larger than its table");
+        if (!span_at(pos + 1, span)) return fault(pos + 1, "span out of range");
+        const std::uint32_t index = get_u32(b + pos + 5);
+        if (index >= literal_count) return fault(pos + 5, "literal index out of range");
+        w[n] = tag;
+        w[n + 1] = span;
+        w[n + 2] = index;
+        n += 3;
+        pos += 9;
+        break;
+      }
+      case tag_new_literal: {
+        if (size - pos < 5) return fault(at, "truncated");
+        if (capacity - n < 4) return fault(at, "plan larger than its table");
+        if (!span_at(pos + 1, span)) return fault(pos + 1, "span out of range");
+        std::uint32_t len = 0;
+        const std::size_t text = text_at(pos + 5, len);
+        if (text == 0) return fault(pos + 5, text_fault);
+        w[n] = tag;
+        w[n + 1] = span;
+        w[n + 2] = static_cast<std::uint32_t>(text - first_record);
+        w[n + 3] = len;
+        n += 4;
+        pos = text + len;
+        break;
+      }
+      default:
+        return fault(at, "bad tag");
+    }
+  }
+  if (open.size() > 1) return fault(pos, "unclosed group");
+  return n;
+}
 
 std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> bytes) {
   Reader r(bytes, "derive input");
@@ -431,6 +760,10 @@ std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> byte
   if (in.span_count > max_span_count) {
     r.fail_at(4, "span count " + std::to_string(in.span_count) + " too large");
     return r.error();
+  }
+  if (auto stream = read_input_records(r.rest(), in.span_count, in.literal_count)) {
+    in.stream = std::move(*stream);
+    return in;
   }
   const auto read_span = [&](Span& s) {
     const std::size_t at = r.pos();
@@ -461,9 +794,37 @@ std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> byte
   return in;
 }
 
-Bytes encode_success(const TokenStream& output) {
+namespace {
+
+// A success result; with `plan`, also its plan, spans indexed past
+// `span_count` input spans.
+Bytes write_success(const TokenStream& output, std::uint32_t span_count,
+                    std::vector<std::uint32_t>* plan) {
   SpanCodes codes;
   Writer body(4096);
+  IdentKeys idents;
+  // The span table index of a span code.
+  const auto index = [&](std::uint32_t code) -> std::uint32_t {
+    if (code % 2 == 0) return code / 2;
+    return 1 + span_count + code / 2;
+  };
+  // The plan's words so far, left uninitialised past `n` and grown by
+  // doubling; copied into `plan` at the end.
+  std::size_t n = 0;
+  std::size_t capacity = plan == nullptr ? 0 : 1024;
+  std::unique_ptr<std::uint32_t[]> buf(plan == nullptr ? nullptr : new std::uint32_t[capacity]);
+  const auto room = [&](std::size_t k) {
+    if (capacity - n < k) {
+      capacity = std::max(2 * capacity, n + k);
+      std::unique_ptr<std::uint32_t[]> bigger(new std::uint32_t[capacity]);
+      std::memcpy(bigger.get(), buf.get(), 4 * n);
+      buf = std::move(bigger);
+    }
+    std::uint32_t* w = buf.get() + n;
+    n += k;
+    return w;
+  };
+  if (plan != nullptr) *room(1) = static_cast<std::uint32_t>(output.size());
   walk_trees(
       output,
       [&](const tok::TokenTree& tree) {
@@ -472,37 +833,76 @@ Bytes encode_success(const TokenStream& output) {
               using T = std::decay_t<decltype(t)>;
               if constexpr (std::is_same_v<T, tok::Group>) {
                 std::uint8_t* p = body.room(6);
+                const std::uint32_t code = codes.code(t.span);
                 p[0] = tag_open;
                 p[1] = static_cast<std::uint8_t>(t.delimiter);
-                put_u32(p + 2, codes.code(t.span));
+                put_u32(p + 2, code);
+                if (plan == nullptr) return;
+                std::uint32_t* w = room(3);
+                w[0] = tag_open | std::uint32_t{p[1]} << 8;
+                w[1] = index(code);
+                w[2] = static_cast<std::uint32_t>(t.inner().size());
               } else if constexpr (std::is_same_v<T, tok::Ident>) {
-                std::uint8_t* p = body.room(10 + t.text.size());
+                const auto len = static_cast<std::uint32_t>(t.text.size());
+                std::uint8_t* p = body.room(10 + len);
+                const std::uint32_t code = codes.code(t.span);
                 p[0] = tag_ident;
-                put_u32(p + 1, codes.code(t.span));
+                put_u32(p + 1, code);
                 p[5] = t.raw ? 1 : 0;
-                put_u32(p + 6, static_cast<std::uint32_t>(t.text.size()));
-                std::memcpy(p + 10, t.text.data(), t.text.size());
+                put_u32(p + 6, len);
+                std::memcpy(p + 10, t.text.data(), len);
+                if (plan == nullptr) return;
+                const std::uint32_t head = tag_ident | std::uint32_t{p[5]} << 8;
+                const std::uint32_t seen = idents.find_or_add(t.text, t.raw);
+                std::uint32_t* w = room(seen != 0 ? 3 : 5);
+                w[0] = head;
+                w[1] = index(code);
+                w[2] = seen;
+                if (seen == 0) {
+                  w[3] = static_cast<std::uint32_t>(body.written().size() - len);
+                  w[4] = len;
+                }
               } else if constexpr (std::is_same_v<T, tok::Punct>) {
                 std::uint8_t* p = body.room(7);
+                const std::uint32_t code = codes.code(t.span);
                 p[0] = tag_punct;
-                put_u32(p + 1, codes.code(t.span));
+                put_u32(p + 1, code);
                 p[5] = static_cast<std::uint8_t>(t.ch);
                 p[6] = t.spacing == tok::Spacing::Joint ? 1 : 0;
+                if (plan == nullptr) return;
+                std::uint32_t* w = room(2);
+                w[0] = tag_punct | std::uint32_t{p[5]} << 8 | std::uint32_t{p[6]} << 16;
+                w[1] = index(code);
               } else if (t.input_ref != tok::no_input_literal) {
                 std::uint8_t* p = body.room(9);
+                const std::uint32_t code = codes.code(t.span);
                 p[0] = tag_literal;
-                put_u32(p + 1, codes.code(t.span));
+                put_u32(p + 1, code);
                 put_u32(p + 5, t.input_ref);
+                if (plan == nullptr) return;
+                std::uint32_t* w = room(3);
+                w[0] = tag_literal;
+                w[1] = index(code);
+                w[2] = t.input_ref;
               } else {
                 std::uint8_t* p = body.room(5);
+                const std::uint32_t code = codes.code(t.span);
                 p[0] = tag_new_literal;
-                put_u32(p + 1, codes.code(t.span));
+                put_u32(p + 1, code);
                 body.text(t.text);
+                if (plan == nullptr) return;
+                const auto len = static_cast<std::uint32_t>(t.text.size());
+                std::uint32_t* w = room(4);
+                w[0] = tag_new_literal;
+                w[1] = index(code);
+                w[2] = static_cast<std::uint32_t>(body.written().size() - len);
+                w[3] = len;
               }
             },
             tree);
       },
       [&] { body.u8(tag_close); });
+  if (plan != nullptr) plan->assign(buf.get(), buf.get() + n);
   const std::vector<std::uint32_t>& locations = codes.locations();
   Writer head(9 + 4 * locations.size());
   head.bytes(output_magic);
@@ -514,6 +914,15 @@ Bytes encode_success(const TokenStream& output) {
   out.insert(out.end(), head.written().begin(), head.written().end());
   out.insert(out.end(), body.written().begin(), body.written().end());
   return out;
+}
+
+}  // namespace
+
+Bytes encode_success(const TokenStream& output) { return write_success(output, 0, nullptr); }
+
+Bytes encode_success(const TokenStream& output, std::uint32_t span_count,
+                     std::vector<std::uint32_t>& plan) {
+  return write_success(output, span_count, &plan);
 }
 
 Bytes encode_panic(std::optional<std::string_view> message) {

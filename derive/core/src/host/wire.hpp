@@ -37,6 +37,23 @@
 //
 // Literals: input literal i is entry i of the adapter's literal table; an
 // output literal that refers to it is the adapter's copy with the new span.
+//
+// Output plan: the adapter rebuilds a success result from words rather than
+// bytes (in unoptimised code each byte read is a dozen instructions). One
+// `u32` word each, in this order: the number of trees at the top level, then per tree in record
+// order (nothing for a close record)
+//   open        tag | delimiter << 8, span, number of trees directly inside
+//   ident       tag | raw << 8, span, seen, and when seen is 0: text offset,
+//               text length; seen is k + 1 when the raw flag and text are
+//               those of the k-th ident with seen 0
+//   punct       tag | character << 8 | joint << 16, span
+//   literal     tag, span, literal index
+//   new literal tag, span, text offset, text length
+// Tags as in the records; a span is an index into the table of the call-site
+// span, then the input spans, then the recipes; text offsets count from the
+// first record. The planned C entry makes the plan as it writes the result
+// (`encode_success` with a plan); `plan_output` makes the same plan from the
+// result's bytes, checking them all, for tests and fuzzing to compare.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -70,12 +87,25 @@ struct Output {
 // The core's side.
 std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> bytes);
 Bytes encode_success(const tok::TokenStream& output);
+// Also writes the result's plan into `plan`, spans indexed past `span_count`
+// input spans.
+Bytes encode_success(const tok::TokenStream& output, std::uint32_t span_count,
+                     std::vector<std::uint32_t>& plan);
 Bytes encode_panic(std::optional<std::string_view> message);
 
 // The adapter's side, for tests and tools. `encode_input` writes each span's
 // input index and each literal's `input_ref` as they are.
 Bytes encode_input(const tok::TokenStream& input, std::uint32_t span_count,
                    std::uint32_t literal_count);
+// Writes the output plan of the success result `result` into `words` and
+// returns the number of words, or the first fault of the result (a word
+// table too small counts as one: one more than half the result's length is
+// always enough). `span_count` and `literal_count` are the input's.
+std::variant<std::size_t, DecodeError> plan_output(std::span<const std::uint8_t> result,
+                                                   std::uint32_t span_count,
+                                                   std::uint32_t literal_count,
+                                                   std::span<std::uint32_t> words);
+
 // Output spans decode to the spans the core made: recipes as `located_at`.
 std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> bytes);
 
