@@ -77,6 +77,7 @@ fn main() {
         .arg(&build)
         .arg("-DCMAKE_BUILD_TYPE=Release")
         .arg("-DKL_BUILD_TESTS=OFF")
+        .arg("-DKL_WERROR=OFF")
         .arg(format!("-DKL_UNITY_JOBS={jobs}"));
     if ninja {
         configure.arg("-G").arg("Ninja");

@@ -303,7 +303,7 @@ std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_op
         OpenGroup g = std::move(stack.back());
         stack.pop_back();
         stack.back().trees.push(tok::Group{g.delimiter,
-                                           std::make_shared<const TokenStream>(std::move(g.trees)),
+                                           std::move(g.trees),
                                            g.span, g.span_open, g.span_close});
         break;
       }
@@ -419,7 +419,7 @@ std::optional<TokenStream> read_input_records(std::span<const std::uint8_t> reco
         OpenGroup g = std::move(stack.back());
         stack.pop_back();
         stack.back().trees.push(tok::Group{g.delimiter,
-                                           std::make_shared<const TokenStream>(std::move(g.trees)),
+                                           std::move(g.trees),
                                            g.span, g.span_open, g.span_close});
         ++pos;
         break;
