@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host.hpp"
+#include "host/wire_adapter.hpp"
 #include "lib/kl_derive.hpp"
 #include "syntax/cursor.hpp"
 #include "syntax/lexer.hpp"

@@ -9,7 +9,7 @@
 
 #include "check.hpp"
 #include "host/host.hpp"
-#include "host/wire.hpp"
+#include "host/wire_adapter.hpp"
 
 namespace {
 

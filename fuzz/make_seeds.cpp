@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gen.hpp"
-#include "host/wire.hpp"
+#include "host/wire_adapter.hpp"
 #include "syntax/lexer.hpp"
 
 namespace {

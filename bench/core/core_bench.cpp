@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "host/host.hpp"
-#include "host/wire.hpp"
+#include "host/wire_adapter.hpp"
 #include "lib/kl_derive.hpp"
 #include "syntax/lexer.hpp"
 

@@ -9,13 +9,13 @@ set(KL_UNITY_WEIGHTS
   syntax/print.cpp=3640 syntax/ty.cpp=3630 syntax/expr_primary.cpp=3480 syntax/generics.cpp=3270
   syntax/pat.cpp=2910 syntax/stmt.cpp=2890 syntax/fold_expr.cpp=2750 syntax/sum_expr.cpp=2700
   syntax/expr_unary.cpp=2540 syntax/expr_control.cpp=2460 syntax/item.cpp=2170
-  syntax/fold_generics_item.cpp=2100 syntax/fold_path_type.cpp=2100 host/wire.cpp=2040
-  syntax/path.cpp=2020 syntax/visit.cpp=1840 syntax/fold_pat_stmt.cpp=1800 syntax/sum_pat.cpp=1700
+  syntax/fold_generics_item.cpp=2100 syntax/fold_path_type.cpp=2100 syntax/path.cpp=2020 syntax/visit.cpp=1840 syntax/fold_pat_stmt.cpp=1800 syntax/sum_pat.cpp=1700
   syntax/expr.cpp=1620 syntax/sum_item.cpp=1380 syntax/sum_type.cpp=1270 lib/rewrite.cpp=1250
   lib/impl_generics.cpp=1240 lib/borrow_impl.cpp=1180 syntax/parse_back.cpp=1090
   syntax/sum_generics.cpp=1090 walk/walk.cpp=1090 syntax/visibility.cpp=960
   lib/field_conversion.cpp=930 syntax/attr.cpp=880 lib/copy_impl.cpp=790 tokens/build.cpp=740
-  lib/kl_derive.cpp=510 lib/kl_derive_impl.cpp=500 lib/attrs.cpp=430 syntax/item_fields.cpp=300
+  host/wire_input.cpp=700 host/wire_output.cpp=640 host/wire_adapter.cpp=450
+  host/wire_plan.cpp=250 lib/kl_derive.cpp=510 lib/kl_derive_impl.cpp=500 lib/attrs.cpp=430 syntax/item_fields.cpp=300
   visitor/type_visitor.cpp=300 host/host.cpp=280 tokens/token.cpp=280 syntax/lookahead.cpp=270
   tokens/error.cpp=260 syntax/peek.cpp=250 tokens/ident.cpp=140 syntax/cursor.cpp=50
   tokens/escape.cpp=50)

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/wire.hpp"
+#include "host/wire_adapter.hpp"
 #include "tokens/panic.hpp"
 
 namespace kl::host {

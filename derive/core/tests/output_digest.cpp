@@ -21,7 +21,7 @@
 
 #include "gen.hpp"
 #include "host/host.hpp"
-#include "host/wire.hpp"
+#include "host/wire_adapter.hpp"
 #include "support/json_line.hpp"
 #include "syntax/lexer.hpp"
 

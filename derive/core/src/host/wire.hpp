@@ -52,8 +52,9 @@
 // Tags as in the records; a span is an index into the table of the call-site
 // span, then the input spans, then the recipes; text offsets count from the
 // first record. The planned C entry makes the plan as it writes the result
-// (`encode_success` with a plan); `plan_output` makes the same plan from the
-// result's bytes, checking them all, for tests and fuzzing to compare.
+// (`encode_success` with a plan); `plan_output` (host/wire_adapter.hpp) makes
+// the same plan from the result's bytes, checking them all, for tests and
+// fuzzing to compare.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -78,13 +79,7 @@ struct Input {
   std::uint32_t literal_count = 0;
 };
 
-struct Output {
-  bool panicked = false;
-  std::optional<std::string> message;  // for a panic
-  tok::TokenStream stream;             // for a success
-};
-
-// The core's side.
+// The core's side; the adapter's is in host/wire_adapter.hpp.
 std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> bytes);
 Bytes encode_success(const tok::TokenStream& output);
 // Also writes the result's plan into `plan`, spans indexed past `span_count`
@@ -92,21 +87,5 @@ Bytes encode_success(const tok::TokenStream& output);
 Bytes encode_success(const tok::TokenStream& output, std::uint32_t span_count,
                      std::vector<std::uint32_t>& plan);
 Bytes encode_panic(std::optional<std::string_view> message);
-
-// The adapter's side, for tests and tools. `encode_input` writes each span's
-// input index and each literal's `input_ref` as they are.
-Bytes encode_input(const tok::TokenStream& input, std::uint32_t span_count,
-                   std::uint32_t literal_count);
-// Writes the output plan of the success result `result` into `words` and
-// returns the number of words, or the first fault of the result (a word
-// table too small counts as one: one more than half the result's length is
-// always enough). `span_count` and `literal_count` are the input's.
-std::variant<std::size_t, DecodeError> plan_output(std::span<const std::uint8_t> result,
-                                                   std::uint32_t span_count,
-                                                   std::uint32_t literal_count,
-                                                   std::span<std::uint32_t> words);
-
-// Output spans decode to the spans the core made: recipes as `located_at`.
-std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> bytes);
 
 }  // namespace kl::host

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/wire.hpp"
+#include "host/wire_adapter.hpp"
 #include "syntax/lexer.hpp"
 
 namespace kl::test {

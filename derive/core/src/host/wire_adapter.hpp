@@ -1,0 +1,38 @@
+#pragma once
+// The adapter's side of the byte format (host/wire.hpp), for tests and tools;
+// the derive's library leaves it out.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+
+#include "host/wire.hpp"
+#include "tokens/token.hpp"
+
+namespace kl::host {
+
+// A result read back.
+struct Output {
+  bool panicked = false;
+  std::optional<std::string> message;  // for a panic
+  tok::TokenStream stream;             // for a success
+};
+
+// Writes each span's input index and each literal's `input_ref` as they are.
+Bytes encode_input(const tok::TokenStream& input, std::uint32_t span_count,
+                   std::uint32_t literal_count);
+// Writes the output plan of the success result `result` into `words` and
+// returns the number of words, or the first fault of the result (a word
+// table too small counts as one: one more than half the result's length is
+// always enough). `span_count` and `literal_count` are the input's.
+std::variant<std::size_t, DecodeError> plan_output(std::span<const std::uint8_t> result,
+                                                   std::uint32_t span_count,
+                                                   std::uint32_t literal_count,
+                                                   std::span<std::uint32_t> words);
+
+// Output spans decode to the spans the core made: recipes as `located_at`.
+std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> bytes);
+
+}  // namespace kl::host
