@@ -82,9 +82,8 @@ class TokenStream {
   static constexpr std::size_t header_size = 16;
   static_assert(sizeof(StreamBlock) <= header_size);
 
-  static TokenTree* trees_of(StreamBlock* b) {
-    return std::launder(reinterpret_cast<TokenTree*>(reinterpret_cast<unsigned char*>(b) + header_size));
-  }
+  // Defined once the tree kinds are complete.
+  static TokenTree* trees_of(StreamBlock* b);
   void share() const noexcept {
     if (block_ != nullptr) block_->refs.fetch_add(1, std::memory_order_relaxed);
   }
@@ -270,6 +269,10 @@ struct Literal {
 };
 
 Span span_of_tree(const TokenTree& tree);
+
+inline TokenTree* TokenStream::trees_of(StreamBlock* b) {
+  return std::launder(reinterpret_cast<TokenTree*>(reinterpret_cast<unsigned char*>(b) + header_size));
+}
 
 inline const TokenTree* TokenStream::begin() const {
   return block_ == nullptr ? nullptr : trees_of(block_);
