@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "syntax/nodes.hpp"
 #include "tokens/token.hpp"
 
 namespace kl::syn {
@@ -48,6 +49,17 @@ struct Delim {
   static Delim made(tok::Delimiter d) { return Delim{d, {}, {}, {}}; }
 };
 
+namespace detail {
+// The heap side of a box of a node kind: made, copied and dropped by one
+// function per kind (syntax/box.cpp), not inlined wherever a box is.
+template <class T>
+T* box_new(T&& value);
+template <class T>
+T* box_copy(const T& value);
+template <class T>
+void box_delete(T* p) noexcept;
+}  // namespace detail
+
 // An owning pointer with value semantics (copies are deep). Null stands for
 // an absent optional part; walks and printing skip it.
 template <class T>
@@ -55,24 +67,53 @@ class Box {
  public:
   Box() = default;
   Box(std::nullopt_t) {}  // NOLINT
-  Box(T value) : p_(std::make_unique<T>(std::move(value))) {}  // NOLINT
-  Box(const Box& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-  Box(Box&&) noexcept = default;
+  Box(T value) : p_(make(std::move(value))) {}  // NOLINT
+  Box(const Box& o) : p_(o.p_ ? copy(*o.p_) : nullptr) {}
+  Box(Box&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   Box& operator=(const Box& o) {
-    if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+    if (this != &o) *this = Box(o);
     return *this;
   }
-  Box& operator=(Box&&) noexcept = default;
-  ~Box() = default;
+  Box& operator=(Box&& o) noexcept {
+    if (this != &o) {
+      drop(p_);
+      p_ = std::exchange(o.p_, nullptr);
+    }
+    return *this;
+  }
+  ~Box() { drop(p_); }
 
   explicit operator bool() const { return p_ != nullptr; }
   T& operator*() { return *p_; }
   const T& operator*() const { return *p_; }
-  T* operator->() { return p_.get(); }
-  const T* operator->() const { return p_.get(); }
+  T* operator->() { return p_; }
+  const T* operator->() const { return p_; }
 
  private:
-  std::unique_ptr<T> p_;
+  static T* make(T&& value) {
+    if constexpr (is_node_v<T>) {
+      return detail::box_new(std::move(value));
+    } else {
+      return new T(std::move(value));
+    }
+  }
+  static T* copy(const T& value) {
+    if constexpr (is_node_v<T>) {
+      return detail::box_copy(value);
+    } else {
+      return new T(value);
+    }
+  }
+  static void drop(T* p) noexcept {
+    if (p == nullptr) return;
+    if constexpr (is_node_v<T>) {
+      detail::box_delete(p);
+    } else {
+      delete p;
+    }
+  }
+
+  T* p_ = nullptr;
 };
 
 // Whether a list holds its last value in place rather than boxed: for a
