@@ -1,4 +1,4 @@
-// The heap side of every node kind's box, compiled once here.
+// The heap side of the boxes of node kinds (KL_BOXED_KINDS), compiled once.
 #include <utility>
 
 #include "syntax/all.hpp"
@@ -18,11 +18,11 @@ void box_delete(T* p) noexcept {
   delete p;
 }
 
-#define KL_NODE(Name, snake)                         \
-  template Name* box_new<Name>(Name&&);              \
-  template Name* box_copy<Name>(const Name&);        \
+#define KL_BOXED(Name)                          \
+  template Name* box_new<Name>(Name&&);         \
+  template Name* box_copy<Name>(const Name&);   \
   template void box_delete<Name>(Name*) noexcept;
-#include "syntax/nodes.def"
-#undef KL_NODE
+KL_BOXED_KINDS(KL_BOXED)
+#undef KL_BOXED
 
 }  // namespace kl::syn::detail

@@ -49,9 +49,25 @@ struct Delim {
   static Delim made(tok::Delimiter d) { return Delim{d, {}, {}, {}}; }
 };
 
+// The node kinds held in boxes (alone or as the last value of a list). Their
+// boxes are made, copied and dropped by one function per kind, compiled once
+// in syntax/box.cpp, not inlined wherever a box is; a box of any other type
+// does that work in place.
+#define KL_BOXED_KINDS(X)                                                                     \
+  X(AngleBracketedArgs) X(BareFnArg) X(Block) X(ClosureParam) X(Expr) X(Field) X(FieldPat)    \
+  X(FieldValue) X(GenericParam) X(Label) X(Lifetime) X(ParenthesizedArgs) X(Pat) X(QSelf)     \
+  X(ReturnType) X(Type) X(TypeBareFn) X(TypeMacro) X(TypeParamBound) X(Variant)               \
+  X(VisRestricted) X(WherePredicate)
+
 namespace detail {
-// The heap side of a box of a node kind: made, copied and dropped by one
-// function per kind (syntax/box.cpp), not inlined wherever a box is.
+template <class T>
+inline constexpr bool boxed_kind = false;
+#define KL_BOXED(Name) \
+  template <>          \
+  inline constexpr bool boxed_kind<Name> = true;
+KL_BOXED_KINDS(KL_BOXED)
+#undef KL_BOXED
+
 template <class T>
 T* box_new(T&& value);
 template <class T>
@@ -91,14 +107,14 @@ class Box {
 
  private:
   static T* make(T&& value) {
-    if constexpr (is_node_v<T>) {
+    if constexpr (detail::boxed_kind<T>) {
       return detail::box_new(std::move(value));
     } else {
       return new T(std::move(value));
     }
   }
   static T* copy(const T& value) {
-    if constexpr (is_node_v<T>) {
+    if constexpr (detail::boxed_kind<T>) {
       return detail::box_copy(value);
     } else {
       return new T(value);
@@ -106,7 +122,7 @@ class Box {
   }
   static void drop(T* p) noexcept {
     if (p == nullptr) return;
-    if constexpr (is_node_v<T>) {
+    if constexpr (detail::boxed_kind<T>) {
       detail::box_delete(p);
     } else {
       delete p;

@@ -11,6 +11,12 @@
 
 namespace kl::syn {
 
+namespace detail {
+// Drops a result's error: one function, not the error's destructor inlined
+// wherever a result goes out of scope.
+void drop_error(tok::Error& error) noexcept;
+}  // namespace detail
+
 template <class T>
 class [[nodiscard]] Result {
  public:
@@ -59,7 +65,7 @@ class [[nodiscard]] Result {
     if (ok_) {
       value_.~T();
     } else {
-      error_.~Error();
+      detail::drop_error(error_);
     }
   }
 
