@@ -149,6 +149,15 @@ struct Punctuated {
   std::vector<Pair> pairs;
   Last last;
 
+  // Out of line (below): a list's copy and destruction are loops over its
+  // values, not to be inlined into every node that holds a list.
+  Punctuated() = default;
+  Punctuated(const Punctuated& o);
+  Punctuated(Punctuated&& o) noexcept;
+  Punctuated& operator=(const Punctuated& o);
+  Punctuated& operator=(Punctuated&& o) noexcept;
+  ~Punctuated();
+
   bool empty() const { return pairs.empty() && !last; }
   std::size_t size() const { return pairs.size() + (last ? 1 : 0); }
   bool trailing() const { return !pairs.empty() && !last; }
@@ -201,5 +210,16 @@ struct Punctuated {
     if (self.last) f(*self.last);
   }
 };
+
+template <class T, class P>
+Punctuated<T, P>::Punctuated(const Punctuated& o) = default;
+template <class T, class P>
+Punctuated<T, P>::Punctuated(Punctuated&& o) noexcept = default;
+template <class T, class P>
+Punctuated<T, P>& Punctuated<T, P>::operator=(const Punctuated& o) = default;
+template <class T, class P>
+Punctuated<T, P>& Punctuated<T, P>::operator=(Punctuated&& o) noexcept = default;
+template <class T, class P>
+Punctuated<T, P>::~Punctuated() = default;
 
 }  // namespace kl::syn

@@ -94,7 +94,7 @@ tok::Group make_group(const Delim& d, tok::TokenStream contents) {
 // The span that stands for a node in error positions: that of its first
 // printed tree, or the call-site span when it prints nothing.
 #define KL_NODE(Name, snake)                                                   \
-  void emit_node(tok::TokenStream& out, const Name& node) { print_node(out, node); }                                                                            \
+  void emit_node(tok::TokenStream& out, const Name& node) { print_node(out, node); } \
   tok::Span span_of(const Name& node) {                                        \
     tok::TokenStream s = print(node);                                          \
     return s.empty() ? tok::Span::call_site() : tok::span_of_tree(s[0]);       \
