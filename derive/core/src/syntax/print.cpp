@@ -13,11 +13,14 @@
 namespace kl::syn {
 namespace {
 
-// One function per token kind, rather than the token's copy into the stream
-// inlined at every field that holds one.
+// One function per token kind and one for a finished group, rather than the
+// token's copy into the stream inlined at every field that holds one.
 void emit_token(tok::TokenStream& out, const tok::Ident& t) { out.push(t); }
 void emit_token(tok::TokenStream& out, const tok::Literal& t) { out.push(t); }
 void emit_token(tok::TokenStream& out, const tok::Group& t) { out.push(t); }
+void emit_group(tok::TokenStream& out, const Delim& d, tok::TokenStream contents) {
+  out.push(make_group(d, std::move(contents)));
+}
 
 class Printer {
  public:
@@ -54,7 +57,7 @@ class Printer {
     out_ = &contents;
     inner();
     out_ = outer;
-    out_->push(make_group(d, std::move(contents)));
+    emit_group(*out_, d, std::move(contents));
   }
 
  private:

@@ -106,11 +106,13 @@ class Sum {
   // Calls `f` with the alternative held.
   template <class F>
   void visit(F&& f) {
-    apply(f);
+    std::size_t i = 0;
+    (void)((i++ == index_ && (f(*std::launder(reinterpret_cast<Ts*>(storage_))), true)) || ...);
   }
   template <class F>
   void visit(F&& f) const {
-    apply(f);
+    std::size_t i = 0;
+    (void)((i++ == index_ && (f(*std::launder(reinterpret_cast<const Ts*>(storage_))), true)) || ...);
   }
 
  private:
@@ -119,16 +121,6 @@ class Sum {
     using type = T;
   };
 
-  template <class F>
-  void apply(F&& f) {
-    std::size_t i = 0;
-    (void)((i++ == index_ ? (f(*std::launder(reinterpret_cast<Ts*>(storage_))), true) : false) || ...);
-  }
-  template <class F>
-  void apply(F&& f) const {
-    std::size_t i = 0;
-    (void)((i++ == index_ ? (f(*std::launder(reinterpret_cast<const Ts*>(storage_))), true) : false) || ...);
-  }
   // The special members, each one fold over the alternatives with no
   // helper instantiated per alternative.
   void copy_from(const Sum& o) {
