@@ -18,7 +18,7 @@ namespace {
 void emit_token(tok::TokenStream& out, const tok::Ident& t) { out.push(t); }
 void emit_token(tok::TokenStream& out, const tok::Literal& t) { out.push(t); }
 void emit_token(tok::TokenStream& out, const tok::Group& t) { out.push(t); }
-void emit_group(tok::TokenStream& out, const Delim& d, tok::TokenStream contents) {
+void push_group(tok::TokenStream& out, const Delim& d, tok::TokenStream contents) {
   out.push(make_group(d, std::move(contents)));
 }
 
@@ -57,12 +57,16 @@ class Printer {
     out_ = &contents;
     inner();
     out_ = outer;
-    emit_group(*out_, d, std::move(contents));
+    push_group(*out_, d, std::move(contents));
   }
 
  private:
   tok::TokenStream* out_;
 };
+
+tok::Span span_of_first_tree(const tok::TokenStream& s) {
+  return s.empty() ? tok::Span::call_site() : tok::span_of_tree(s[0]);
+}
 
 // A node's own tokens; a node inside it prints through its kind's emit_node.
 template <class T>
@@ -99,8 +103,9 @@ tok::Group make_group(const Delim& d, tok::TokenStream contents) {
 #define KL_NODE(Name, snake)                                                   \
   void emit_node(tok::TokenStream& out, const Name& node) { print_node(out, node); } \
   tok::Span span_of(const Name& node) {                                        \
-    tok::TokenStream s = print(node);                                          \
-    return s.empty() ? tok::Span::call_site() : tok::span_of_tree(s[0]);       \
+    tok::TokenStream s;                                                        \
+    emit_node(s, node);                                                        \
+    return span_of_first_tree(s);                                              \
   }
 #include "syntax/nodes.def"
 #undef KL_NODE
