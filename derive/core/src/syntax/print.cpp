@@ -94,7 +94,7 @@ void emit_lifetime(tok::TokenStream& out, const Lifetime& lt) {
 }
 
 tok::Group make_group(const Delim& d, tok::TokenStream contents) {
-  return tok::Group{d.delimiter, std::make_shared<const tok::TokenStream>(std::move(contents)), d.span,
+  return tok::Group{d.delimiter, std::move(contents), d.span,
                     d.open, d.close};
 }
 
