@@ -344,7 +344,7 @@ class Lexer {
     attr.push(tok::Ident{"doc", false, span});
     attr.push(tok::Punct{'=', Spacing::Alone, span});
     attr.push(tok::Literal{tok::debug_str(without_crlf(content)), span, literal_count_++});
-    emit(tok::Group{Delimiter::Bracket, std::make_shared<const tok::TokenStream>(std::move(attr)),
+    emit(tok::Group{Delimiter::Bracket, std::move(attr),
                     span, span, span});
   }
 
@@ -421,7 +421,7 @@ class Lexer {
     stack_.pop_back();
     locations_[frame.span_index] = location(frame.open, pos_);
     locations_[frame.span_index + 2] = location(start, pos_);
-    emit(tok::Group{d, std::make_shared<const tok::TokenStream>(std::move(frame.stream)),
+    emit(tok::Group{d, std::move(frame.stream),
                     Span::input(frame.span_index), Span::input(frame.span_index + 1),
                     Span::input(frame.span_index + 2)});
   }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "syntax/nodes.hpp"
 #include "tokens/token.hpp"
 
 namespace kl::syn {
@@ -48,6 +49,33 @@ struct Delim {
   static Delim made(tok::Delimiter d) { return Delim{d, {}, {}, {}}; }
 };
 
+// The node kinds held in boxes (alone or as the last value of a list). Their
+// boxes are made, copied and dropped by one function per kind, compiled once
+// in syntax/box.cpp, not inlined wherever a box is; a box of any other type
+// does that work in place.
+#define KL_BOXED_KINDS(X)                                                                     \
+  X(AngleBracketedArgs) X(BareFnArg) X(Block) X(ClosureParam) X(Expr) X(Field) X(FieldPat)    \
+  X(FieldValue) X(GenericParam) X(Label) X(Lifetime) X(ParenthesizedArgs) X(Pat) X(QSelf)     \
+  X(ReturnType) X(Type) X(TypeBareFn) X(TypeMacro) X(TypeParamBound) X(Variant)               \
+  X(VisRestricted) X(WherePredicate)
+
+namespace detail {
+template <class T>
+inline constexpr bool boxed_kind = false;
+#define KL_BOXED(Name) \
+  template <>          \
+  inline constexpr bool boxed_kind<Name> = true;
+KL_BOXED_KINDS(KL_BOXED)
+#undef KL_BOXED
+
+template <class T>
+T* box_new(T&& value);
+template <class T>
+T* box_copy(const T& value);
+template <class T>
+void box_delete(T* p) noexcept;
+}  // namespace detail
+
 // An owning pointer with value semantics (copies are deep). Null stands for
 // an absent optional part; walks and printing skip it.
 template <class T>
@@ -55,24 +83,53 @@ class Box {
  public:
   Box() = default;
   Box(std::nullopt_t) {}  // NOLINT
-  Box(T value) : p_(std::make_unique<T>(std::move(value))) {}  // NOLINT
-  Box(const Box& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-  Box(Box&&) noexcept = default;
+  Box(T value) : p_(make(std::move(value))) {}  // NOLINT
+  Box(const Box& o) : p_(o.p_ ? copy(*o.p_) : nullptr) {}
+  Box(Box&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   Box& operator=(const Box& o) {
-    if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+    if (this != &o) *this = Box(o);
     return *this;
   }
-  Box& operator=(Box&&) noexcept = default;
-  ~Box() = default;
+  Box& operator=(Box&& o) noexcept {
+    if (this != &o) {
+      drop(p_);
+      p_ = std::exchange(o.p_, nullptr);
+    }
+    return *this;
+  }
+  ~Box() { drop(p_); }
 
   explicit operator bool() const { return p_ != nullptr; }
   T& operator*() { return *p_; }
   const T& operator*() const { return *p_; }
-  T* operator->() { return p_.get(); }
-  const T* operator->() const { return p_.get(); }
+  T* operator->() { return p_; }
+  const T* operator->() const { return p_; }
 
  private:
-  std::unique_ptr<T> p_;
+  static T* make(T&& value) {
+    if constexpr (detail::boxed_kind<T>) {
+      return detail::box_new(std::move(value));
+    } else {
+      return new T(std::move(value));
+    }
+  }
+  static T* copy(const T& value) {
+    if constexpr (detail::boxed_kind<T>) {
+      return detail::box_copy(value);
+    } else {
+      return new T(value);
+    }
+  }
+  static void drop(T* p) noexcept {
+    if (p == nullptr) return;
+    if constexpr (detail::boxed_kind<T>) {
+      detail::box_delete(p);
+    } else {
+      delete p;
+    }
+  }
+
+  T* p_ = nullptr;
 };
 
 // Whether a list holds its last value in place rather than boxed: for a
@@ -91,6 +148,15 @@ struct Punctuated {
   using Last = std::conditional_t<last_in_place<T>::value, std::optional<T>, Box<T>>;
   std::vector<Pair> pairs;
   Last last;
+
+  // Out of line (below): a list's copy and destruction are loops over its
+  // values, not to be inlined into every node that holds a list.
+  Punctuated() = default;
+  Punctuated(const Punctuated& o);
+  Punctuated(Punctuated&& o) noexcept;
+  Punctuated& operator=(const Punctuated& o);
+  Punctuated& operator=(Punctuated&& o) noexcept;
+  ~Punctuated();
 
   bool empty() const { return pairs.empty() && !last; }
   std::size_t size() const { return pairs.size() + (last ? 1 : 0); }
@@ -144,5 +210,16 @@ struct Punctuated {
     if (self.last) f(*self.last);
   }
 };
+
+template <class T, class P>
+Punctuated<T, P>::Punctuated(const Punctuated& o) = default;
+template <class T, class P>
+Punctuated<T, P>::Punctuated(Punctuated&& o) noexcept = default;
+template <class T, class P>
+Punctuated<T, P>& Punctuated<T, P>::operator=(const Punctuated& o) = default;
+template <class T, class P>
+Punctuated<T, P>& Punctuated<T, P>::operator=(Punctuated&& o) noexcept = default;
+template <class T, class P>
+Punctuated<T, P>::~Punctuated() = default;
 
 }  // namespace kl::syn

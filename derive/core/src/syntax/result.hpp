@@ -1,5 +1,9 @@
 #pragma once
-// Errors as values: a parse either gives its node or one error.
+// Errors as values: a parse either gives its node or one error. A plain
+// tagged union rather than std::variant: every parse function makes, moves
+// and drops results, and the variant's machinery cost more to compile than
+// the parsers using it.
+#include <new>
 #include <utility>
 #include <variant>
 
@@ -7,23 +11,69 @@
 
 namespace kl::syn {
 
+namespace detail {
+// Drops a result's error: one function, not the error's destructor inlined
+// wherever a result goes out of scope.
+void drop_error(tok::Error& error) noexcept;
+}  // namespace detail
+
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T&& value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT
-  Result(const T& value) : v_(std::in_place_index<0>, value) {}  // NOLINT
-  Result(tok::Error error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+  Result(T&& value) : ok_(true) { ::new (static_cast<void*>(&value_)) T(std::move(value)); }  // NOLINT
+  Result(const T& value) : ok_(true) { ::new (static_cast<void*>(&value_)) T(value); }  // NOLINT
+  Result(tok::Error error) : ok_(false) {  // NOLINT
+    ::new (static_cast<void*>(&error_)) tok::Error(std::move(error));
+  }
+  Result(Result&& o) noexcept : ok_(o.ok_) {
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+    } else {
+      ::new (static_cast<void*>(&error_)) tok::Error(std::move(o.error_));
+    }
+  }
+  Result(const Result& o) : ok_(o.ok_) {
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(o.value_);
+    } else {
+      ::new (static_cast<void*>(&error_)) tok::Error(o.error_);
+    }
+  }
+  Result& operator=(Result&& o) noexcept {
+    if (this != &o) {
+      destroy();
+      ::new (static_cast<void*>(this)) Result(std::move(o));
+    }
+    return *this;
+  }
+  Result& operator=(const Result& o) {
+    if (this != &o) *this = Result(o);
+    return *this;
+  }
+  ~Result() { destroy(); }
 
-  bool ok() const { return v_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() { return std::get<0>(v_); }
-  const T& value() const { return std::get<0>(v_); }
-  T take() { return std::move(std::get<0>(v_)); }
-  const tok::Error& error() const& { return std::get<1>(v_); }
-  tok::Error error() && { return std::move(std::get<1>(v_)); }
+  bool ok() const { return ok_; }
+  explicit operator bool() const { return ok_; }
+  T& value() { return value_; }
+  const T& value() const { return value_; }
+  T take() { return std::move(value_); }
+  const tok::Error& error() const& { return error_; }
+  tok::Error error() && { return std::move(error_); }
 
  private:
-  std::variant<T, tok::Error> v_;
+  void destroy() {
+    if (ok_) {
+      value_.~T();
+    } else {
+      detail::drop_error(error_);
+    }
+  }
+
+  union {
+    T value_;
+    tok::Error error_;
+  };
+  bool ok_;
 };
 
 using Status = Result<std::monostate>;

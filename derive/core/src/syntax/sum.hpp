@@ -50,12 +50,8 @@ class Sum {
   Sum(T&& value) : index_(static_cast<std::uint8_t>(index_of<Box<U>>())) {  // NOLINT
     ::new (static_cast<void*>(storage_)) Box<U>(U(std::forward<T>(value)));
   }
-  Sum(const Sum& o) : index_(o.index_) {
-    o.apply([&](const auto& alt) { construct(alt); });
-  }
-  Sum(Sum&& o) noexcept : index_(o.index_) {
-    o.apply([&](auto& alt) { construct(std::move(alt)); });
-  }
+  Sum(const Sum& o) : index_(o.index_) { copy_from(o); }
+  Sum(Sum&& o) noexcept : index_(o.index_) { move_from(o); }
   Sum& operator=(const Sum& o) {
     if (this != &o) *this = Sum(o);
     return *this;
@@ -64,7 +60,7 @@ class Sum {
     if (this != &o) {
       destroy();
       index_ = o.index_;
-      o.apply([&](auto& alt) { construct(std::move(alt)); });
+      move_from(o);
     }
     return *this;
   }
@@ -110,11 +106,13 @@ class Sum {
   // Calls `f` with the alternative held.
   template <class F>
   void visit(F&& f) {
-    apply(f);
+    std::size_t i = 0;
+    (void)((i++ == index_ && (f(*std::launder(reinterpret_cast<Ts*>(storage_))), true)) || ...);
   }
   template <class F>
   void visit(F&& f) const {
-    apply(f);
+    std::size_t i = 0;
+    (void)((i++ == index_ && (f(*std::launder(reinterpret_cast<const Ts*>(storage_))), true)) || ...);
   }
 
  private:
@@ -123,26 +121,25 @@ class Sum {
     using type = T;
   };
 
-  template <class F>
-  void apply(F&& f) {
+  // The special members, each one fold over the alternatives with no
+  // helper instantiated per alternative.
+  void copy_from(const Sum& o) {
     std::size_t i = 0;
-    (void)((i++ == index_ ? (f(*std::launder(reinterpret_cast<Ts*>(storage_))), true) : false) || ...);
+    (void)((i++ == index_ &&
+            (::new (static_cast<void*>(storage_)) Ts(*std::launder(reinterpret_cast<const Ts*>(o.storage_))),
+             true)) ||
+           ...);
   }
-  template <class F>
-  void apply(F&& f) const {
+  void move_from(Sum& o) noexcept {
     std::size_t i = 0;
-    (void)((i++ == index_ ? (f(*std::launder(reinterpret_cast<const Ts*>(storage_))), true) : false) || ...);
+    (void)((i++ == index_ &&
+            (::new (static_cast<void*>(storage_)) Ts(std::move(*std::launder(reinterpret_cast<Ts*>(o.storage_)))),
+             true)) ||
+           ...);
   }
-  template <class T>
-  void construct(T&& value) {
-    using U = std::remove_cvref_t<T>;
-    ::new (static_cast<void*>(storage_)) U(std::forward<T>(value));
-  }
-  void destroy() {
-    apply([](auto& alt) {
-      using U = std::remove_cvref_t<decltype(alt)>;
-      alt.~U();
-    });
+  void destroy() noexcept {
+    std::size_t i = 0;
+    (void)((i++ == index_ && (std::launder(reinterpret_cast<Ts*>(storage_))->~Ts(), true)) || ...);
   }
 
   alignas(Ts...) unsigned char storage_[std::max({sizeof(Ts)...})];
