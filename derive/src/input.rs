@@ -1,0 +1,199 @@
+//! The item's tokens written into the core's input buffer.
+
+use crate::{INPUT_MAGIC, TAG_CLOSE, TAG_IDENT, TAG_LITERAL, TAG_OPEN, TAG_PUNCT};
+use proc_macro::{Delimiter, Ident, Literal, Spacing, Span, TokenStream, TokenTree};
+use std::fmt::{self, Write as _};
+
+/// The encoded input with the tables its indices point into.
+pub(crate) struct Input {
+    pub(crate) bytes: Vec<u8>,
+    pub(crate) spans: Vec<Span>,
+    pub(crate) literals: Vec<Literal>,
+    /// The first `$crate` of the input: older compilers refuse to make one
+    /// with `Ident::new`, so the output reuses it.
+    pub(crate) dollar_crate: Option<Ident>,
+}
+
+/// Writes the input: `bytes` is kept longer than what is written, up to
+/// `len`, so that each byte is one indexed store (a `push` or
+/// `extend_from_slice` is a chain of calls in unoptimised code).
+struct Writer {
+    bytes: Vec<u8>,
+    len: usize,
+}
+
+impl Writer {
+    /// Makes room for `n` more bytes past `len`.
+    #[inline(always)]
+    fn reserve(&mut self, n: usize) {
+        if self.bytes.len() - self.len < n {
+            self.grow(n);
+        }
+    }
+
+    fn grow(&mut self, n: usize) {
+        let size = (2 * self.bytes.len()).max(self.len + n);
+        let mut bigger = vec![0; size];
+        bigger[..self.len].copy_from_slice(&self.bytes[..self.len]);
+        self.bytes = bigger;
+    }
+
+    /// Appends `v` as a `u32` after `reserve`. Every value written is at most
+    /// the buffer's final length (a table index, a text length), which is
+    /// checked once at the end.
+    #[inline(always)]
+    fn u32(b: &mut [u8], at: usize, v: usize) {
+        b[at] = v as u8;
+        b[at + 1] = (v >> 8) as u8;
+        b[at + 2] = (v >> 16) as u8;
+        b[at + 3] = (v >> 24) as u8;
+    }
+}
+
+impl fmt::Write for Writer {
+    fn write_str(&mut self, s: &str) -> fmt::Result {
+        let s = s.as_bytes();
+        self.reserve(s.len());
+        let at = self.len;
+        let b = &mut self.bytes[..];
+        if s.len() <= 16 {
+            let mut i = 0;
+            while i < s.len() {
+                b[at + i] = s[i];
+                i += 1;
+            }
+        } else {
+            b[at..at + s.len()].copy_from_slice(s);
+        }
+        self.len = at + s.len();
+        Ok(())
+    }
+}
+
+/// Appends a token's printed text and writes its length at `len_at`;
+/// returns where the text starts.
+fn write_text(w: &mut Writer, token: &dyn fmt::Display, len_at: usize) -> usize {
+    let at = w.len;
+    // The sink never fails, and neither does a token's `Display`.
+    let _ = write!(w, "{token}");
+    let len = w.len - at;
+    Writer::u32(&mut w.bytes, len_at, len);
+    at
+}
+
+fn delimiter_code(d: Delimiter) -> u8 {
+    match d {
+        Delimiter::Parenthesis => 0,
+        Delimiter::Brace => 1,
+        Delimiter::Bracket => 2,
+        Delimiter::None => 3,
+    }
+}
+
+/// Writes the stream depth first, with an explicit stack of group iterators.
+pub(crate) fn encode_input(stream: TokenStream) -> Input {
+    let mut w = Writer {
+        bytes: vec![0; 1024],
+        len: 12, // the magic, then the table sizes, written at the end
+    };
+    let mut spans: Vec<Span> = Vec::with_capacity(512);
+    let mut literals: Vec<Literal> = Vec::new();
+    let mut dollar_crate = None;
+    let mut stack = vec![stream.into_iter()];
+    while let Some(top) = stack.last_mut() {
+        let tree = match top.next() {
+            Some(tree) => tree,
+            None => {
+                stack.pop();
+                if !stack.is_empty() {
+                    w.reserve(1);
+                    w.bytes[w.len] = TAG_CLOSE;
+                    w.len += 1;
+                }
+                continue;
+            }
+        };
+        // The spans are numbered in order: this tree's first is `s`.
+        let s = spans.len();
+        match tree {
+            TokenTree::Group(g) => {
+                spans.push(g.span());
+                spans.push(g.span_open());
+                spans.push(g.span_close());
+                w.reserve(14);
+                let (at, b) = (w.len, &mut w.bytes[..]);
+                b[at] = TAG_OPEN;
+                b[at + 1] = delimiter_code(g.delimiter());
+                Writer::u32(b, at + 2, s);
+                Writer::u32(b, at + 6, s + 1);
+                Writer::u32(b, at + 10, s + 2);
+                w.len = at + 14;
+                stack.push(g.stream().into_iter());
+            }
+            TokenTree::Ident(i) => {
+                spans.push(i.span());
+                w.reserve(10);
+                let (at, b) = (w.len, &mut w.bytes[..]);
+                b[at] = TAG_IDENT;
+                Writer::u32(b, at + 1, s);
+                b[at + 5] = 0;
+                w.len = at + 10;
+                let raw_at = at + 5;
+                let text_at = write_text(&mut w, &i, raw_at + 1);
+                let b = &mut w.bytes[..];
+                let len = w.len - text_at;
+                if len > 2 && b[text_at] == b'r' && b[text_at + 1] == b'#' {
+                    // The raw flag replaces the prefix.
+                    b[raw_at] = 1;
+                    b.copy_within(text_at + 2..w.len, text_at);
+                    w.len -= 2;
+                    Writer::u32(b, raw_at + 1, len - 2);
+                } else if len == 6
+                    && b[text_at] == b'$'
+                    && &b[text_at..w.len] == b"$crate"
+                    && dollar_crate.is_none()
+                {
+                    dollar_crate = Some(i);
+                }
+            }
+            TokenTree::Punct(p) => {
+                spans.push(p.span());
+                w.reserve(7);
+                let (at, b) = (w.len, &mut w.bytes[..]);
+                b[at] = TAG_PUNCT;
+                Writer::u32(b, at + 1, s);
+                b[at + 5] = u8::try_from(p.as_char()).expect("punctuation is ASCII");
+                b[at + 6] = match p.spacing() {
+                    Spacing::Alone => 0,
+                    Spacing::Joint => 1,
+                };
+                w.len = at + 7;
+            }
+            TokenTree::Literal(l) => {
+                spans.push(l.span());
+                w.reserve(13);
+                let (at, b) = (w.len, &mut w.bytes[..]);
+                b[at] = TAG_LITERAL;
+                Writer::u32(b, at + 1, s);
+                Writer::u32(b, at + 5, literals.len());
+                w.len = at + 13;
+                write_text(&mut w, &l, at + 9);
+                literals.push(l);
+            }
+        }
+    }
+    // Each span and literal adds an index: the tables are no longer.
+    assert!(w.len <= u32::MAX as usize, "derive input too large");
+    let b = &mut w.bytes[..];
+    b[..4].copy_from_slice(&INPUT_MAGIC);
+    Writer::u32(b, 4, spans.len());
+    Writer::u32(b, 8, literals.len());
+    let mut bytes = w.bytes;
+    bytes.truncate(w.len);
+    Input {
+        bytes,
+        spans,
+        literals,
+        dollar_crate,
+    }
+}
