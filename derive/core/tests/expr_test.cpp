@@ -565,11 +565,10 @@ TEST(ParseExpr, DefaultWalkReachesTypesInExpressions) {
 }
 
 struct RenameT : syn::Fold {
-  syn::TypePath fold_type_path(syn::TypePath p) override {
+  void fold_type_path(syn::TypePath& p) override {
     walk(p);
     if (const tok::Ident* i = p.path.single_ident(); i && i->is("T"))
       p.path.segments.last->ident.text = "u64";
-    return p;
   }
 };
 
@@ -578,7 +577,8 @@ TEST(ParseExpr, DefaultFoldRewritesTypesInExpressions) {
   auto e = parse_expr_text(s);
   ASSERT_TRUE(e.ok()) << e.error().text();
   RenameT r;
-  const syn::Expr out = r.fold_expr(e.value());
+  syn::Expr out = std::move(e.value());
+  r.fold_expr(out);
   EXPECT_EQ(test::canonical(syn::print(out)),
             "{let x : u64 = 0 as u64 ; [x ; size_of :: < u64 > ()]}");
 }
