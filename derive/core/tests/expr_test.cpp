@@ -565,11 +565,10 @@ TEST(ParseExpr, DefaultWalkReachesTypesInExpressions) {
 }
 
 struct RenameT : syn::Fold {
-  syn::TypePath fold_type_path(syn::TypePath p) override {
+  void fold_type_path(syn::TypePath& p) override {
     walk(p);
     if (const tok::Ident* i = p.path.single_ident(); i && i->is("T"))
       p.path.segments.last->ident.text = "u64";
-    return p;
   }
 };
 
@@ -578,9 +577,59 @@ TEST(ParseExpr, DefaultFoldRewritesTypesInExpressions) {
   auto e = parse_expr_text(s);
   ASSERT_TRUE(e.ok()) << e.error().text();
   RenameT r;
-  const syn::Expr out = r.fold_expr(e.value());
+  syn::Expr out = std::move(e.value());
+  r.fold_expr(out);
   EXPECT_EQ(test::canonical(syn::print(out)),
             "{let x : u64 = 0 as u64 ; [x ; size_of :: < u64 > ()]}");
+}
+
+// Every hook of each walk, recording the kind and the printed node it saw.
+struct VisitOrder : syn::Visit {
+  std::vector<std::string> seen;
+#define KL_NODE(Name, snake)                                            \
+  void visit_##snake(const syn::Name& n) override {                     \
+    seen.push_back(#snake ": " + test::canonical(syn::print(n)));       \
+    walk(n);                                                            \
+  }
+#include "syntax/nodes.def"
+#undef KL_NODE
+};
+
+struct FoldOrder : syn::Fold {
+  std::vector<std::string> seen;
+#define KL_NODE(Name, snake)                                            \
+  void fold_##snake(syn::Name& n) override {                            \
+    seen.push_back(#snake ": " + test::canonical(syn::print(n)));       \
+    walk(n);                                                            \
+  }
+#include "syntax/nodes.def"
+#undef KL_NODE
+};
+
+// The in-place rewriting walk reaches the same nodes as the read-only walk,
+// in the same order and each still whole when its hook runs, and a fold that
+// rewrites nothing leaves the tree as it was.
+TEST(ParseExpr, FoldHooksRunInVisitOrderAndKeepTheTree) {
+  const char* const cases[] = {
+      "a + b * -c",
+      "f::<Vec<&'a T>>(x, |y: u8| -> u8 { y }, [0; 4])",
+      "match v { Some(ref x) if x > 0 => x, (a, ..) | [a, _] => a, _ => 0 }",
+      "async move { let S { a, b: [c, ..] } = s; for i in 0..n { x.m::<T>(i)?; } }",
+      "<T as Tr<'a>>::C { f: if let Some(x) = y { x } else { loop { break 'l 1 } } }",
+      "&raw const *p as *const [u8; N]",
+  };
+  for (const char* text : cases) {
+    const tok::TokenStream s = test::tokens(text);
+    auto e = parse_expr_text(s);
+    ASSERT_TRUE(e.ok()) << text << ": " << e.error().text();
+    VisitOrder v;
+    v.visit_expr(e.value());
+    syn::Expr copy = e.value();
+    FoldOrder f;
+    f.fold_expr(copy);
+    EXPECT_EQ(f.seen, v.seen) << text;
+    EXPECT_EQ(test::canonical(syn::print(copy)), test::canonical(syn::print(e.value()))) << text;
+  }
 }
 
 }  // namespace

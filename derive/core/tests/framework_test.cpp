@@ -48,11 +48,10 @@ struct CountPaths : Visit {
 };
 
 struct RenameU8 : Fold {
-  TypePath fold_type_path(TypePath p) override {
+  void fold_type_path(TypePath& p) override {
     walk(p);
     if (const tok::Ident* i = p.path.single_ident(); i && i->is("u8"))
       p.path.segments.last->ident.text = "u16";
-    return p;
   }
 };
 
@@ -62,7 +61,8 @@ TEST(Framework, WalksReachNestedArguments) {
   c.visit_type(t);
   EXPECT_EQ(c.n, 3);
   RenameU8 r;
-  const Type out = r.fold_type(t);
+  Type out = t;
+  r.fold_type(out);
   EXPECT_EQ(print(out).to_string(), "Vec < Option < u16 > >");
   EXPECT_EQ(print(t).to_string(), "Vec < Option < u8 > >");
 }

@@ -48,9 +48,19 @@ template <class N>
 constexpr bool may_hand_on =
     std::is_same_v<N, syn::Type> || std::is_same_v<N, syn::GenericArgument> || std::is_same_v<N, syn::PathSegment>;
 
-syn::Type fold_node(syn::Fold& f, const syn::Type& n) { return f.fold_type(n); }
-syn::GenericArgument fold_node(syn::Fold& f, const syn::GenericArgument& n) { return f.fold_generic_argument(n); }
-syn::PathSegment fold_node(syn::Fold& f, const syn::PathSegment& n) { return f.fold_path_segment(n); }
+// A rewritten copy of a node.
+syn::Type folded(syn::Fold& f, syn::Type n) {
+  f.fold_type(n);
+  return n;
+}
+syn::GenericArgument folded(syn::Fold& f, syn::GenericArgument n) {
+  f.fold_generic_argument(n);
+  return n;
+}
+syn::PathSegment folded(syn::Fold& f, syn::PathSegment n) {
+  f.fold_path_segment(n);
+  return n;
+}
 
 // The replacement name of a type path that is exactly a may-borrow
 // parameter, or null.
@@ -89,10 +99,10 @@ class Restater {
         U::each(x, *this);
       } else if (map_) {
         ReplaceLifetimeAndTy r(*map_, lt_);
-        syn::emit_node(*out_, fold_node(r, x));
+        syn::emit_node(*out_, folded(r, x));
       } else {
         ReplaceLifetime r(lt_);
-        syn::emit_node(*out_, fold_node(r, x));
+        syn::emit_node(*out_, folded(r, x));
       }
     } else if constexpr (handed_on<U>) {
       panic("a rare type form reached the restating printer");
@@ -185,25 +195,25 @@ syn::Lifetime custom_lt(std::string_view text) {
   return syn::Lifetime{lt.apostrophe.span, std::move(lt.ident)};
 }
 
-syn::TypePath ReplaceLifetimeAndTy::fold_type_path(syn::TypePath p) {
+void ReplaceLifetimeAndTy::fold_type_path(syn::TypePath& p) {
   if (const tok::Ident* r = replacement_name(p, param_map)) {
     tok::TokenStream s;
     s.reserve(1);
     s.push(*r);
-    return syn::parse_back_type_path(s);
+    p = syn::parse_back_type_path(s);
+    return;
   }
   walk(p);
-  return p;
 }
 
 syn::Type replace_lifetime(const syn::Type& ty, syn::Lifetime lt) {
   ReplaceLifetime r(std::move(lt));
-  return r.fold_type(ty);
+  return folded(r, ty);
 }
 
 syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const BorrowParamMap& map) {
   ReplaceLifetimeAndTy r(map, std::move(lt));
-  return r.fold_type(ty);
+  return folded(r, ty);
 }
 
 void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt) {

@@ -20,7 +20,7 @@ class ReplaceLifetime : public syn::Fold {
  public:
   explicit ReplaceLifetime(syn::Lifetime lt) : new_lifetime(std::move(lt)) {}
 
-  syn::Lifetime fold_lifetime(syn::Lifetime) override { return new_lifetime; }
+  void fold_lifetime(syn::Lifetime& l) override { l = new_lifetime; }
 
   syn::Lifetime new_lifetime;
 };
@@ -32,8 +32,8 @@ class ReplaceLifetimeAndTy : public syn::Fold {
   ReplaceLifetimeAndTy(const BorrowParamMap& map, syn::Lifetime lt)
       : param_map(map), new_lifetime(std::move(lt)) {}
 
-  syn::Lifetime fold_lifetime(syn::Lifetime) override { return new_lifetime; }
-  syn::TypePath fold_type_path(syn::TypePath p) override;
+  void fold_lifetime(syn::Lifetime& l) override { l = new_lifetime; }
+  void fold_type_path(syn::TypePath& p) override;
 
   const BorrowParamMap& param_map;
   syn::Lifetime new_lifetime;

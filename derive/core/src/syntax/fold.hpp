@@ -1,10 +1,10 @@
 #pragma once
 // The rewriting walk. A rewriter derives from `Fold` and overrides the hooks
-// it needs (`fold_type_path`, `fold_lifetime`, ...); each hook takes a node
-// by value and returns its replacement. The default rebuilds the node from
-// its children, each passed through its hook in source order, and carries
-// every token and span over unchanged. The walk itself is compiled once, in
-// fold.cpp.
+// it needs (`fold_type_path`, `fold_lifetime`, ...); each hook rewrites the
+// node it is given in place, and one that replaces the node entirely assigns
+// to it. The default rewrites the node's children, each through its hook in
+// source order, and leaves every token and span as it is. The walk is
+// compiled once, one node family per source (fold_*.cpp).
 #include "syntax/all.hpp"
 
 namespace kl::syn {
@@ -16,7 +16,7 @@ class Fold {
   Fold& operator=(const Fold&) = default;
   virtual ~Fold() = default;
 
-#define KL_NODE(Name, snake) virtual Name fold_##snake(Name n);
+#define KL_NODE(Name, snake) virtual void fold_##snake(Name& n);
 #include "syntax/nodes.def"
 #undef KL_NODE
 

@@ -4,16 +4,15 @@
 // order. Each node kind is named in exactly one of them; one left out is an
 // undefined hook at link time.
 #include <type_traits>
-#include <utility>
 
 #include "syntax/fold.hpp"
 #include "syntax/traits.hpp"
 
 namespace kl::syn::fold_walk {
 
-// Replaces a node by what its hook returns.
+// Passes a child to its hook, which rewrites it in place.
 #define KL_NODE(Name, snake) \
-  inline void dispatch(Fold& v, Name& n) { n = v.fold_##snake(std::move(n)); }
+  inline void dispatch(Fold& v, Name& n) { v.fold_##snake(n); }
 #include "syntax/nodes.def"
 #undef KL_NODE
 
@@ -44,9 +43,8 @@ struct FoldChildren {
 
 // The default hook and the walk of one node kind.
 #define KL_FOLD_KIND(Name, snake)     \
-  Name Fold::fold_##snake(Name n) {   \
+  void Fold::fold_##snake(Name& n) {  \
     walk(n);                          \
-    return n;                         \
   }                                   \
   void Fold::walk(Name& n) {          \
     fold_walk::FoldChildren c{*this}; \
