@@ -6,19 +6,19 @@
 # measure_unity_weights.cmake turns into this list); sources not listed
 # weigh 300.
 set(KL_UNITY_WEIGHTS
-  syntax/print.cpp=3640 syntax/ty.cpp=3630 syntax/expr_primary.cpp=3480 syntax/generics.cpp=3270
-  syntax/pat.cpp=2910 syntax/stmt.cpp=2890 syntax/fold_expr.cpp=2750 syntax/sum_expr.cpp=2700
-  syntax/expr_unary.cpp=2540 syntax/expr_control.cpp=2460 syntax/item.cpp=2170
-  syntax/fold_generics_item.cpp=2100 syntax/fold_path_type.cpp=2100 syntax/path.cpp=2020 syntax/visit.cpp=1840 syntax/fold_pat_stmt.cpp=1800 syntax/sum_pat.cpp=1700
-  syntax/expr.cpp=1620 syntax/sum_item.cpp=1380 syntax/sum_type.cpp=1270 lib/rewrite.cpp=1250
-  lib/impl_generics.cpp=1240 lib/borrow_impl.cpp=1180 syntax/parse_back.cpp=1090
-  syntax/sum_generics.cpp=1090 walk/walk.cpp=1090 syntax/visibility.cpp=960
-  lib/field_conversion.cpp=930 syntax/attr.cpp=880 lib/copy_impl.cpp=790 tokens/build.cpp=740
-  host/wire_input.cpp=700 host/wire_output.cpp=640 host/wire_adapter.cpp=450
-  host/wire_plan.cpp=250 lib/kl_derive.cpp=510 lib/kl_derive_impl.cpp=500 lib/attrs.cpp=430 syntax/item_fields.cpp=300
-  visitor/type_visitor.cpp=300 host/host.cpp=280 tokens/token.cpp=280 syntax/lookahead.cpp=270
-  tokens/error.cpp=260 syntax/peek.cpp=250 tokens/ident.cpp=140 syntax/cursor.cpp=50
-  tokens/escape.cpp=50)
+  syntax/generics.cpp=2100 syntax/ty.cpp=2080 syntax/print.cpp=2050 syntax/expr_unary.cpp=2050
+  syntax/expr_control.cpp=1910 syntax/stmt.cpp=1870 syntax/pat.cpp=1650 syntax/expr_primary.cpp=1590
+  syntax/item.cpp=1410 lib/impl_generics.cpp=1410 syntax/path.cpp=1360 syntax/visit.cpp=1280
+  syntax/box.cpp=1170 syntax/sum_expr.cpp=1160 syntax/expr.cpp=990 host/wire_input.cpp=970
+  syntax/sum_generics.cpp=860 lib/rewrite.cpp=820 syntax/sum_item.cpp=690
+  lib/field_conversion.cpp=670 lib/kl_derive_impl.cpp=630 syntax/sum_type.cpp=600
+  host/wire_output.cpp=580 syntax/fold_expr.cpp=570 walk/walk.cpp=560 syntax/fold_path_type.cpp=550
+  syntax/sum_pat.cpp=540 lib/borrow_impl.cpp=520 lib/attrs.cpp=480 syntax/parse_back.cpp=440
+  lib/copy_impl.cpp=410 syntax/visibility.cpp=380 syntax/fold_generics_item.cpp=380
+  tokens/token.cpp=340 syntax/attr.cpp=340 syntax/lookahead.cpp=320 syntax/fold_pat_stmt.cpp=300
+  visitor/type_visitor.cpp=290 host/host.cpp=240 syntax/item_fields.cpp=150 syntax/peek.cpp=140
+  syntax/cursor.cpp=110 tokens/ident.cpp=80 tokens/error.cpp=70 tokens/escape.cpp=50
+  tokens/build.cpp=50 syntax/result.cpp=50 lib/kl_derive.cpp=50)
 
 # Sources that instantiate mostly the same templates (the parts of the
 # expression parser, of the rewriting walk): apart, each part compiles them
@@ -26,8 +26,8 @@ set(KL_UNITY_WEIGHTS
 # goes into one batch whole. "WEIGHT:PART,PART,...", WEIGHT measured by
 # compiling one file that includes the parts.
 set(KL_UNITY_FAMILIES
-  "5200:syntax/expr.cpp,syntax/expr_unary.cpp,syntax/expr_primary.cpp,syntax/expr_control.cpp"
-  "5200:syntax/fold_path_type.cpp,syntax/fold_generics_item.cpp,syntax/fold_expr.cpp,syntax/fold_pat_stmt.cpp")
+  "3200:syntax/expr.cpp,syntax/expr_unary.cpp,syntax/expr_primary.cpp,syntax/expr_control.cpp"
+  "1500:syntax/fold_path_type.cpp,syntax/fold_generics_item.cpp,syntax/fold_expr.cpp,syntax/fold_pat_stmt.cpp")
 
 function(kl_unity_groups target src_root jobs)
   foreach(entry IN LISTS KL_UNITY_WEIGHTS)
