@@ -42,6 +42,12 @@ Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c) {
   return attrs;
 }
 
+Status parse_outer_attrs_into(Cursor& c, std::vector<Attribute>& out) {
+  if (!peek_op(c, "#")) return ok();
+  KL_TRY(out, parse_outer_attrs(c));
+  return ok();
+}
+
 Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c) {
   std::vector<Attribute> attrs;
   for (;;) {

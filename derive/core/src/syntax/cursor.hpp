@@ -12,9 +12,9 @@
 // Every cursor into a buffer shares the buffer's nesting count, which bounds
 // how deep the parse functions recurse (`Nesting`, lookahead.hpp).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
-#include <vector>
 
 #include "tokens/token.hpp"
 
@@ -72,7 +72,8 @@ class TokenBuffer {
 
  private:
   friend class Cursor;
-  std::vector<Entry> entries_;
+  std::size_t size_;  // entries, the End entry included
+  std::unique_ptr<Entry[]> entries_;
   mutable NestingCount nesting_;
 };
 

@@ -11,8 +11,8 @@ using tok::Delimiter;
 
 // `attrs vis name: Type`
 Status parse_named_field(Cursor& c, Field& f) {
-  KL_TRY(f.attrs, parse_outer_attrs(c));
-  KL_TRY(f.vis, parse_visibility(c));
+  KL_CHECK(parse_outer_attrs_into(c, f.attrs));
+  KL_CHECK(parse_visibility_into(c, f.vis));
   KL_TRY(f.name, parse_ident(c));
   KL_TRY(f.colon, expect_op(c, ":"));
   return parse_type_into(c, f.ty);
@@ -20,8 +20,8 @@ Status parse_named_field(Cursor& c, Field& f) {
 
 // `attrs vis Type`
 Status parse_unnamed_field(Cursor& c, Field& f) {
-  KL_TRY(f.attrs, parse_outer_attrs(c));
-  KL_TRY(f.vis, parse_visibility(c));
+  KL_CHECK(parse_outer_attrs_into(c, f.attrs));
+  KL_CHECK(parse_visibility_into(c, f.vis));
   return parse_type_into(c, f.ty);
 }
 
@@ -58,8 +58,8 @@ Result<FieldsUnnamed> parse_fields_unnamed(const Cursor::GroupHit& parens) {
 
 // `attrs vis? Name fields? (= discriminant)?`
 Status parse_variant(Cursor& c, Variant& v) {
-  KL_TRY(v.attrs, parse_outer_attrs(c));
-  KL_TRY(v.vis, parse_visibility(c));
+  KL_CHECK(parse_outer_attrs_into(c, v.attrs));
+  KL_CHECK(parse_visibility_into(c, v.vis));
   KL_TRY(v.name, parse_ident(c));
   if (auto braces = c.group(Delimiter::Brace)) {
     KL_TRY(v.fields.v, parse_fields_named(*braces));

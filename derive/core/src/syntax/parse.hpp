@@ -39,10 +39,14 @@ Result<WherePredicate> parse_where_predicate(Cursor& c);
 
 // attr.cpp
 Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c);
+// The same into a node's list; without a `#` next, `out` is left as it is.
+Status parse_outer_attrs_into(Cursor& c, std::vector<Attribute>& out);
 Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c);
 
 // visibility.cpp
 Result<Visibility> parse_visibility(Cursor& c);
+// The same into a node's field.
+Status parse_visibility_into(Cursor& c, Visibility& out);
 
 // expr.cpp
 Result<Expr> parse_expr(Cursor& c);
