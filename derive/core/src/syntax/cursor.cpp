@@ -51,7 +51,9 @@ std::size_t count_entries(const tok::TokenStream& stream) {
 }  // namespace
 
 TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit)
-    : size_(count_entries(stream)), entries_(new Entry[size_]) {
+    : size_(count_entries(stream)),
+      heap_(size_ > in_place_entries ? new Entry[size_] : nullptr),
+      entries_(heap_ ? heap_.get() : in_place_.data()) {
   nesting_.limit = limit;
   // Iterative flattening: deep nesting must not grow the call stack. While a
   // group is open, its Open entry's `partner` holds the enclosing group's
@@ -59,7 +61,7 @@ TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit)
   // enclosing stream; the group's own tree there tells where to resume.
   // Each entry is written once, in order, into the counted array.
   constexpr std::uint32_t top = UINT32_MAX;
-  Entry* const first = entries_.get();
+  Entry* const first = entries_;
   Entry* out = first;
   const tok::TokenTree* it = stream.begin();
   const tok::TokenTree* end = stream.end();
@@ -109,7 +111,7 @@ TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit)
 }
 
 Cursor TokenBuffer::begin() const {
-  return Cursor(entries_.get(), &nesting_, 0, static_cast<std::uint32_t>(size_ - 1));
+  return Cursor(entries_, &nesting_, 0, static_cast<std::uint32_t>(size_ - 1));
 }
 
 std::uint32_t Cursor::skip_none(std::uint32_t pos) const {
