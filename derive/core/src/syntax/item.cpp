@@ -13,8 +13,8 @@ using tok::Delimiter;
 Status parse_named_field(Cursor& c, Field& f) {
   KL_CHECK(parse_outer_attrs_into(c, f.attrs));
   KL_CHECK(parse_visibility_into(c, f.vis));
-  KL_TRY(f.name, parse_ident(c));
-  KL_TRY(f.colon, expect_op(c, ":"));
+  KL_CHECK(parse_ident_into(c, f.name));
+  KL_CHECK(expect_op_into(c, ":", f.colon));
   return parse_type_into(c, f.ty);
 }
 
@@ -41,7 +41,7 @@ Result<Punctuated<T>> parse_comma_list(Cursor c, ParseFn parse_one) {
       list.pairs.pop_back();
       break;
     }
-    KL_TRY(pair.punct, expect_op(c, ","));
+    KL_CHECK(expect_op_into(c, ",", pair.punct));
   }
   return list;
 }
