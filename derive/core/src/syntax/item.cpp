@@ -139,8 +139,8 @@ Result<DeriveItem> parse_derive_input(const tok::TokenStream& input) {
   TokenBuffer buf(input);
   Cursor c = buf.begin();
   DeriveItem item;
-  KL_TRY(item.attrs, parse_outer_attrs(c));
-  KL_TRY(item.vis, parse_visibility(c));
+  KL_CHECK(parse_outer_attrs_into(c, item.attrs));
+  KL_CHECK(parse_visibility_into(c, item.vis));
   Lookahead la(c);
   enum class Kind { Struct, Enum, Union } kind;
   if (la.keyword("struct"))

@@ -39,7 +39,7 @@ Result<WherePredicate> parse_where_predicate(Cursor& c);
 
 // attr.cpp
 Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c);
-// The same into a node's list; without a `#` next, `out` is left as it is.
+// The same appended to a node's list.
 Status parse_outer_attrs_into(Cursor& c, std::vector<Attribute>& out);
 Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c);
 
