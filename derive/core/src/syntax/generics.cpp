@@ -213,14 +213,13 @@ Result<GenericParam> parse_generic_param(Cursor& c) {
   return expected_error(c, {"lifetime", quoted("const"), "identifier"});
 }
 
-Result<Generics> parse_generics(Cursor& c) {
-  Generics out;
+Status parse_generics_into(Cursor& c, Generics& out) {
   out.lt = eat_op(c, "<");
-  if (!out.lt) return out;
+  if (!out.lt) return ok();
   for (;;) {
     if (auto gt = eat_op(c, ">")) {
       out.gt = gt;
-      return out;
+      return ok();
     }
     if (!peek_lifetime(c) && !peek_keyword(c, "const") && !peek_ident(c) && !peek_op(c, "#"))
       return expected_error(c, {"lifetime", quoted("const"), "identifier", quoted(">")});
@@ -232,10 +231,16 @@ Result<Generics> parse_generics(Cursor& c) {
     }
     if (auto gt = eat_op(c, ">")) {
       out.gt = gt;
-      return out;
+      return ok();
     }
     return expected_error(c, {quoted(","), quoted(">")});
   }
+}
+
+Result<Generics> parse_generics(Cursor& c) {
+  Generics out;
+  KL_CHECK(parse_generics_into(c, out));
+  return out;
 }
 
 Result<WherePredicate> parse_where_predicate(Cursor& c) {

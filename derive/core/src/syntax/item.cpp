@@ -152,7 +152,7 @@ Result<DeriveItem> parse_derive_input(const tok::TokenStream& input) {
     return la.error();
   KL_TRY(item.kind_kw, parse_any_ident(c));
   KL_TRY(item.name, parse_ident(c));
-  KL_TRY(item.generics, parse_generics(c));
+  KL_CHECK(parse_generics_into(c, item.generics));
   switch (kind) {
     case Kind::Struct: {
       KL_TRY(item.body, parse_struct_body(c));

@@ -29,6 +29,8 @@ Result<ReturnType> parse_return_type(Cursor& c);
 
 // generics.cpp
 Result<Generics> parse_generics(Cursor& c);  // empty when no `<` follows
+// The same into the empty `out`.
+Status parse_generics_into(Cursor& c, Generics& out);
 Result<GenericParam> parse_generic_param(Cursor& c);
 Result<TypeParam> parse_type_param(Cursor& c);
 Result<TypeParamBound> parse_type_param_bound(Cursor& c);
