@@ -51,7 +51,7 @@ Result<TypeParam> parse_type_param_after_attrs(Cursor& c, std::vector<Attribute>
 Result<ConstParam> parse_const_param(Cursor& c, std::vector<Attribute> attrs) {
   ConstParam param{std::move(attrs), *eat_keyword(c, "const"), {}, {}, {}, std::nullopt, {}};
   KL_TRY(param.ident, parse_ident(c));
-  KL_TRY(param.colon, expect_op(c, ":"));
+  KL_CHECK(expect_op_into(c, ":", param.colon));
   KL_TRY(Type ty, parse_type(c));
   param.ty = Box<Type>(std::move(ty));
   if (peek_lone_eq(c)) {
@@ -65,7 +65,7 @@ Result<ConstParam> parse_const_param(Cursor& c, std::vector<Attribute> attrs) {
 // `use<'a, T>`
 Result<PreciseCapture> parse_precise_capture(Cursor& c) {
   PreciseCapture out{*eat_keyword(c, "use"), {}, {}, {}};
-  KL_TRY(out.lt, expect_op(c, "<"));
+  KL_CHECK(expect_op_into(c, "<", out.lt));
   for (;;) {
     if (auto gt = eat_op(c, ">")) {
       out.gt = *gt;
@@ -169,7 +169,7 @@ Result<Punctuated<TypeParamBound>> parse_bounds(Cursor& c) {
 Result<BoundLifetimes> parse_bound_lifetimes(Cursor& c) {
   BoundLifetimes out;
   KL_TRY(out.for_kw, expect_keyword(c, "for"));
-  KL_TRY(out.lt, expect_op(c, "<"));
+  KL_CHECK(expect_op_into(c, "<", out.lt));
   for (;;) {
     if (auto gt = eat_op(c, ">")) {
       out.gt = *gt;
@@ -246,7 +246,7 @@ Result<Generics> parse_generics(Cursor& c) {
 Result<WherePredicate> parse_where_predicate(Cursor& c) {
   if (auto lt = peek_lifetime(c, &c)) {
     PredicateLifetime pred{*lt, {}, {}};
-    KL_TRY(pred.colon, expect_op(c, ":"));
+    KL_CHECK(expect_op_into(c, ":", pred.colon));
     parse_lifetime_bounds(c, pred.bounds);
     return WherePredicate{std::move(pred)};
   }
@@ -256,7 +256,7 @@ Result<WherePredicate> parse_where_predicate(Cursor& c) {
   }
   KL_TRY(Type ty, parse_type(c));
   pred.bounded_ty = Box<Type>(std::move(ty));
-  KL_TRY(pred.colon, expect_op(c, ":"));
+  KL_CHECK(expect_op_into(c, ":", pred.colon));
   if (peek_bound_start(c)) {
     KL_TRY(pred.bounds, parse_bounds(c));
   }
