@@ -1,6 +1,7 @@
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
+#include "syntax/type_parse.hpp"
 
 namespace kl::syn {
 
@@ -9,7 +10,7 @@ namespace {
 // The inside of the brackets: a path (keywords allowed as segments), then
 // nothing, one delimited token group, or `=` and an expression.
 Status parse_attr_contents(Cursor c, Attribute& attr) {
-  KL_TRY(attr.path, parse_path(c, PathStyle::Mod));
+  KL_CHECK(parse_path_into(c, PathStyle::Mod, attr.path));
   for (auto d : {tok::Delimiter::Parenthesis, tok::Delimiter::Bracket, tok::Delimiter::Brace}) {
     if (auto list = c.group(d)) {
       attr.meta = *list->group;
@@ -23,23 +24,29 @@ Status parse_attr_contents(Cursor c, Attribute& attr) {
   return expect_end(c);
 }
 
-// `#` (and `!` for an inner attribute) has been read; the bracket group follows.
-Result<Attribute> parse_attr_rest(Cursor& c, Op pound, std::optional<Op> bang) {
+// `#` (and `!` for an inner attribute) has been read; the bracket group
+// follows. `attr` is a fresh attribute, filled in place.
+Status parse_attr_rest(Cursor& c, Op pound, std::optional<Op> bang, Attribute& attr) {
   KL_TRY(auto brackets, expect_group(c, tok::Delimiter::Bracket));
-  Attribute attr{pound, bang, Delim::of(*brackets.group), Path{}, std::monostate{}};
-  KL_CHECK(parse_attr_contents(brackets.inside, attr));
-  return attr;
+  attr.pound = pound;
+  attr.bang = bang;
+  attr.bracket = Delim::of(*brackets.group);
+  return parse_attr_contents(brackets.inside, attr);
 }
 
 }  // namespace
 
 Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c) {
   std::vector<Attribute> attrs;
-  while (auto pound = eat_op(c, "#")) {
-    KL_TRY(Attribute attr, parse_attr_rest(c, *pound, std::nullopt));
-    attrs.push_back(std::move(attr));
-  }
+  KL_CHECK(parse_outer_attrs_into(c, attrs));
   return attrs;
+}
+
+Status parse_outer_attrs_into(Cursor& c, std::vector<Attribute>& out) {
+  while (auto pound = eat_op(c, "#")) {
+    KL_CHECK(parse_attr_rest(c, *pound, std::nullopt, out.emplace_back()));
+  }
+  return ok();
 }
 
 Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c) {
@@ -52,8 +59,7 @@ Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c) {
     auto bang = peek_op(after_pound, "!", &after_bang);
     if (!bang) break;
     c = after_bang;
-    KL_TRY(Attribute attr, parse_attr_rest(c, *pound, *bang));
-    attrs.push_back(std::move(attr));
+    KL_CHECK(parse_attr_rest(c, *pound, *bang, attrs.emplace_back()));
   }
   return attrs;
 }

@@ -1,7 +1,6 @@
 #include "syntax/cursor.hpp"
 
 #include <array>
-#include <utility>
 #include <vector>
 
 #include "tokens/ident.hpp"
@@ -51,62 +50,68 @@ std::size_t count_entries(const tok::TokenStream& stream) {
 
 }  // namespace
 
-TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit) {
+TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit)
+    : size_(count_entries(stream)),
+      heap_(size_ > in_place_entries ? new Entry[size_] : nullptr),
+      entries_(heap_ ? heap_.get() : in_place_.data()) {
   nesting_.limit = limit;
-  entries_.reserve(count_entries(stream));
   // Iterative flattening: deep nesting must not grow the call stack. While a
   // group is open, its Open entry's `partner` holds the enclosing group's
   // Open entry (`top` at the outermost level), which leads back to the
   // enclosing stream; the group's own tree there tells where to resume.
+  // Each entry is written once, in order, into the counted array.
   constexpr std::uint32_t top = UINT32_MAX;
-  const tok::TokenStream* s = &stream;
-  std::size_t next = 0;
+  Entry* const first = entries_;
+  Entry* out = first;
+  const tok::TokenTree* it = stream.begin();
+  const tok::TokenTree* end = stream.end();
   std::uint32_t open = top;
   for (;;) {
-    if (next == s->size()) {
+    if (it == end) {
       if (open == top) break;
-      const std::uint32_t close = static_cast<std::uint32_t>(entries_.size());
-      Entry& o = entries_[open];
+      const auto close = static_cast<std::uint32_t>(out - first);
+      Entry& o = first[open];
       const std::uint32_t enclosing = o.partner;
       const tok::TokenTree* group_tree = o.tree;
       const auto kind = o.kind == Entry::Kind::NoneOpen ? Entry::Kind::NoneClose : Entry::Kind::Close;
       o.partner = close;
-      entries_.push_back(Entry{kind, 0, 0, open, group_tree});
+      *out++ = Entry{kind, 0, 0, open, group_tree};
       open = enclosing;
-      s = open == top ? &stream : &std::get_if<tok::Group>(entries_[open].tree)->inner();
-      next = static_cast<std::size_t>(group_tree - &(*s)[0]) + 1;
+      end = open == top ? stream.end() : std::get_if<tok::Group>(first[open].tree)->inner().end();
+      it = group_tree + 1;
       continue;
     }
-    const tok::TokenTree& tree = (*s)[next++];
+    const tok::TokenTree& tree = *it++;
     switch (tree.index()) {
       case 0: {
         const auto& g = *std::get_if<tok::Group>(&tree);
         const auto kind = g.delimiter == Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open;
-        entries_.push_back(Entry{kind, 0, 0, open, &tree});
-        open = static_cast<std::uint32_t>(entries_.size() - 1);
-        s = &g.inner();
-        next = 0;
+        *out = Entry{kind, 0, 0, open, &tree};
+        open = static_cast<std::uint32_t>(out - first);
+        ++out;
+        it = g.inner().begin();
+        end = g.inner().end();
         break;
       }
       case 1:
-        entries_.push_back(Entry{Entry::Kind::Ident, 0, word_flags(*std::get_if<tok::Ident>(&tree)), 0, &tree});
+        *out++ = Entry{Entry::Kind::Ident, 0, word_flags(*std::get_if<tok::Ident>(&tree)), 0, &tree};
         break;
       case 2: {
         const auto& p = *std::get_if<tok::Punct>(&tree);
         const std::uint8_t joint = p.spacing == tok::Spacing::Joint ? Entry::joint : 0;
-        entries_.push_back(Entry{Entry::Kind::Punct, p.ch, joint, p.span.code(), &tree});
+        *out++ = Entry{Entry::Kind::Punct, p.ch, joint, p.span.code(), &tree};
         break;
       }
       default:
-        entries_.push_back(Entry{Entry::Kind::Literal, 0, 0, 0, &tree});
+        *out++ = Entry{Entry::Kind::Literal, 0, 0, 0, &tree};
         break;
     }
   }
-  entries_.push_back(Entry{Entry::Kind::End, 0, 0, 0, nullptr});
+  *out = Entry{Entry::Kind::End, 0, 0, 0, nullptr};
 }
 
 Cursor TokenBuffer::begin() const {
-  return Cursor(entries_.data(), &nesting_, 0, static_cast<std::uint32_t>(entries_.size() - 1));
+  return Cursor(entries_, &nesting_, 0, static_cast<std::uint32_t>(size_ - 1));
 }
 
 std::uint32_t Cursor::skip_none(std::uint32_t pos) const {

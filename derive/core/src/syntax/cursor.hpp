@@ -11,10 +11,11 @@
 //
 // Every cursor into a buffer shares the buffer's nesting count, which bounds
 // how deep the parse functions recurse (`Nesting`, lookahead.hpp).
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
-#include <vector>
 
 #include "tokens/token.hpp"
 
@@ -72,7 +73,12 @@ class TokenBuffer {
 
  private:
   friend class Cursor;
-  std::vector<Entry> entries_;
+  // Entries of a typical derive input fit in place; more go to the heap.
+  static constexpr std::size_t in_place_entries = 128;
+  std::size_t size_;  // entries, the End entry included
+  std::unique_ptr<Entry[]> heap_;
+  Entry* entries_;  // `in_place_` or `heap_`
+  std::array<Entry, in_place_entries> in_place_;  // written by the constructor only as needed
   mutable NestingCount nesting_;
 };
 

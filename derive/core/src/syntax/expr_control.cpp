@@ -54,7 +54,7 @@ Result<Arm> parse_arm(Cursor& c) {
     arm.if_kw = std::move(if_kw);
     KL_TRY(arm.guard, parse_boxed(c, {false, true}));
   }
-  KL_TRY(arm.fat_arrow, expect_op(c, "=>"));
+  KL_CHECK(expect_op_into(c, "=>", arm.fat_arrow));
   bool block_like = false;
   Result<Expr> body = parse_stmt_expr(c, block_like);
   if (!body) return std::move(body).error();

@@ -51,7 +51,7 @@ Result<TypeParam> parse_type_param_after_attrs(Cursor& c, std::vector<Attribute>
 Result<ConstParam> parse_const_param(Cursor& c, std::vector<Attribute> attrs) {
   ConstParam param{std::move(attrs), *eat_keyword(c, "const"), {}, {}, {}, std::nullopt, {}};
   KL_TRY(param.ident, parse_ident(c));
-  KL_TRY(param.colon, expect_op(c, ":"));
+  KL_CHECK(expect_op_into(c, ":", param.colon));
   KL_TRY(Type ty, parse_type(c));
   param.ty = Box<Type>(std::move(ty));
   if (peek_lone_eq(c)) {
@@ -65,7 +65,7 @@ Result<ConstParam> parse_const_param(Cursor& c, std::vector<Attribute> attrs) {
 // `use<'a, T>`
 Result<PreciseCapture> parse_precise_capture(Cursor& c) {
   PreciseCapture out{*eat_keyword(c, "use"), {}, {}, {}};
-  KL_TRY(out.lt, expect_op(c, "<"));
+  KL_CHECK(expect_op_into(c, "<", out.lt));
   for (;;) {
     if (auto gt = eat_op(c, ">")) {
       out.gt = *gt;
@@ -169,7 +169,7 @@ Result<Punctuated<TypeParamBound>> parse_bounds(Cursor& c) {
 Result<BoundLifetimes> parse_bound_lifetimes(Cursor& c) {
   BoundLifetimes out;
   KL_TRY(out.for_kw, expect_keyword(c, "for"));
-  KL_TRY(out.lt, expect_op(c, "<"));
+  KL_CHECK(expect_op_into(c, "<", out.lt));
   for (;;) {
     if (auto gt = eat_op(c, ">")) {
       out.gt = *gt;
@@ -213,14 +213,13 @@ Result<GenericParam> parse_generic_param(Cursor& c) {
   return expected_error(c, {"lifetime", quoted("const"), "identifier"});
 }
 
-Result<Generics> parse_generics(Cursor& c) {
-  Generics out;
+Status parse_generics_into(Cursor& c, Generics& out) {
   out.lt = eat_op(c, "<");
-  if (!out.lt) return out;
+  if (!out.lt) return ok();
   for (;;) {
     if (auto gt = eat_op(c, ">")) {
       out.gt = gt;
-      return out;
+      return ok();
     }
     if (!peek_lifetime(c) && !peek_keyword(c, "const") && !peek_ident(c) && !peek_op(c, "#"))
       return expected_error(c, {"lifetime", quoted("const"), "identifier", quoted(">")});
@@ -232,16 +231,22 @@ Result<Generics> parse_generics(Cursor& c) {
     }
     if (auto gt = eat_op(c, ">")) {
       out.gt = gt;
-      return out;
+      return ok();
     }
     return expected_error(c, {quoted(","), quoted(">")});
   }
 }
 
+Result<Generics> parse_generics(Cursor& c) {
+  Generics out;
+  KL_CHECK(parse_generics_into(c, out));
+  return out;
+}
+
 Result<WherePredicate> parse_where_predicate(Cursor& c) {
   if (auto lt = peek_lifetime(c, &c)) {
     PredicateLifetime pred{*lt, {}, {}};
-    KL_TRY(pred.colon, expect_op(c, ":"));
+    KL_CHECK(expect_op_into(c, ":", pred.colon));
     parse_lifetime_bounds(c, pred.bounds);
     return WherePredicate{std::move(pred)};
   }
@@ -251,7 +256,7 @@ Result<WherePredicate> parse_where_predicate(Cursor& c) {
   }
   KL_TRY(Type ty, parse_type(c));
   pred.bounded_ty = Box<Type>(std::move(ty));
-  KL_TRY(pred.colon, expect_op(c, ":"));
+  KL_CHECK(expect_op_into(c, ":", pred.colon));
   if (peek_bound_start(c)) {
     KL_TRY(pred.bounds, parse_bounds(c));
   }

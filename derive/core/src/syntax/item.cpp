@@ -11,26 +11,25 @@ using tok::Delimiter;
 
 // `attrs vis name: Type`
 Status parse_named_field(Cursor& c, Field& f) {
-  KL_TRY(f.attrs, parse_outer_attrs(c));
-  KL_TRY(f.vis, parse_visibility(c));
-  KL_TRY(f.name, parse_ident(c));
-  KL_TRY(f.colon, expect_op(c, ":"));
+  KL_CHECK(parse_outer_attrs_into(c, f.attrs));
+  KL_CHECK(parse_visibility_into(c, f.vis));
+  KL_CHECK(parse_ident_into(c, f.name));
+  KL_CHECK(expect_op_into(c, ":", f.colon));
   return parse_type_into(c, f.ty);
 }
 
 // `attrs vis Type`
 Status parse_unnamed_field(Cursor& c, Field& f) {
-  KL_TRY(f.attrs, parse_outer_attrs(c));
-  KL_TRY(f.vis, parse_visibility(c));
+  KL_CHECK(parse_outer_attrs_into(c, f.attrs));
+  KL_CHECK(parse_visibility_into(c, f.vis));
   return parse_type_into(c, f.ty);
 }
 
 // Values separated by commas up to the end of the group, a trailing comma
-// allowed. Anything else after a value fails with "expected `,`". Each value
-// is parsed in its place in the list.
+// allowed, into the empty `list`. Anything else after a value fails with
+// "expected `,`". Each value is parsed in its place in the list.
 template <class T, class ParseFn>
-Result<Punctuated<T>> parse_comma_list(Cursor c, ParseFn parse_one) {
-  Punctuated<T> list;
+Status parse_comma_list(Cursor c, ParseFn parse_one, Punctuated<T>& list) {
   // Each comma ends a value.
   list.pairs.reserve(c.count_punct(','));
   while (!c.eof()) {
@@ -41,31 +40,31 @@ Result<Punctuated<T>> parse_comma_list(Cursor c, ParseFn parse_one) {
       list.pairs.pop_back();
       break;
     }
-    KL_TRY(pair.punct, expect_op(c, ","));
+    KL_CHECK(expect_op_into(c, ",", pair.punct));
   }
-  return list;
+  return ok();
 }
 
-Result<FieldsNamed> parse_fields_named(const Cursor::GroupHit& braces) {
-  KL_TRY(auto fields, parse_comma_list<Field>(braces.inside, parse_named_field));
-  return FieldsNamed{Delim::of(*braces.group), std::move(fields)};
+Status parse_fields_named(const Cursor::GroupHit& braces, FieldsNamed& out) {
+  out.brace = Delim::of(*braces.group);
+  return parse_comma_list(braces.inside, parse_named_field, out.fields);
 }
 
-Result<FieldsUnnamed> parse_fields_unnamed(const Cursor::GroupHit& parens) {
-  KL_TRY(auto fields, parse_comma_list<Field>(parens.inside, parse_unnamed_field));
-  return FieldsUnnamed{Delim::of(*parens.group), std::move(fields)};
+Status parse_fields_unnamed(const Cursor::GroupHit& parens, FieldsUnnamed& out) {
+  out.paren = Delim::of(*parens.group);
+  return parse_comma_list(parens.inside, parse_unnamed_field, out.fields);
 }
 
 // `attrs vis? Name fields? (= discriminant)?`
 Status parse_variant(Cursor& c, Variant& v) {
-  KL_TRY(v.attrs, parse_outer_attrs(c));
-  KL_TRY(v.vis, parse_visibility(c));
+  KL_CHECK(parse_outer_attrs_into(c, v.attrs));
+  KL_CHECK(parse_visibility_into(c, v.vis));
   KL_TRY(v.name, parse_ident(c));
   if (auto braces = c.group(Delimiter::Brace)) {
-    KL_TRY(v.fields.v, parse_fields_named(*braces));
+    KL_CHECK(parse_fields_named(*braces, v.fields.v.emplace<FieldsNamed>()));
     c = braces->next;
   } else if (auto parens = c.group(Delimiter::Parenthesis)) {
-    KL_TRY(v.fields.v, parse_fields_unnamed(*parens));
+    KL_CHECK(parse_fields_unnamed(*parens, v.fields.v.emplace<FieldsUnnamed>()));
     c = parens->next;
   }
   if (auto eq = eat_op(c, "=")) {
@@ -86,7 +85,7 @@ Result<StructBody> parse_struct_body(Cursor& c) {
   }
   if (!body.where_before && la.group(Delimiter::Parenthesis)) {
     auto parens = c.group(Delimiter::Parenthesis);
-    KL_TRY(body.fields.v, parse_fields_unnamed(*parens));
+    KL_CHECK(parse_fields_unnamed(*parens, body.fields.v.emplace<FieldsUnnamed>()));
     c = parens->next;
     la = Lookahead(c);
     if (la.keyword("where")) {
@@ -99,7 +98,7 @@ Result<StructBody> parse_struct_body(Cursor& c) {
   }
   if (la.group(Delimiter::Brace)) {
     auto braces = c.group(Delimiter::Brace);
-    KL_TRY(body.fields.v, parse_fields_named(*braces));
+    KL_CHECK(parse_fields_named(*braces, body.fields.v.emplace<FieldsNamed>()));
     c = braces->next;
     return body;
   }
@@ -121,7 +120,7 @@ Result<EnumBody> parse_enum_body(Cursor& c) {
   KL_TRY(body.where_clause, parse_optional_where(c));
   KL_TRY(auto braces, expect_group(c, Delimiter::Brace));
   body.brace = Delim::of(*braces.group);
-  KL_TRY(body.variants, parse_comma_list<Variant>(braces.inside, parse_variant));
+  KL_CHECK(parse_comma_list(braces.inside, parse_variant, body.variants));
   return body;
 }
 
@@ -129,7 +128,7 @@ Result<UnionBody> parse_union_body(Cursor& c) {
   UnionBody body;
   KL_TRY(body.where_clause, parse_optional_where(c));
   KL_TRY(auto braces, expect_group(c, Delimiter::Brace));
-  KL_TRY(body.fields, parse_fields_named(braces));
+  KL_CHECK(parse_fields_named(braces, body.fields));
   return body;
 }
 
@@ -139,8 +138,8 @@ Result<DeriveItem> parse_derive_input(const tok::TokenStream& input) {
   TokenBuffer buf(input);
   Cursor c = buf.begin();
   DeriveItem item;
-  KL_TRY(item.attrs, parse_outer_attrs(c));
-  KL_TRY(item.vis, parse_visibility(c));
+  KL_CHECK(parse_outer_attrs_into(c, item.attrs));
+  KL_CHECK(parse_visibility_into(c, item.vis));
   Lookahead la(c);
   enum class Kind { Struct, Enum, Union } kind;
   if (la.keyword("struct"))
@@ -153,7 +152,7 @@ Result<DeriveItem> parse_derive_input(const tok::TokenStream& input) {
     return la.error();
   KL_TRY(item.kind_kw, parse_any_ident(c));
   KL_TRY(item.name, parse_ident(c));
-  KL_TRY(item.generics, parse_generics(c));
+  KL_CHECK(parse_generics_into(c, item.generics));
   switch (kind) {
     case Kind::Struct: {
       KL_TRY(item.body, parse_struct_body(c));

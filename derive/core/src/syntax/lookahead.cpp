@@ -52,10 +52,7 @@ tok::Error nesting_error(tok::Span at, std::uint32_t limit) {
   return tok::error_at(at, "nested too deeply: more than " + std::to_string(limit) + " levels");
 }
 
-Status Nesting::status() const {
-  if (too_deep_) return nesting_error(at_, count_->limit);
-  return ok();
-}
+tok::Error Nesting::too_deep_error() const { return nesting_error(at_, count_->limit); }
 
 Status Nesting::deeper(const Cursor& at) {
   if (count_ == nullptr) return ok();

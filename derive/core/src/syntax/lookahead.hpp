@@ -47,12 +47,18 @@ class Nesting {
   Nesting& operator=(const Nesting&) = delete;
 
   // The error at the entry's token when this level is past the limit.
-  Status status() const;
+  Status status() const {
+    if (!too_deep_) [[likely]]
+      return ok();
+    return too_deep_error();
+  }
   // One more level, held until this guard goes, for an operator at `at`
   // that wraps what was parsed so far in a deeper tree.
   Status deeper(const Cursor& at);
 
  private:
+  tok::Error too_deep_error() const;
+
   NestingCount* count_;
   std::uint32_t held_ = 0;
   bool too_deep_ = false;

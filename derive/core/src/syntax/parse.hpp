@@ -29,6 +29,8 @@ Result<ReturnType> parse_return_type(Cursor& c);
 
 // generics.cpp
 Result<Generics> parse_generics(Cursor& c);  // empty when no `<` follows
+// The same into the empty `out`.
+Status parse_generics_into(Cursor& c, Generics& out);
 Result<GenericParam> parse_generic_param(Cursor& c);
 Result<TypeParam> parse_type_param(Cursor& c);
 Result<TypeParamBound> parse_type_param_bound(Cursor& c);
@@ -39,10 +41,14 @@ Result<WherePredicate> parse_where_predicate(Cursor& c);
 
 // attr.cpp
 Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c);
+// The same appended to a node's list.
+Status parse_outer_attrs_into(Cursor& c, std::vector<Attribute>& out);
 Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c);
 
 // visibility.cpp
 Result<Visibility> parse_visibility(Cursor& c);
+// The same into a node's field.
+Status parse_visibility_into(Cursor& c, Visibility& out);
 
 // expr.cpp
 Result<Expr> parse_expr(Cursor& c);

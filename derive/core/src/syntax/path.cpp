@@ -184,7 +184,7 @@ Status parse_angle_bracketed_args_into(Cursor& c, AngleBracketedArgs& out) {
   const Nesting level(c);
   KL_CHECK(level.status());
   out.colon2 = eat_op(c, "::");
-  KL_TRY(out.lt, expect_op(c, "<"));
+  KL_CHECK(expect_op_into(c, "<", out.lt));
   for (;;) {
     // A closing `>` is one character whatever follows it (`>>`, `>=`).
     if (auto gt = eat_op(c, ">")) {
@@ -215,13 +215,13 @@ Result<AngleBracketedArgs> parse_angle_bracketed_args(Cursor& c) {
 
 Result<QSelf> parse_qself(Cursor& c) {
   QSelf q;
-  KL_TRY(q.lt, expect_op(c, "<"));
+  KL_CHECK(expect_op_into(c, "<", q.lt));
   KL_TRY(Type ty, parse_type(c));
   q.ty = Box<Type>(std::move(ty));
   if (auto as_kw = eat_keyword(c, "as")) {
     q.as_kw = std::move(as_kw);
     KL_TRY(q.trait_path, parse_path(c, PathStyle::Type));
-    KL_TRY(q.gt, expect_op(c, ">"));
+    KL_CHECK(expect_op_into(c, ">", q.gt));
     return q;
   }
   if (auto gt = eat_op(c, ">")) {

@@ -65,6 +65,7 @@ bool all_digits(std::string_view s);
 
 // Advance on a match, fail with "expected `op`" otherwise.
 Result<Op> expect_op(Cursor& c, std::string_view op);
+Status expect_op(Cursor& c, std::string_view op, Op& out);
 Result<tok::Ident> expect_keyword(Cursor& c, std::string_view kw);
 // A non-keyword identifier (raw identifiers are accepted): "expected identifier".
 Result<tok::Ident> parse_ident(Cursor& c);
@@ -74,6 +75,21 @@ Result<Lifetime> parse_lifetime(Cursor& c);
 Result<Cursor::GroupHit> expect_group(Cursor& c, tok::Delimiter d);
 // Succeeds at the end of the scope, else "unexpected token" at the leftover.
 Status expect_end(const Cursor& c);
+// The same into a node's field, advancing on a match.
+Status parse_ident_into(Cursor& c, std::optional<tok::Ident>& out);
+inline Status expect_op_into(Cursor& c, std::string_view op, Op& out) {
+  const std::uint32_t p = c.next_pos();
+  const Entry& e = c.entry(p);
+  if (op.size() == 1 && e.kind == Entry::Kind::Punct && e.ch == op[0]) {
+    out = Op{op, {tok::Span::from_code(e.partner)}};
+    c = c.after(p);
+    return ok();
+  }
+  return expect_op(c, op, out);
+}
+inline Status expect_op_into(Cursor& c, std::string_view op, std::optional<Op>& out) {
+  return expect_op_into(c, op, out.emplace());
+}
 
 // Advance on a match.
 inline std::optional<Op> eat_op(Cursor& c, std::string_view op) { return peek_op(c, op, &c); }

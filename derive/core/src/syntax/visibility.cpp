@@ -40,4 +40,20 @@ Result<Visibility> parse_visibility(Cursor& c) {
   return Visibility{*pub_kw};
 }
 
+Status parse_visibility_into(Cursor& c, Visibility& out) {
+  auto hit = c.ident();
+  if (!hit || !hit->ident->is("pub")) {
+    if (out.v.index() != 0) out.v.emplace<std::monostate>();
+    return ok();
+  }
+  // Plain `pub`, the common case, without the restriction's checks.
+  if (!hit->next.group(tok::Delimiter::Parenthesis)) {
+    out.v = VisibilityKind(*hit->ident);
+    c = hit->next;
+    return ok();
+  }
+  KL_TRY(out, parse_visibility(c));
+  return ok();
+}
+
 }  // namespace kl::syn
