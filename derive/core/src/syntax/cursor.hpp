@@ -77,8 +77,9 @@ class TokenBuffer {
   static constexpr std::size_t in_place_entries = 128;
   std::size_t size_;  // entries, the End entry included
   std::unique_ptr<Entry[]> heap_;
-  Entry* entries_;  // `in_place_` or `heap_`
+  // Declared before `entries_`, which may point into it.
   std::array<Entry, in_place_entries> in_place_;  // written by the constructor only as needed
+  Entry* entries_;  // `in_place_` or `heap_`
   mutable NestingCount nesting_;
 };
 
