@@ -1,10 +1,11 @@
 #pragma once
 // Parsing helpers shared by the parsers of expressions, patterns and
-// statements. The recursion of all three passes through `parse_assoc` and
-// `parse_primary` (expr.cpp) and `parse_pat_no_top_alt` (pat.cpp); a depth
-// check at their entry bounds it. Prefix and postfix operators and chains
-// of left-associative operators deepen the tree in loops, through `wrap`
-// and `apply_prefixes` (expr.cpp).
+// statements. The recursion of all three passes through `parse_assoc`
+// (expr.cpp), `parse_primary` (expr_primary.cpp) and `parse_pat_no_top_alt`
+// (pat.cpp); a depth check at their entry bounds it. Prefix and postfix
+// operators and chains of left-associative operators deepen the tree in
+// loops, through `wrap` (expr_parts.hpp) and `apply_prefixes`
+// (expr_unary.cpp).
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,10 @@ Result<Box<Expr>> parse_expr_boxed(Cursor& c, ExprCtx ctx);
 Result<Expr> parse_stmt_expr(Cursor& c, bool& block_like);
 // Comma-separated expressions filling a group, a trailing comma allowed.
 Result<Punctuated<Expr>> parse_expr_list(Cursor in);
+
+// expr_primary.cpp
+// A macro call after its path, at the `!`: the `!` and one delimited group.
+Result<Macro> parse_macro_call(Cursor& c, Path path);
 
 // pat.cpp
 // A pattern without a top-level `|` (closure parameters).

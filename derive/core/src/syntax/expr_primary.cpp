@@ -143,17 +143,8 @@ Result<Expr> parse_path_expr(Cursor& c, ExprCtx ctx) {
   }
   KL_TRY(Path path, parse_path(c, PathStyle::Expr));
   if (!qself && at_op(c, "!")) {
-    Cursor after;
-    const Op bang = *peek_op(c, "!", &after);
-    Lookahead la(after);
-    for (auto d : {Delimiter::Parenthesis, Delimiter::Bracket, Delimiter::Brace}) {
-      if (la.group(d)) {
-        auto group = *after.group(d);
-        c = group.next;
-        return make_expr(ExprMacro{Macro{std::move(path), bang, *group.group}});
-      }
-    }
-    return la.error();
+    KL_TRY(Macro mac, parse_macro_call(c, std::move(path)));
+    return make_expr(ExprMacro{std::move(mac)});
   }
   if (!ctx.no_struct && c.group(Delimiter::Brace))
     return parse_struct_expr(c, std::move(qself), std::move(path));
@@ -254,6 +245,20 @@ Result<Punctuated<Expr>> parse_expr_list(Cursor in) {
   KL_TRY(list.last, expr_parts::parse_boxed(in, {}));
   KL_CHECK(expr_parts::parse_expr_list_rest(in, list));
   return list;
+}
+
+Result<Macro> parse_macro_call(Cursor& c, Path path) {
+  Cursor after;
+  const Op bang = *peek_op(c, "!", &after);
+  Lookahead la(after);
+  for (auto d : {tok::Delimiter::Parenthesis, tok::Delimiter::Bracket, tok::Delimiter::Brace}) {
+    if (la.group(d)) {
+      auto group = *after.group(d);
+      c = group.next;
+      return Macro{std::move(path), bang, *group.group};
+    }
+  }
+  return la.error();
 }
 
 }  // namespace kl::syn

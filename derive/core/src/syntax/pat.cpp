@@ -191,17 +191,8 @@ Status parse_field_pats(Cursor in, PatStruct& s) {
 // of a range, or the path itself.
 Result<Pat> finish_path_pat(Cursor& c, Box<QSelf> qself, Path path) {
   if (!qself && at_op(c, "!")) {
-    Cursor after;
-    const Op bang = *peek_op(c, "!", &after);
-    Lookahead la(after);
-    for (auto d : {Delimiter::Parenthesis, Delimiter::Bracket, Delimiter::Brace}) {
-      if (la.group(d)) {
-        auto group = *after.group(d);
-        c = group.next;
-        return make_pat(PatMacro{Macro{std::move(path), bang, *group.group}});
-      }
-    }
-    return la.error();
+    KL_TRY(Macro mac, parse_macro_call(c, std::move(path)));
+    return make_pat(PatMacro{std::move(mac)});
   }
   if (auto parens = c.group(Delimiter::Parenthesis)) {
     c = parens->next;
