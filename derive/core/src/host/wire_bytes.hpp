@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "host/wire.hpp"
+#include "tokens/ident.hpp"
 
 namespace kl::host::wire_detail {
 
@@ -38,11 +39,7 @@ inline constexpr std::uint8_t status_panic = 1;
 // Input span indices must leave room for `Span::input`'s encoding.
 inline constexpr std::uint32_t max_span_count = 0x7fffffffu;
 
-inline constexpr auto punct_table = [] {
-  std::array<bool, 256> t{};
-  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) t[static_cast<unsigned char>(c)] = true;
-  return t;
-}();
+inline constexpr const auto& punct_table = tok::punct_chars;
 
 inline void put_u32(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);

@@ -24,7 +24,7 @@ void emit_ident(TokenStream& out, std::string_view text) {
 }
 
 void emit_ident_at(TokenStream& out, std::string_view text, Span span) {
-  if (is_plain_ident(text))
+  if (is_ascii_ident(text))
     out.push(Ident{IdentText(text), false, span});
   else
     out.push(ident_from_printed(text, span));
@@ -52,7 +52,7 @@ LifetimeTokens make_lifetime(std::string_view text, Span span) {
   if (raw) rest.remove_prefix(2);
   if (rest.empty()) panic("lifetime name must not be empty");
   // For ASCII text the XID rules are the plain ones.
-  if (!is_plain_ident(rest) && !is_xid_ident(rest)) panic(debug_str(text) + " is not a valid lifetime name");
+  if (!is_ascii_ident(rest) && !is_xid_ident(rest)) panic(debug_str(text) + " is not a valid lifetime name");
   return LifetimeTokens{Punct{'\'', Spacing::Joint, span},
                         raw ? ident_new_raw(rest, span) : ident_new(rest, span)};
 }

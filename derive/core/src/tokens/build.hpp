@@ -1,7 +1,6 @@
 #pragma once
 // Building operations: each appends to a stream under construction. Tokens
 // made here carry the call-site span unless a span is given.
-#include <array>
 #include <string_view>
 
 #include "tokens/ident.hpp"
@@ -9,32 +8,13 @@
 
 namespace kl::tok {
 
-// A plain ASCII identifier: a letter or `_`, then letters, digits or `_`.
-// Every name the generators make is one, so they are checked without the
-// general rules of `ident_new`, which takes every other text.
-constexpr bool is_plain_ident(std::string_view text) {
-  if (text.empty()) return false;
-  const auto start = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (!start(text[0])) return false;
-  for (const char c : text.substr(1))
-    if (!start(c) && !(c >= '0' && c <= '9')) return false;
-  return true;
-}
-
-// The characters a punctuation token can hold, by character code.
-inline constexpr std::array<bool, 256> punct_chars = [] {
-  std::array<bool, 256> t{};
-  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) t[static_cast<unsigned char>(c)] = true;
-  return t;
-}();
-constexpr bool is_punct_char(char c) { return punct_chars[static_cast<unsigned char>(c)]; }
-
-// A plain identifier spelled in the core's own code, checked when the core
-// is compiled, so that emitting it checks nothing.
+// A plain ASCII identifier spelled in the core's own code (every name the
+// generators make is one), checked when the core is compiled, so that
+// emitting it checks nothing.
 class Word {
  public:
   consteval Word(const char* text) : text_(text) {  // NOLINT: converts
-    if (!is_plain_ident(text_)) throw "not a plain identifier";
+    if (!is_ascii_ident(text_)) throw "not a plain identifier";
   }
   // Text already known to be a plain identifier.
   static constexpr Word checked(std::string_view text) { return Word(text, 0); }
@@ -49,7 +29,7 @@ class Word {
 class LifetimeWord {
  public:
   consteval LifetimeWord(const char* text) : text_(text) {  // NOLINT: converts
-    if (!text_.starts_with('\'') || !is_plain_ident(text_.substr(1))) throw "not a plain lifetime";
+    if (!text_.starts_with('\'') || !is_ascii_ident(text_.substr(1))) throw "not a plain lifetime";
   }
   constexpr std::string_view text() const { return text_; }
 

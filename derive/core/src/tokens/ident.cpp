@@ -11,11 +11,6 @@ namespace kl::tok {
 
 namespace {
 
-constexpr bool is_ascii_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-constexpr bool is_ascii_continue(char c) { return is_ascii_start(c) || (c >= '0' && c <= '9'); }
-
 // Keywords that are keywords in every edition, reserved ones, `Self`, `self`
 // and `_` included. Words that became keywords in a later edition (`async`,
 // `await`, `dyn`, `try`, `gen`) are identifiers in older code, which the
@@ -109,10 +104,6 @@ bool is_keyword(std::string_view text) {
   return keyword_table.slots[at] == v && keyword_table.lengths[at] == n;
 }
 
-bool is_ascii_ident(std::string_view text) {
-  if (text.empty() || !is_ascii_start(text[0])) return false;
-  return std::all_of(text.begin() + 1, text.end(), is_ascii_continue);
-}
 
 bool is_xid_ident(std::string_view text) {
   const std::u32string cps = decode_utf8(text);
@@ -141,8 +132,7 @@ Ident ident_from_printed(std::string_view text, Span span) {
 }
 
 Punct punct_new(char ch, Spacing spacing, Span span) {
-  constexpr std::string_view allowed = "!#$%&'*+,-./:;<=>?@^|~";
-  if (allowed.find(ch) == std::string_view::npos)
+  if (!is_punct_char(ch))
     panic("unsupported proc macro punctuation character " +
           debug_char(static_cast<unsigned char>(ch)));
   return Punct{ch, spacing, span};

@@ -1,6 +1,7 @@
 #pragma once
 // Making identifiers, punctuation and lifetimes from text, with the host's
 // validity rules; invalid text panics.
+#include <array>
 #include <string_view>
 
 #include "tokens/token.hpp"
@@ -13,7 +14,21 @@ Ident ident_new_raw(std::string_view text, Span span);
 Ident ident_from_printed(std::string_view text, Span span);
 Punct punct_new(char ch, Spacing spacing, Span span);
 
-bool is_ascii_ident(std::string_view text);
+// A plain ASCII identifier: a letter or `_`, then letters, digits or `_`.
+constexpr bool is_ascii_ident(std::string_view text) {
+  const auto start = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (text.empty() || !start(text[0])) return false;
+  for (const char c : text.substr(1))
+    if (!start(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+// The characters a punctuation token can hold, by character code.
+inline constexpr std::array<bool, 256> punct_chars = [] {
+  std::array<bool, 256> t{};
+  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+constexpr bool is_punct_char(char c) { return punct_chars[static_cast<unsigned char>(c)]; }
 // `_` or an XID_Start character first, then XID_Continue characters.
 bool is_xid_ident(std::string_view text);
 // Strict and reserved keywords of every edition, `Self`, `self`, `_` included.
