@@ -106,7 +106,16 @@ TEST(VariantWalk, BindingNamesAreLocatedAtTheFieldsFirstToken) {
   EXPECT_EQ(offset_of(b[0]), text.find("(u8, u8)"));
   EXPECT_EQ(offset_of(b[1]), text.find("pub u8"));
   EXPECT_EQ(b[1].binding_name.printed(), "__binding_1");
-  EXPECT_EQ(&binding_field(b[1]), list_variants(s)[1].fields[1]);
+  const auto& variants = get<syn::EnumBody>(item.body).variants;
+  std::vector<const syn::Field*> fields_of_b;
+  variants.for_each([&](const syn::Variant& v) {
+    if (v.name.is("B")) get<syn::FieldsUnnamed>(v.fields.v).fields.for_each([&](const syn::Field& f) {
+      fields_of_b.push_back(&f);
+    });
+  });
+  ASSERT_EQ(fields_of_b.size(), 2u);
+  EXPECT_EQ(&binding_field(b[0]), fields_of_b[0]);
+  EXPECT_EQ(&binding_field(b[1]), fields_of_b[1]);
 }
 
 TEST(VariantWalk, ProducersAreCalledOncePerEntryAndField) {

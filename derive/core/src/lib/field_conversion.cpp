@@ -63,7 +63,7 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   };
 
   const Decision d =
-      index < sized_.size() && sized_[index].first == &field ? sized_[index].second : decide(field);
+      index < sized_count_ && slots_[index].sized == &field ? slots_[index].decision : decide(field);
 
   if (d.kind == Decision::Clone) {
     out.push(binding_name(index));
@@ -112,9 +112,15 @@ const tok::Group& FieldConversion::argument(std::size_t index) {
     scratch_argument_ = argument_group(index);
     return scratch_argument_;
   }
-  if (arguments_.empty()) arguments_.reserve(first_reserve);
-  while (arguments_.size() <= index) arguments_.push_back(argument_group(arguments_.size()));
-  return arguments_[index];
+  Slot& slot = slot_at(index);
+  if (slot.argument.inner().empty()) slot.argument = argument_group(index);
+  return slot.argument;
+}
+
+FieldConversion::Slot& FieldConversion::slot_at(std::size_t index) {
+  if (slots_.capacity() == 0) slots_.reserve(first_reserve);
+  if (index >= slots_.size()) slots_.resize(index + 1);
+  return slots_[index];
 }
 
 // A marked field is cloned and its type not scanned; a type that mentions
@@ -126,10 +132,14 @@ FieldConversion::Decision FieldConversion::decide(const syn::Field& field) const
 }
 
 std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
-  if (index == 0) sized_.clear();
-  if (sized_.capacity() == 0) sized_.reserve(first_reserve);
+  if (index == 0) sized_count_ = 0;
   const Decision d = decide(field);
-  if (index == sized_.size()) sized_.emplace_back(&field, d);
+  if (index == sized_count_) {
+    Slot& slot = slot_at(index);
+    slot.sized = &field;
+    slot.decision = d;
+    ++sized_count_;
+  }
   switch (d.kind) {
     case Decision::Clone: return 4;  // __binding_N . clone ()
     case Decision::Copy: return 2;   // * __binding_N

@@ -32,7 +32,6 @@ class FieldConversion {
   std::vector<syn::WherePredicate>& predicates_;
   syn::Lifetime kl_;
   syn::Lifetime kl_inner_;
-  std::vector<tok::Group> arguments_;  // `(__binding_N)` by index
   tok::Group scratch_argument_;
 
   // How a field is converted: cloned, copied, or through the trait, with
@@ -43,9 +42,18 @@ class FieldConversion {
     bool lifetime;
   };
   Decision decide(const syn::Field& field) const;
-  std::vector<std::pair<const syn::Field*, Decision>> sized_;  // by index, the variant sized last
+  // By field index: the field of that index in the entry sized last and its
+  // decision, and the shared `(__binding_N)` once made (empty until then).
+  struct Slot {
+    const syn::Field* sized = nullptr;
+    Decision decision{};
+    tok::Group argument;
+  };
+  std::vector<Slot> slots_;
+  std::size_t sized_count_ = 0;  // slots sized for the entry sized last
 
   const tok::Group& argument(std::size_t index);
+  Slot& slot_at(std::size_t index);
 };
 
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,

@@ -190,9 +190,8 @@ class TopLevelCounter {
 
 }  // namespace
 
-syn::Lifetime custom_lt(std::string_view text) {
-  tok::LifetimeTokens lt = tok::make_lifetime(text, tok::Span::call_site());
-  return syn::Lifetime{lt.apostrophe.span, std::move(lt.ident)};
+syn::Lifetime custom_lt(tok::LifetimeWord word) {
+  return syn::Lifetime{tok::Span::call_site(), tok::Ident{word.text().substr(1), false, tok::Span::call_site()}};
 }
 
 void ReplaceLifetimeAndTy::fold_type_path(syn::TypePath& p) {

@@ -3,16 +3,16 @@
 // given lifetime and, for the source side, every may-borrow type parameter
 // replaced by its replacement name. The type handed in is never changed.
 #include <cstddef>
-#include <string_view>
 #include <utility>
 
 #include "lib/borrow_param_map.hpp"
 #include "syntax/fold.hpp"
+#include "tokens/build.hpp"
 
 namespace kl {
 
-// A lifetime from its text (`'kl`), apostrophe and name at the call site.
-syn::Lifetime custom_lt(std::string_view text);
+// A lifetime of the core's own (`'kl`), apostrophe and name at the call site.
+syn::Lifetime custom_lt(tok::LifetimeWord word);
 
 // Every written lifetime, `'static` and `for<...>` binders included, becomes
 // `new_lifetime` with its spans. Elided lifetimes stay elided.

@@ -37,16 +37,34 @@ tok::Span first_span(const syn::Field& f) {
   return first_span(f.ty);
 }
 
-VariantEntry make_entry(std::optional<tok::Ident> enclosing, const tok::Ident& name,
-                        const syn::Fields& fields) {
-  VariantEntry entry{std::move(enclosing), name, fields.shape(), fields.list(), {}};
-  entry.bindings.reserve(entry.fields.size());
-  for (std::size_t k = 0; k < entry.fields.size(); ++k) {
-    const syn::Field* field = entry.fields[k];
-    const tok::Span at = tok::Span::located_at(tok::Span::call_site(), first_span(*field));
-    entry.bindings.push_back(FieldBinding{field, k, binding_ident(k, at)});
-  }
-  return entry;
+// The fields of one entry, in declaration order.
+template <class F>
+void for_each_field(const syn::Fields& fields, F&& f) {
+  if (const auto* named = get_if<syn::FieldsNamed>(&fields.v))
+    named->fields.for_each(f);
+  else if (const auto* unnamed = get_if<syn::FieldsUnnamed>(&fields.v))
+    unnamed->fields.for_each(f);
+}
+
+std::size_t field_count(const syn::Fields& fields) {
+  if (const auto* named = get_if<syn::FieldsNamed>(&fields.v)) return named->fields.size();
+  if (const auto* unnamed = get_if<syn::FieldsUnnamed>(&fields.v)) return unnamed->fields.size();
+  return 0;
+}
+
+// Appends an entry and its bindings. `s.bindings` has room for them, so the
+// entries made before keep pointing at theirs.
+void add_entry(ItemStructure& s, std::optional<tok::Ident> enclosing, const tok::Ident& name,
+               const syn::Fields& fields) {
+  const std::size_t first = s.bindings.size();
+  std::size_t k = 0;
+  for_each_field(fields, [&](const syn::Field& field) {
+    const tok::Span at = tok::Span::located_at(tok::Span::call_site(), first_span(field));
+    s.bindings.push_back(FieldBinding{&field, k, binding_ident(k, at)});
+    ++k;
+  });
+  s.variants.push_back(VariantEntry{std::move(enclosing), name, fields.shape(),
+                                    std::span<const FieldBinding>(s.bindings.data() + first, k)});
 }
 
 // `Enum::` before a variant's name, nothing for a struct; then the name.
@@ -65,13 +83,17 @@ tok::Delimiter delimiter_of(syn::FieldShape shape) {
 }  // namespace
 
 syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item) {
-  ItemStructure out{&item, {}};
+  ItemStructure out(item);
   if (const auto* s = get_if<syn::StructBody>(&item.body)) {
-    out.variants.push_back(make_entry(std::nullopt, item.name, s->fields));
+    out.variants.reserve(1);
+    out.bindings.reserve(field_count(s->fields));
+    add_entry(out, std::nullopt, item.name, s->fields);
   } else if (const auto* e = get_if<syn::EnumBody>(&item.body)) {
+    std::size_t fields = 0;
+    e->variants.for_each([&](const syn::Variant& v) { fields += field_count(v.fields); });
     out.variants.reserve(e->variants.size());
-    e->variants.for_each(
-        [&](const syn::Variant& v) { out.variants.push_back(make_entry(item.name, v.name, v.fields)); });
+    out.bindings.reserve(fields);
+    e->variants.for_each([&](const syn::Variant& v) { add_entry(out, item.name, v.name, v.fields); });
   } else {
     return tok::error_at(item.kind_kw.span, "unexpected unsupported untagged union");
   }
@@ -94,7 +116,7 @@ tok::Ident binding_ident(std::size_t index, tok::Span span) {
 
 const std::vector<VariantEntry>& list_variants(const ItemStructure& s) { return s.variants; }
 
-const std::vector<FieldBinding>& list_bindings(const VariantEntry& v) { return v.bindings; }
+std::span<const FieldBinding> list_bindings(const VariantEntry& v) { return v.bindings; }
 
 const syn::Field& binding_field(const FieldBinding& b) { return *b.field; }
 
@@ -150,13 +172,12 @@ tok::TokenStream construct_reserved(const VariantEntry& v, FieldEmitter field, s
   if (v.shape == syn::FieldShape::Unit) return out;
   tok::TokenStream inner;
   inner.reserve(trees);
-  for (std::size_t k = 0; k < v.fields.size(); ++k) {
-    const syn::Field& f = *v.fields[k];
+  for (const FieldBinding& b : v.bindings) {
     if (v.shape == syn::FieldShape::Named) {
-      inner.push(*f.name);
+      inner.push(*b.field->name);
       tok::emit_punct(inner, ':');
     }
-    field(inner, f, k);
+    field(inner, *b.field, b.index);
     tok::emit_punct(inner, ',');
   }
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
@@ -165,19 +186,19 @@ tok::TokenStream construct_reserved(const VariantEntry& v, FieldEmitter field, s
 
 // A name and a colon before each value, a comma after it.
 std::size_t punctuation_trees(const VariantEntry& v) {
-  return v.fields.size() * (v.shape == syn::FieldShape::Named ? 3 : 1);
+  return v.bindings.size() * (v.shape == syn::FieldShape::Named ? 3 : 1);
 }
 
 }  // namespace
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
   // A guess of a few trees per value.
-  return construct_reserved(v, field, punctuation_trees(v) + 4 * v.fields.size());
+  return construct_reserved(v, field, punctuation_trees(v) + 4 * v.bindings.size());
 }
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field, FieldSize size) {
   std::size_t trees = punctuation_trees(v);
-  for (std::size_t k = 0; k < v.fields.size(); ++k) trees += size(*v.fields[k], k);
+  for (const FieldBinding& b : v.bindings) trees += size(*b.field, b.index);
   return construct_reserved(v, field, trees);
 }
 

@@ -6,6 +6,7 @@
 // constructor expressions that rebuild an entry from one value per field.
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -27,14 +28,23 @@ struct VariantEntry {
   std::optional<tok::Ident> enclosing_name;  // the enum's name; absent for a struct
   tok::Ident entry_name;                     // the variant's name, or the struct's
   syn::FieldShape shape;
-  std::vector<const syn::Field*> fields;  // into the item, declaration order
-  std::vector<FieldBinding> bindings;     // binding k stands for field k
+  // Binding k stands for field k, in declaration order; held by the
+  // structure, whose bindings are one list for all its entries.
+  std::span<const FieldBinding> bindings;
 };
 
-// Refers into the item it was built from and must not outlive it.
+// Refers into the item it was built from and must not outlive it. Its
+// entries point into its own binding list, so it moves but does not copy.
 struct ItemStructure {
   const syn::DeriveItem* item;
   std::vector<VariantEntry> variants;
+  std::vector<FieldBinding> bindings;
+
+  explicit ItemStructure(const syn::DeriveItem& i) : item(&i) {}
+  ItemStructure(ItemStructure&&) = default;
+  ItemStructure& operator=(ItemStructure&&) = default;
+  ItemStructure(const ItemStructure&) = delete;
+  ItemStructure& operator=(const ItemStructure&) = delete;
 };
 
 // Refuses a union.
@@ -45,7 +55,7 @@ syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item);
 tok::Ident binding_ident(std::size_t index, tok::Span span);
 
 const std::vector<VariantEntry>& list_variants(const ItemStructure& s);
-const std::vector<FieldBinding>& list_bindings(const VariantEntry& v);
+std::span<const FieldBinding> list_bindings(const VariantEntry& v);
 const syn::Field& binding_field(const FieldBinding& b);
 
 // `Enum::Variant { a: ref __binding_0, }`, `Name(ref __binding_0,)`, `Name`.
