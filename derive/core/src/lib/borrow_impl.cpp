@@ -1,6 +1,6 @@
 #include "lib/borrow_impl.hpp"
 
-#include <string_view>
+#include <optional>
 #include <utility>
 
 #include "lib/field_conversion.hpp"
@@ -36,14 +36,14 @@ syn::GenericParam replacement_param(const tok::Ident& replacement) {
   return syn::GenericParam{syn::parse_back_type_param(s)};
 }
 
-// `Name<'x, A, B` (without the closing `>`); no lifetime piece when
-// `lifetime` is empty.
-void emit_item_type(tok::TokenStream& out, const tok::Ident& name, std::string_view lifetime,
+// `Name<'x, A, B` (without the closing `>`); no lifetime piece without a
+// lifetime.
+void emit_item_type(tok::TokenStream& out, const tok::Ident& name, std::optional<tok::LifetimeWord> lifetime,
                     const std::vector<tok::Ident>& names) {
   out.push(name);
   tok::emit_punct(out, '<');
-  if (!lifetime.empty()) {
-    tok::emit_lifetime(out, lifetime);
+  if (lifetime) {
+    tok::emit_lifetime_word(out, *lifetime);
     tok::emit_punct(out, ',');
   }
   tok::emit_separated(out, names, [](tok::TokenStream& o, const tok::Ident& n) { o.push(n); });
@@ -65,8 +65,12 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
         [&](const syn::Field& field, std::size_t index) { return conversion.size(field, index); });
   });
 
-  const std::string_view target_lifetime = lifetime_count == 1 ? "'kl" : "";
-  const std::string_view source_lifetime = lifetime_count == 1 ? "'kl_inner" : "";
+  std::optional<tok::LifetimeWord> target_lifetime;
+  std::optional<tok::LifetimeWord> source_lifetime;
+  if (lifetime_count == 1) {
+    target_lifetime = tok::LifetimeWord("'kl");
+    source_lifetime = tok::LifetimeWord("'kl_inner");
+  }
 
   // The source type names each may-borrow parameter by its replacement, which
   // must convert back to the parameter.

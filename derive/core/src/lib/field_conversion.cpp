@@ -37,10 +37,6 @@ void emit_call(tok::TokenStream& out) {
 // field to.
 tok::Ident binding_name(std::size_t index) { return walk::binding_ident(index, tok::Span::call_site()); }
 
-// The first room made for the per-field lists, which most items do not
-// outgrow.
-constexpr std::size_t first_reserve = 8;
-
 tok::Group argument_group(std::size_t index) {
   tok::TokenStream arg;
   arg.reserve(1);
@@ -63,7 +59,7 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   };
 
   const Decision d =
-      index < sized_count_ && slots_[index].sized == &field ? slots_[index].decision : decide(field);
+      index < sized_count_ && slot_at(index).sized == &field ? slot_at(index).decision : decide(field);
 
   if (d.kind == Decision::Clone) {
     out.push(binding_name(index));
@@ -118,9 +114,10 @@ const tok::Group& FieldConversion::argument(std::size_t index) {
 }
 
 FieldConversion::Slot& FieldConversion::slot_at(std::size_t index) {
-  if (slots_.capacity() == 0) slots_.reserve(first_reserve);
-  if (index >= slots_.size()) slots_.resize(index + 1);
-  return slots_[index];
+  if (index < near_slots) return near_slots_[index];
+  const std::size_t far = index - near_slots;
+  if (far >= far_slots_.size()) far_slots_.resize(far + 1);
+  return far_slots_[far];
 }
 
 // A marked field is cloned and its type not scanned; a type that mentions

@@ -3,6 +3,7 @@
 // source field bound by reference as `__binding_<index>`: a clone, a copy out
 // of the reference, or a call of `KelpLend::kelp_lend`. A field whose type
 // mentions a type parameter adds the where-predicate that call needs.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -49,7 +50,11 @@ class FieldConversion {
     Decision decision{};
     tok::Group argument;
   };
-  std::vector<Slot> slots_;
+  // The first fields' slots in place (most entries have no more fields),
+  // the others' from `near_slots` on.
+  static constexpr std::size_t near_slots = 8;
+  std::array<Slot, near_slots> near_slots_;
+  std::vector<Slot> far_slots_;
   std::size_t sized_count_ = 0;  // slots sized for the entry sized last
 
   const tok::Group& argument(std::size_t index);

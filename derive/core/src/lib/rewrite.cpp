@@ -7,6 +7,7 @@
 #include "syntax/traits.hpp"
 #include "tokens/build.hpp"
 #include "tokens/panic.hpp"
+#include "visitor/type_visitor.hpp"
 
 namespace kl {
 
@@ -94,20 +95,29 @@ class Restater {
         out_->push(*r);
       else
         U::each(x, *this);
-    } else if constexpr (may_hand_on<U>) {
-      if (!hands_on(x)) {
+    } else if constexpr (std::is_same_v<U, syn::Type>) {
+      // A plain type prints its name or its replacement, without the walk.
+      if (const tok::Ident* id = plain_type_ident(x)) {
+        const tok::Ident* r = held ? replacement(get<syn::TypePath>(x.v)) : nullptr;
+        out_->push(r ? *r : *id);
+      } else if (!hands_on(x)) {
         U::each(x, *this);
-      } else if (map_) {
-        ReplaceLifetimeAndTy r(*map_, lt_);
-        syn::emit_node(*out_, folded(r, x));
       } else {
-        ReplaceLifetime r(lt_);
-        syn::emit_node(*out_, folded(r, x));
+        print_handed_on(x);
       }
+    } else if constexpr (may_hand_on<U>) {
+      if (!hands_on(x))
+        U::each(x, *this);
+      else
+        print_handed_on(x);
     } else if constexpr (handed_on<U>) {
       panic("a rare type form reached the restating printer");
     } else if constexpr (std::is_same_v<U, syn::Op>) {
-      syn::emit_op(*out_, x);
+      // Most operators in types are one character: `&`, `<`, `,`, `>`.
+      if (x.text.size() == 1)
+        out_->push(tok::Punct{x.text[0], tok::Spacing::Alone, x.spans[0]});
+      else
+        syn::emit_op(*out_, x);
     } else if constexpr (std::is_same_v<U, tok::Ident> || std::is_same_v<U, tok::Literal> ||
                          std::is_same_v<U, tok::Group> || std::is_same_v<U, tok::Punct>) {
       out_->push(x);
@@ -140,6 +150,18 @@ class Restater {
     return map_ && !map_->empty() ? replacement_name(p, *map_) : nullptr;
   }
 
+  // A node holding one of the rarer forms: rewritten by the walk, printed.
+  template <class N>
+  void print_handed_on(const N& x) {
+    if (map_) {
+      ReplaceLifetimeAndTy r(*map_, lt_);
+      syn::emit_node(*out_, folded(r, x));
+    } else {
+      ReplaceLifetime r(lt_);
+      syn::emit_node(*out_, folded(r, x));
+    }
+  }
+
   tok::TokenStream* out_;
   const syn::Lifetime& lt_;
   const BorrowParamMap* map_;
@@ -156,6 +178,13 @@ class TopLevelCounter {
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, syn::Lifetime>) {
       count += 2;
+    } else if constexpr (std::is_same_v<U, syn::Type>) {
+      if (plain_type_ident(x))
+        ++count;
+      else if (hands_on(x))
+        count += syn::print(x).size();
+      else
+        U::each(x, *this);
     } else if constexpr (may_hand_on<U>) {
       if (hands_on(x))
         count += syn::print(x).size();

@@ -52,10 +52,10 @@ std::size_t field_count(const syn::Fields& fields) {
   return 0;
 }
 
-// Appends an entry and its bindings. `s.bindings` has room for them, so the
-// entries made before keep pointing at theirs.
-void add_entry(ItemStructure& s, std::optional<tok::Ident> enclosing, const tok::Ident& name,
-               const syn::Fields& fields) {
+// An entry with its bindings, appended to `s.bindings`, which has room for
+// them, so that the entries made before keep pointing at theirs.
+VariantEntry make_entry(ItemStructure& s, std::optional<tok::Ident> enclosing, const tok::Ident& name,
+                        const syn::Fields& fields) {
   const std::size_t first = s.bindings.size();
   std::size_t k = 0;
   for_each_field(fields, [&](const syn::Field& field) {
@@ -63,8 +63,8 @@ void add_entry(ItemStructure& s, std::optional<tok::Ident> enclosing, const tok:
     s.bindings.push_back(FieldBinding{&field, k, binding_ident(k, at)});
     ++k;
   });
-  s.variants.push_back(VariantEntry{std::move(enclosing), name, fields.shape(),
-                                    std::span<const FieldBinding>(s.bindings.data() + first, k)});
+  return VariantEntry{std::move(enclosing), name, fields.shape(),
+                      std::span<const FieldBinding>(s.bindings.data() + first, k)};
 }
 
 // `Enum::` before a variant's name, nothing for a struct; then the name.
@@ -85,15 +85,15 @@ tok::Delimiter delimiter_of(syn::FieldShape shape) {
 syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item) {
   ItemStructure out(item);
   if (const auto* s = get_if<syn::StructBody>(&item.body)) {
-    out.variants.reserve(1);
     out.bindings.reserve(field_count(s->fields));
-    add_entry(out, std::nullopt, item.name, s->fields);
+    out.struct_entry = make_entry(out, std::nullopt, item.name, s->fields);
   } else if (const auto* e = get_if<syn::EnumBody>(&item.body)) {
     std::size_t fields = 0;
     e->variants.for_each([&](const syn::Variant& v) { fields += field_count(v.fields); });
-    out.variants.reserve(e->variants.size());
+    out.enum_entries.reserve(e->variants.size());
     out.bindings.reserve(fields);
-    e->variants.for_each([&](const syn::Variant& v) { add_entry(out, item.name, v.name, v.fields); });
+    e->variants.for_each(
+        [&](const syn::Variant& v) { out.enum_entries.push_back(make_entry(out, item.name, v.name, v.fields)); });
   } else {
     return tok::error_at(item.kind_kw.span, "unexpected unsupported untagged union");
   }
@@ -114,7 +114,10 @@ tok::Ident binding_ident(std::size_t index, tok::Span span) {
   return tok::Ident{std::string_view(p, static_cast<std::size_t>(end - p)), false, span};
 }
 
-const std::vector<VariantEntry>& list_variants(const ItemStructure& s) { return s.variants; }
+std::span<const VariantEntry> list_variants(const ItemStructure& s) {
+  if (s.struct_entry) return {&*s.struct_entry, 1};
+  return s.enum_entries;
+}
 
 std::span<const FieldBinding> list_bindings(const VariantEntry& v) { return v.bindings; }
 

@@ -37,7 +37,9 @@ struct VariantEntry {
 // entries point into its own binding list, so it moves but does not copy.
 struct ItemStructure {
   const syn::DeriveItem* item;
-  std::vector<VariantEntry> variants;
+  // A struct's one entry is held in place, an enum's in the list.
+  std::optional<VariantEntry> struct_entry;
+  std::vector<VariantEntry> enum_entries;
   std::vector<FieldBinding> bindings;
 
   explicit ItemStructure(const syn::DeriveItem& i) : item(&i) {}
@@ -54,7 +56,7 @@ syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item);
 // which anything that knows the index can form.
 tok::Ident binding_ident(std::size_t index, tok::Span span);
 
-const std::vector<VariantEntry>& list_variants(const ItemStructure& s);
+std::span<const VariantEntry> list_variants(const ItemStructure& s);
 std::span<const FieldBinding> list_bindings(const VariantEntry& v);
 const syn::Field& binding_field(const FieldBinding& b);
 
