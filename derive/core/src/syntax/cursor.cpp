@@ -92,49 +92,50 @@ std::size_t flatten_into(const tok::TokenStream& stream, Entry* first, std::size
   std::uint32_t commas = 0;  // so far at the level being flattened
   EnclosingCommas enclosing;
   for (;;) {
-    if (it == end && open == top) break;
-    if (out == last) return 0;
-    if (it == end) {
-      Entry& o = first[open];
-      const std::uint32_t enclosing_open = o.partner;
-      const tok::TokenTree* group_tree = o.tree;
-      const auto kind = o.kind == Entry::Kind::NoneOpen ? Entry::Kind::NoneClose : Entry::Kind::Close;
-      o.partner = static_cast<std::uint32_t>(out - first);
-      *out++ = Entry{kind, 0, 0, commas, group_tree};
-      commas = enclosing.pop();
-      open = enclosing_open;
-      end = open == top ? stream.end() : std::get_if<tok::Group>(first[open].tree)->inner().end();
-      it = group_tree + 1;
+    if (it != end) [[likely]] {
+      if (out == last) return 0;
+      const tok::TokenTree& tree = *it++;
+      switch (tree.index()) {
+        case 0: {
+          const auto& g = *std::get_if<tok::Group>(&tree);
+          const auto kind = g.delimiter == Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open;
+          *out = Entry{kind, 0, 0, open, &tree};
+          open = static_cast<std::uint32_t>(out - first);
+          ++out;
+          enclosing.push(commas);
+          commas = 0;
+          it = g.inner().begin();
+          end = g.inner().end();
+          break;
+        }
+        case 1:
+          *out++ = Entry{Entry::Kind::Ident, 0, word_flags(*std::get_if<tok::Ident>(&tree)), 0, &tree};
+          break;
+        case 2: {
+          const auto& p = *std::get_if<tok::Punct>(&tree);
+          const std::uint8_t joint = p.spacing == tok::Spacing::Joint ? Entry::joint : 0;
+          commas += p.ch == ',';
+          *out++ = Entry{Entry::Kind::Punct, p.ch, joint, p.span.code(), &tree};
+          break;
+        }
+        default:
+          *out++ = Entry{Entry::Kind::Literal, 0, 0, 0, &tree};
+          break;
+      }
       continue;
     }
-    const tok::TokenTree& tree = *it++;
-    switch (tree.index()) {
-      case 0: {
-        const auto& g = *std::get_if<tok::Group>(&tree);
-        const auto kind = g.delimiter == Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open;
-        *out = Entry{kind, 0, 0, open, &tree};
-        open = static_cast<std::uint32_t>(out - first);
-        ++out;
-        enclosing.push(commas);
-        commas = 0;
-        it = g.inner().begin();
-        end = g.inner().end();
-        break;
-      }
-      case 1:
-        *out++ = Entry{Entry::Kind::Ident, 0, word_flags(*std::get_if<tok::Ident>(&tree)), 0, &tree};
-        break;
-      case 2: {
-        const auto& p = *std::get_if<tok::Punct>(&tree);
-        const std::uint8_t joint = p.spacing == tok::Spacing::Joint ? Entry::joint : 0;
-        commas += p.ch == ',';
-        *out++ = Entry{Entry::Kind::Punct, p.ch, joint, p.span.code(), &tree};
-        break;
-      }
-      default:
-        *out++ = Entry{Entry::Kind::Literal, 0, 0, 0, &tree};
-        break;
-    }
+    if (open == top) break;
+    if (out == last) return 0;
+    Entry& o = first[open];
+    const std::uint32_t enclosing_open = o.partner;
+    const tok::TokenTree* group_tree = o.tree;
+    const auto kind = o.kind == Entry::Kind::NoneOpen ? Entry::Kind::NoneClose : Entry::Kind::Close;
+    o.partner = static_cast<std::uint32_t>(out - first);
+    *out++ = Entry{kind, 0, 0, commas, group_tree};
+    commas = enclosing.pop();
+    open = enclosing_open;
+    end = open == top ? stream.end() : std::get_if<tok::Group>(first[open].tree)->inner().end();
+    it = group_tree + 1;
   }
   *out = Entry{Entry::Kind::End, 0, 0, commas, nullptr};
   return static_cast<std::size_t>(out - first) + 1;
