@@ -7,6 +7,7 @@
 
 #include "support/rust_text.hpp"
 #include "syntax/parse.hpp"
+#include "syntax/print.hpp"
 #include "tokens/build.hpp"
 #include "walk/walk.hpp"
 
@@ -138,6 +139,33 @@ TEST(VariantWalk, UnionIsRefused) {
     auto s = build_item_structure(item);
     ASSERT_FALSE(s.ok()) << text;
     EXPECT_EQ(s.error().text(), "unexpected unsupported untagged union");
+    auto checked = check_walkable(item);
+    ASSERT_FALSE(checked.ok()) << text;
+    EXPECT_EQ(checked.error().text(), s.error().text());
+  }
+  for (const char* text : {"struct S;", "enum E { A(u8), B }"}) EXPECT_TRUE(check_walkable(parse(text)).ok());
+}
+
+// `any_field` sees the fields the structure would bind, in every entry.
+TEST(VariantWalk, AnyFieldSeesEveryEntrysFields) {
+  const auto named_x = [](const syn::Field& f) { return f.name && f.name->is("x"); };
+  const auto of_type_x = [](const syn::Field& f) { return syn::print(f.ty).to_string() == "X"; };
+  const struct {
+    const char* text;
+    bool named, typed;
+  } cases[] = {
+      {"struct S { a: u8, x: u8 }", true, false},
+      {"struct S(u8, X);", false, true},
+      {"struct S;", false, false},
+      {"enum E { A(u8), B, C { y: u8, x: X } }", true, true},
+      {"enum E { A(X), B { x: u8 } }", true, true},
+      {"enum E {}", false, false},
+      {"union U { x: X }", false, false},
+  };
+  for (const auto& c : cases) {
+    const syn::DeriveItem item = parse(c.text);
+    EXPECT_EQ(any_field(item, named_x), c.named) << c.text;
+    EXPECT_EQ(any_field(item, of_type_x), c.typed) << c.text;
   }
 }
 

@@ -10,11 +10,8 @@ namespace kl {
 
 namespace {
 
-bool any_field_cloned(const walk::ItemStructure& structure) {
-  for (const walk::VariantEntry& v : walk::list_variants(structure))
-    for (const walk::FieldBinding& b : walk::list_bindings(v))
-      if (has_attr(walk::binding_field(b).attrs, "clone")) return true;
-  return false;
+bool any_field_cloned(const syn::DeriveItem& item) {
+  return walk::any_field(item, [](const syn::Field& f) { return has_attr(f.attrs, "clone"); });
 }
 
 // `N: Bound + 'static`
@@ -35,9 +32,10 @@ void emit_names(tok::TokenStream& out, const std::vector<tok::Ident>& names) {
 
 }  // namespace
 
-tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::GenericParam>& impl_params,
-                           const std::vector<tok::Ident>& names, const walk::ItemStructure& structure) {
-  const bool clone = any_field_cloned(structure);
+tok::TokenStream copy_impl(const syn::DeriveItem& item, const std::vector<syn::GenericParam>& impl_params,
+                           const std::vector<tok::Ident>& names) {
+  const tok::Ident& name = item.name;
+  const bool clone = any_field_cloned(item);
 
   tok::TokenStream body;
   body.reserve(4);

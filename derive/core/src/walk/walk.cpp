@@ -76,6 +76,10 @@ void emit_path(tok::TokenStream& out, const VariantEntry& v) {
   out.push(v.entry_name);
 }
 
+tok::Error union_refused(const syn::DeriveItem& item) {
+  return tok::error_at(item.kind_kw.span, "unexpected unsupported untagged union");
+}
+
 tok::Delimiter delimiter_of(syn::FieldShape shape) {
   return shape == syn::FieldShape::Named ? tok::Delimiter::Brace : tok::Delimiter::Parenthesis;
 }
@@ -95,9 +99,24 @@ syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item) {
     e->variants.for_each(
         [&](const syn::Variant& v) { out.enum_entries.push_back(make_entry(out, item.name, v.name, v.fields)); });
   } else {
-    return tok::error_at(item.kind_kw.span, "unexpected unsupported untagged union");
+    return union_refused(item);
   }
   return out;
+}
+
+syn::Status check_walkable(const syn::DeriveItem& item) {
+  if (holds_alternative<syn::UnionBody>(item.body)) return union_refused(item);
+  return syn::ok();
+}
+
+bool any_field(const syn::DeriveItem& item, FunctionRef<bool(const syn::Field&)> pred) {
+  bool found = false;
+  const auto test = [&](const syn::Field& f) { found = found || pred(f); };
+  if (const auto* s = get_if<syn::StructBody>(&item.body))
+    for_each_field(s->fields, test);
+  else if (const auto* e = get_if<syn::EnumBody>(&item.body))
+    e->variants.for_each([&](const syn::Variant& v) { for_each_field(v.fields, test); });
+  return found;
 }
 
 tok::Ident binding_ident(std::size_t index, tok::Span span) {

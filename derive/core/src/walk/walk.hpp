@@ -51,6 +51,8 @@ struct ItemStructure {
 
 // Refuses a union.
 syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item);
+// The same refusal, without building anything.
+syn::Status check_walkable(const syn::DeriveItem& item);
 
 // `__binding_<index>`, the index in decimal: the name of a field's binding,
 // which anything that knows the index can form.
@@ -86,6 +88,10 @@ class FunctionRef<R(Args...)> {
   void* object_;
   R (*call_)(void*, Args...);
 };
+
+// Whether some field of some entry satisfies `pred`, fields in order, without
+// building the structure; none for a union.
+bool any_field(const syn::DeriveItem& item, FunctionRef<bool(const syn::Field&)> pred);
 
 // The body of one entry's arm. Called once per entry, in order.
 using BodyProducer = FunctionRef<tok::TokenStream(const VariantEntry&)>;
