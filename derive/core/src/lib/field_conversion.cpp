@@ -58,8 +58,8 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
     emit_replace_lifetime_and_type(s, field.ty, kl_inner_, params_);
   };
 
-  const Decision d =
-      index < sized_count_ && slot_at(index).sized == &field ? slot_at(index).decision : decide(field);
+  const Slot* sized = index < sized_count_ ? &slot_at(index) : nullptr;
+  const Decision d = sized && sized->sized == &field ? sized->decision : decide(field);
 
   if (d.kind == Decision::Clone) {
     out.push(binding_name(index));

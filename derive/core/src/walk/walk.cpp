@@ -1,6 +1,7 @@
 #include "walk/walk.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <string>
 
@@ -122,15 +123,16 @@ bool any_field(const syn::DeriveItem& item, FunctionRef<bool(const syn::Field&)>
 tok::Ident binding_ident(std::size_t index, tok::Span span) {
   constexpr std::string_view prefix = "__binding_";
   char text[prefix.size() + 20];
-  char* const end = std::end(text);
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + index % 10);
-    index /= 10;
-  } while (index != 0);
-  p -= prefix.size();
-  std::copy(prefix.begin(), prefix.end(), p);
-  return tok::Ident{std::string_view(p, static_cast<std::size_t>(end - p)), false, span};
+  std::copy(prefix.begin(), prefix.end(), text);
+  char* const digits = text + prefix.size();
+  char* end;
+  if (index < 10) {
+    *digits = static_cast<char>('0' + index);
+    end = digits + 1;
+  } else {
+    end = std::to_chars(digits, std::end(text), index).ptr;
+  }
+  return tok::Ident{std::string_view(text, static_cast<std::size_t>(end - text)), false, span};
 }
 
 std::span<const VariantEntry> list_variants(const ItemStructure& s) {
