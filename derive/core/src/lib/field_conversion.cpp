@@ -4,7 +4,6 @@
 
 #include "lib/attrs.hpp"
 #include "lib/rewrite.hpp"
-#include "syntax/parse_back.hpp"
 #include "tokens/build.hpp"
 #include "tokens/ident.hpp"
 #include "visitor/type_visitor.hpp"
@@ -46,7 +45,7 @@ tok::Group argument_group(std::size_t index) {
 
 }  // namespace
 
-FieldConversion::FieldConversion(const BorrowParamMap& params, std::vector<syn::WherePredicate>& predicates)
+FieldConversion::FieldConversion(const BorrowParamMap& params, tok::TokenStream& predicates)
     : params_(params), predicates_(predicates), kl_(custom_lt("'kl")), kl_inner_(custom_lt("'kl_inner")) {}
 
 // The target form is the type restated at `'kl`, the source form at
@@ -70,18 +69,17 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   }
 
   if (d.type_param) {
-    // TARGET: kelplend::KelpLend<'kl, SOURCE or TARGET>
-    tok::TokenStream pred;
-    pred.reserve(2 * restated_size(field.ty) + 2 + trait_start_trees);
-    emit_target(pred);
-    tok::emit_punct(pred, ':');
-    emit_trait_start(pred);
+    // `TARGET: kelplend::KelpLend<'kl, SOURCE or TARGET>,`, the tokens the
+    // printed predicate node would have.
+    emit_target(predicates_);
+    tok::emit_punct(predicates_, ':');
+    emit_trait_start(predicates_);
     if (d.lifetime)
-      emit_source(pred);
+      emit_source(predicates_);
     else
-      emit_target(pred);
-    tok::emit_punct(pred, '>');
-    predicates_.push_back(syn::parse_back_where_predicate(pred));
+      emit_target(predicates_);
+    tok::emit_punct(predicates_, '>');
+    tok::emit_punct(predicates_, ',');
   }
 
   if (d.kind == Decision::Copy) {
@@ -148,7 +146,7 @@ std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
 }
 
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,
-                               std::vector<syn::WherePredicate>& predicates) {
+                               tok::TokenStream& predicates) {
   tok::TokenStream out;
   FieldConversion(params, predicates).emit(out, field, index);
   return out;

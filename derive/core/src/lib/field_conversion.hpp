@@ -15,11 +15,11 @@
 
 namespace kl {
 
-// The conversions of one derive: the map, the predicate list they append
-// to, and the two lifetimes, made once.
+// The conversions of one derive: the map, the where-predicates they append
+// to (each predicate's tokens and a comma), and the two lifetimes, made once.
 class FieldConversion {
  public:
-  FieldConversion(const BorrowParamMap& params, std::vector<syn::WherePredicate>& predicates);
+  FieldConversion(const BorrowParamMap& params, tok::TokenStream& predicates);
 
   // Appends the value of `field` to `out`.
   void emit(tok::TokenStream& out, const syn::Field& field, std::size_t index);
@@ -30,7 +30,7 @@ class FieldConversion {
 
  private:
   const BorrowParamMap& params_;
-  std::vector<syn::WherePredicate>& predicates_;
+  tok::TokenStream& predicates_;
   syn::Lifetime kl_;
   syn::Lifetime kl_inner_;
   tok::Group scratch_argument_;
@@ -62,6 +62,6 @@ class FieldConversion {
 };
 
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,
-                               std::vector<syn::WherePredicate>& predicates);
+                               tok::TokenStream& predicates);
 
 }  // namespace kl
