@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "lib/rewrite.hpp"
 #include "support/rust_text.hpp"
@@ -10,6 +11,7 @@
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
 #include "syntax/print.hpp"
+#include "visitor/type_visitor.hpp"
 
 namespace kl {
 namespace {
@@ -156,6 +158,34 @@ TEST(Rewrite, RestatedPrintingMatchesTheRewrittenType) {
     // or print as one tree.
     EXPECT_EQ(restated_size(ty), target.size()) << text;
     EXPECT_EQ(restated_size(ty), source.size()) << text;
+  }
+}
+
+// The one-walk scan of a field type finds what the type scanner finds and
+// counts what the restating prints, for every form: plain, nested, in
+// groups, handed to the walks whole, with expressions inside.
+TEST(Rewrite, FieldTypeScanAgreesWithTheScannerAndTheCount) {
+  const char* const types[] = {
+      "u8", "T", "M", "::T", "T<u8>", "T::Assoc", "Self", "&'static str", "&'a str", "&'_ T",
+      "Cow<'a, [T]>", "[&'a u8]", "Option<&'a [u8]>", "([M],)", "(u8, [T; 4])", "Vec<Vec<&'static M>>",
+      "<T as Trait>::Assoc", "<u8 as Trait<'a>>::Assoc", "<M>::Assoc", "Box<dyn Trait + 'a>",
+      "&'a (dyn for<'b> Tr<'b, Output = M> + 'a)", "impl Iterator<Item = &'a u8>", "for<'b> fn(&'b u8)",
+      "fn(&u8) -> u8", "Box<dyn Fn(T) -> &'static u8>", "m!(T, 'a)", "[u8; Size::<T>::N]",
+      "[u8; Size::<'a>::N]", "[(u8, [u8; { size_of::<M>() }])]", "[u8; N]",
+      "Foo<{ N }, 'a, M, Item = M, C: Bound<'a>>", "dyn Trait<Assoc: Bound<T>>", "*const M",
+  };
+  const BorrowParamMap map = params();
+  const BorrowParamMap none;
+  for (const char* text : types) {
+    const syn::Type ty = type_of(text);
+    for (const BorrowParamMap* m : {&map, &none}) {
+      const TypeFacts facts = scan_field_type(ty, *m);
+      EXPECT_EQ(std::make_pair(facts.type_param, facts.lifetime), check_type_for_parameters(ty, *m)) << text;
+      EXPECT_EQ(facts.restated_trees, restated_size(ty)) << text;
+    }
+    tok::TokenStream target;
+    emit_replace_lifetime(target, ty, custom_lt("'kl"));
+    EXPECT_EQ(restated_size(ty), target.size()) << text;
   }
 }
 

@@ -128,7 +128,14 @@ FieldConversion::Decision FieldConversion::decide(const syn::Field& field) const
 
 std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
   if (index == 0) sized_count_ = 0;
-  const Decision d = decide(field);
+  // As `decide`, with the restated size from the same walk.
+  Decision d{Decision::Clone, false, false};
+  std::size_t restated = 0;
+  if (!has_attr(field.attrs, "clone")) {
+    const TypeFacts facts = scan_field_type(field.ty, params_);
+    d = {facts.type_param || facts.lifetime ? Decision::Call : Decision::Copy, facts.type_param, facts.lifetime};
+    restated = facts.restated_trees;
+  }
   if (index == sized_count_) {
     Slot& slot = slot_at(index);
     slot.sized = &field;
@@ -142,7 +149,7 @@ std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
   }
   // `<`, `as kelplend::KelpLend<'kl,`, `>>::kelp_lend` and the argument
   // around the two restated forms.
-  return 1 + (1 + trait_start_trees) + call_trees + 1 + 2 * restated_size(field.ty);
+  return 1 + (1 + trait_start_trees) + call_trees + 1 + 2 * restated;
 }
 
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,

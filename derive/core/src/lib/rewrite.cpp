@@ -170,35 +170,46 @@ class Restater {
 // Counts the trees a type prints at its top level: a group counts as one,
 // its contents not at all. The rewriting keeps the count (a lifetime prints
 // as two trees, a replaced parameter as one, as before), so it holds for both
-// restated forms.
-class TopLevelCounter {
+// restated forms. With a map, the same walk also finds what
+// `check_type_for_parameters` finds, at every depth: the read-only walk
+// reaches the same nodes, every field of a node in turn, and the rarer forms
+// are handed to it whole.
+class TypeScan {
  public:
+  explicit TypeScan(const BorrowParamMap* map) : map_(map) {}
+
   template <class T>
   void operator()(T&& x) {
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, syn::Lifetime>) {
-      count += 2;
+      if (!x.ident.is("static")) facts.lifetime = true;
+      count(2);
+    } else if constexpr (std::is_same_v<U, syn::TypePath>) {
+      if (const tok::Ident* id = map_ && !map_->empty() ? x.path.single_ident() : nullptr) mention(*id);
+      U::each(x, *this);
     } else if constexpr (std::is_same_v<U, syn::Type>) {
-      if (plain_type_ident(x))
-        ++count;
-      else if (hands_on(x))
-        count += syn::print(x).size();
-      else
+      if (const tok::Ident* id = plain_type_ident(x)) {
+        if (map_ && !map_->empty()) mention(*id);
+        count(1);
+      } else if (hands_on(x)) {
+        hand_on(x);
+      } else {
         U::each(x, *this);
+      }
     } else if constexpr (may_hand_on<U>) {
       if (hands_on(x))
-        count += syn::print(x).size();
+        hand_on(x);
       else
         U::each(x, *this);
     } else if constexpr (handed_on<U>) {
-      panic("a rare type form reached the tree count");
+      panic("a rare type form reached the type scan");
     } else if constexpr (std::is_same_v<U, syn::Op>) {
-      count += x.text.size();
+      count(x.text.size());
     } else if constexpr (std::is_same_v<U, tok::Ident> || std::is_same_v<U, tok::Literal> ||
                          std::is_same_v<U, tok::Group> || std::is_same_v<U, tok::Punct>) {
-      ++count;
+      count(1);
     } else if constexpr (std::is_same_v<U, tok::TokenStream>) {
-      count += x.size();
+      count(x.size());
     } else if constexpr (std::is_same_v<U, std::monostate>) {
     } else if constexpr (syn::detail::is_optional<U>::value || syn::detail::is_box<U>::value) {
       if (x) (*this)(*x);
@@ -210,11 +221,41 @@ class TopLevelCounter {
   }
 
   template <class F>
-  void group(const syn::Delim&, F&&) {
-    ++count;
+  void group(const syn::Delim&, F&& inner) {
+    count(1);
+    if (!map_) return;
+    ++inside_groups_;
+    inner();
+    --inside_groups_;
   }
 
-  std::size_t count = 0;
+  TypeFacts facts{};
+
+ private:
+  void count(std::size_t n) {
+    if (inside_groups_ == 0) facts.restated_trees += n;
+  }
+  void mention(const tok::Ident& id) {
+    auto it = map_->find(id);
+    if (it == map_->end()) return;
+    facts.type_param = true;
+    if (it->second) facts.lifetime = true;
+  }
+  template <class N>
+  void hand_on(const N& x) {
+    if (inside_groups_ == 0) facts.restated_trees += syn::print(x).size();
+    if (!map_) return;
+    TypeVisitor v(*map_);
+    visit_whole(v, x);
+    facts.type_param = facts.type_param || v.saw_type_param;
+    facts.lifetime = facts.lifetime || v.saw_lifetime;
+  }
+  static void visit_whole(TypeVisitor& v, const syn::Type& x) { v.visit_type(x); }
+  static void visit_whole(TypeVisitor& v, const syn::GenericArgument& x) { v.visit_generic_argument(x); }
+  static void visit_whole(TypeVisitor& v, const syn::PathSegment& x) { v.visit_path_segment(x); }
+
+  const BorrowParamMap* map_;
+  std::size_t inside_groups_ = 0;
 };
 
 }  // namespace
@@ -256,9 +297,15 @@ void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, 
 }
 
 std::size_t restated_size(const syn::Type& ty) {
-  TopLevelCounter c;
-  c(ty);
-  return c.count;
+  TypeScan scan(nullptr);
+  scan(ty);
+  return scan.facts.restated_trees;
+}
+
+TypeFacts scan_field_type(const syn::Type& ty, const BorrowParamMap& map) {
+  TypeScan scan(&map);
+  scan(ty);
+  return scan.facts;
 }
 
 }  // namespace kl

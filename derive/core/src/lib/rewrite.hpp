@@ -53,4 +53,13 @@ void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, 
 // expression (array lengths, const arguments): a size for reserving.
 std::size_t restated_size(const syn::Type& ty);
 
+// `check_type_for_parameters` and `restated_size` of a field type, from one
+// walk.
+struct TypeFacts {
+  bool type_param;  // mentions a type parameter
+  bool lifetime;    // mentions a lifetime other than `'static`, or a may-borrow parameter
+  std::size_t restated_trees;
+};
+TypeFacts scan_field_type(const syn::Type& ty, const BorrowParamMap& map);
+
 }  // namespace kl
