@@ -53,19 +53,21 @@ std::size_t field_count(const syn::Fields& fields) {
   return 0;
 }
 
-// An entry with its bindings, appended to `s.bindings`, which has room for
-// them, so that the entries made before keep pointing at theirs.
-VariantEntry make_entry(ItemStructure& s, std::optional<tok::Ident> enclosing, const tok::Ident& name,
-                        const syn::Fields& fields) {
-  const std::size_t first = s.bindings.size();
+VariantEntry make_entry(std::optional<tok::Ident> enclosing, const tok::Ident& name, const syn::Fields& fields) {
+  return VariantEntry{std::move(enclosing), name, fields.shape(), &fields, field_count(fields)};
+}
+
+// The binding of field `k`: call-site name resolution, located at the
+// field's first token.
+tok::Ident located_binding(const syn::Field& field, std::size_t k) {
+  return binding_ident(k, tok::Span::located_at(tok::Span::call_site(), first_span(field)));
+}
+
+// Calls `f(field, k)` for each field of the entry.
+template <class F>
+void for_each_indexed(const VariantEntry& v, F&& f) {
   std::size_t k = 0;
-  for_each_field(fields, [&](const syn::Field& field) {
-    const tok::Span at = tok::Span::located_at(tok::Span::call_site(), first_span(field));
-    s.bindings.push_back(FieldBinding{&field, k, binding_ident(k, at)});
-    ++k;
-  });
-  return VariantEntry{std::move(enclosing), name, fields.shape(),
-                      std::span<const FieldBinding>(s.bindings.data() + first, k)};
+  for_each_field(*v.fields, [&](const syn::Field& field) { f(field, k++); });
 }
 
 // `Enum::` before a variant's name, nothing for a struct; then the name.
@@ -88,17 +90,13 @@ tok::Delimiter delimiter_of(syn::FieldShape shape) {
 }  // namespace
 
 syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item) {
-  ItemStructure out(item);
+  ItemStructure out{&item, std::nullopt, {}};
   if (const auto* s = get_if<syn::StructBody>(&item.body)) {
-    out.bindings.reserve(field_count(s->fields));
-    out.struct_entry = make_entry(out, std::nullopt, item.name, s->fields);
+    out.struct_entry = make_entry(std::nullopt, item.name, s->fields);
   } else if (const auto* e = get_if<syn::EnumBody>(&item.body)) {
-    std::size_t fields = 0;
-    e->variants.for_each([&](const syn::Variant& v) { fields += field_count(v.fields); });
     out.enum_entries.reserve(e->variants.size());
-    out.bindings.reserve(fields);
     e->variants.for_each(
-        [&](const syn::Variant& v) { out.enum_entries.push_back(make_entry(out, item.name, v.name, v.fields)); });
+        [&](const syn::Variant& v) { out.enum_entries.push_back(make_entry(item.name, v.name, v.fields)); });
   } else {
     return union_refused(item);
   }
@@ -140,7 +138,12 @@ std::span<const VariantEntry> list_variants(const ItemStructure& s) {
   return s.enum_entries;
 }
 
-std::span<const FieldBinding> list_bindings(const VariantEntry& v) { return v.bindings; }
+std::vector<FieldBinding> list_bindings(const VariantEntry& v) {
+  std::vector<FieldBinding> out;
+  out.reserve(v.field_count);
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { out.push_back({&f, k, located_binding(f, k)}); });
+  return out;
+}
 
 const syn::Field& binding_field(const FieldBinding& b) { return *b.field; }
 
@@ -151,16 +154,16 @@ void emit_pattern(tok::TokenStream& out, const VariantEntry& v) {
   emit_path(out, v);
   if (v.shape == syn::FieldShape::Unit) return;
   tok::TokenStream inner;
-  inner.reserve(v.bindings.size() * (v.shape == syn::FieldShape::Named ? 5 : 3));
-  for (const FieldBinding& b : v.bindings) {
+  inner.reserve(v.field_count * (v.shape == syn::FieldShape::Named ? 5 : 3));
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
     if (v.shape == syn::FieldShape::Named) {
-      inner.push(*b.field->name);
+      inner.push(*f.name);
       tok::emit_punct(inner, ':');
     }
     tok::emit_word(inner, "ref");
-    inner.push(b.binding_name);
+    inner.push(located_binding(f, k));
     tok::emit_punct(inner, ',');
-  }
+  });
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
 }
 
@@ -196,33 +199,33 @@ tok::TokenStream construct_reserved(const VariantEntry& v, FieldEmitter field, s
   if (v.shape == syn::FieldShape::Unit) return out;
   tok::TokenStream inner;
   inner.reserve(trees);
-  for (const FieldBinding& b : v.bindings) {
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
     if (v.shape == syn::FieldShape::Named) {
-      inner.push(*b.field->name);
+      inner.push(*f.name);
       tok::emit_punct(inner, ':');
     }
-    field(inner, *b.field, b.index);
+    field(inner, f, k);
     tok::emit_punct(inner, ',');
-  }
+  });
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
   return out;
 }
 
 // A name and a colon before each value, a comma after it.
 std::size_t punctuation_trees(const VariantEntry& v) {
-  return v.bindings.size() * (v.shape == syn::FieldShape::Named ? 3 : 1);
+  return v.field_count * (v.shape == syn::FieldShape::Named ? 3 : 1);
 }
 
 }  // namespace
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
   // A guess of a few trees per value.
-  return construct_reserved(v, field, punctuation_trees(v) + 4 * v.bindings.size());
+  return construct_reserved(v, field, punctuation_trees(v) + 4 * v.field_count);
 }
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field, FieldSize size) {
   std::size_t trees = punctuation_trees(v);
-  for (const FieldBinding& b : v.bindings) trees += size(*b.field, b.index);
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { trees += size(f, k); });
   return construct_reserved(v, field, trees);
 }
 

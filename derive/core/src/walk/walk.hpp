@@ -28,25 +28,16 @@ struct VariantEntry {
   std::optional<tok::Ident> enclosing_name;  // the enum's name; absent for a struct
   tok::Ident entry_name;                     // the variant's name, or the struct's
   syn::FieldShape shape;
-  // Binding k stands for field k, in declaration order; held by the
-  // structure, whose bindings are one list for all its entries.
-  std::span<const FieldBinding> bindings;
+  const syn::Fields* fields;  // into the item
+  std::size_t field_count;
 };
 
-// Refers into the item it was built from and must not outlive it. Its
-// entries point into its own binding list, so it moves but does not copy.
+// Refers into the item it was built from and must not outlive it.
 struct ItemStructure {
   const syn::DeriveItem* item;
   // A struct's one entry is held in place, an enum's in the list.
   std::optional<VariantEntry> struct_entry;
   std::vector<VariantEntry> enum_entries;
-  std::vector<FieldBinding> bindings;
-
-  explicit ItemStructure(const syn::DeriveItem& i) : item(&i) {}
-  ItemStructure(ItemStructure&&) = default;
-  ItemStructure& operator=(ItemStructure&&) = default;
-  ItemStructure(const ItemStructure&) = delete;
-  ItemStructure& operator=(const ItemStructure&) = delete;
 };
 
 // Refuses a union.
@@ -59,7 +50,9 @@ syn::Status check_walkable(const syn::DeriveItem& item);
 tok::Ident binding_ident(std::size_t index, tok::Span span);
 
 std::span<const VariantEntry> list_variants(const ItemStructure& s);
-std::span<const FieldBinding> list_bindings(const VariantEntry& v);
+// Binding k stands for field k, in declaration order. Made on each call;
+// the walk's own emitters form the bindings field by field instead.
+std::vector<FieldBinding> list_bindings(const VariantEntry& v);
 const syn::Field& binding_field(const FieldBinding& b);
 
 // `Enum::Variant { a: ref __binding_0, }`, `Name(ref __binding_0,)`, `Name`.
