@@ -124,7 +124,7 @@ TEST(VariantWalk, ProducersAreCalledOncePerEntryAndField) {
   const ItemStructure s = build_item_structure(item).take();
   std::vector<std::string> calls;
   (void)emit_match_arms(s, [&](const VariantEntry& v) {
-    calls.push_back(v.entry_name.printed());
+    calls.push_back(v.entry_name->printed());
     return construct_variant(v, [&](const syn::Field&, std::size_t k) {
       calls.push_back(std::to_string(k));
       return tok::TokenStream{};

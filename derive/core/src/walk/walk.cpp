@@ -53,8 +53,23 @@ std::size_t field_count(const syn::Fields& fields) {
   return 0;
 }
 
-VariantEntry make_entry(std::optional<tok::Ident> enclosing, const tok::Ident& name, const syn::Fields& fields) {
-  return VariantEntry{std::move(enclosing), name, fields.shape(), &fields, field_count(fields)};
+VariantEntry make_entry(const tok::Ident* enclosing, const tok::Ident& name, const syn::Fields& fields) {
+  return VariantEntry{enclosing, &name, fields.shape(), &fields, field_count(fields)};
+}
+
+// Calls `f(entry)` for each entry of a struct or an enum.
+template <class F>
+void for_each_entry(const ItemStructure& s, F&& f) {
+  const syn::DeriveItem& item = *s.item;
+  if (const auto* st = get_if<syn::StructBody>(&item.body))
+    f(make_entry(nullptr, item.name, st->fields));
+  else if (const auto* e = get_if<syn::EnumBody>(&item.body))
+    e->variants.for_each([&](const syn::Variant& v) { f(make_entry(&item.name, v.name, v.fields)); });
+}
+
+std::size_t entry_count(const ItemStructure& s) {
+  if (const auto* e = get_if<syn::EnumBody>(&s.item->body)) return e->variants.size();
+  return 1;
 }
 
 // The binding of field `k`: call-site name resolution, located at the
@@ -76,7 +91,7 @@ void emit_path(tok::TokenStream& out, const VariantEntry& v) {
     out.push(*v.enclosing_name);
     tok::emit_punct_pair(out, "::");
   }
-  out.push(v.entry_name);
+  out.push(*v.entry_name);
 }
 
 tok::Error union_refused(const syn::DeriveItem& item) {
@@ -90,17 +105,8 @@ tok::Delimiter delimiter_of(syn::FieldShape shape) {
 }  // namespace
 
 syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item) {
-  ItemStructure out{&item, std::nullopt, {}};
-  if (const auto* s = get_if<syn::StructBody>(&item.body)) {
-    out.struct_entry = make_entry(std::nullopt, item.name, s->fields);
-  } else if (const auto* e = get_if<syn::EnumBody>(&item.body)) {
-    out.enum_entries.reserve(e->variants.size());
-    e->variants.for_each(
-        [&](const syn::Variant& v) { out.enum_entries.push_back(make_entry(item.name, v.name, v.fields)); });
-  } else {
-    return union_refused(item);
-  }
-  return out;
+  if (holds_alternative<syn::UnionBody>(item.body)) return union_refused(item);
+  return ItemStructure{&item};
 }
 
 syn::Status check_walkable(const syn::DeriveItem& item) {
@@ -133,9 +139,11 @@ tok::Ident binding_ident(std::size_t index, tok::Span span) {
   return tok::Ident{std::string_view(text, static_cast<std::size_t>(end - text)), false, span};
 }
 
-std::span<const VariantEntry> list_variants(const ItemStructure& s) {
-  if (s.struct_entry) return {&*s.struct_entry, 1};
-  return s.enum_entries;
+std::vector<VariantEntry> list_variants(const ItemStructure& s) {
+  std::vector<VariantEntry> out;
+  out.reserve(entry_count(s));
+  for_each_entry(s, [&](const VariantEntry& v) { out.push_back(v); });
+  return out;
 }
 
 std::vector<FieldBinding> list_bindings(const VariantEntry& v) {
@@ -178,14 +186,14 @@ tok::TokenStream variant_pattern(const VariantEntry& v) {
 tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body) {
   tok::TokenStream out;
   // Path (up to four trees), pattern group, `=>` and the body group.
-  out.reserve(list_variants(s).size() * 8);
-  for (const VariantEntry& v : list_variants(s)) {
+  out.reserve(entry_count(s) * 8);
+  for_each_entry(s, [&](const VariantEntry& v) {
     // The pattern is made before the body producer runs.
     emit_pattern(out, v);
     tok::TokenStream arm_body = body(v);
     tok::emit_punct_pair(out, "=>");
     tok::emit_group(out, tok::Delimiter::Brace, std::move(arm_body));
-  }
+  });
   return out;
 }
 

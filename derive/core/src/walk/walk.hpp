@@ -5,8 +5,6 @@
 // match arms, whose patterns bind every field by reference, and the
 // constructor expressions that rebuild an entry from one value per field.
 #include <cstddef>
-#include <optional>
-#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -24,20 +22,19 @@ struct FieldBinding {
   tok::Ident binding_name;
 };
 
+// One entry, referring into the item.
 struct VariantEntry {
-  std::optional<tok::Ident> enclosing_name;  // the enum's name; absent for a struct
-  tok::Ident entry_name;                     // the variant's name, or the struct's
+  const tok::Ident* enclosing_name;  // the enum's name; null for a struct
+  const tok::Ident* entry_name;      // the variant's name, or the struct's
   syn::FieldShape shape;
-  const syn::Fields* fields;  // into the item
+  const syn::Fields* fields;
   std::size_t field_count;
 };
 
+// A struct or an enum, whose entries the walk forms one by one as it goes.
 // Refers into the item it was built from and must not outlive it.
 struct ItemStructure {
   const syn::DeriveItem* item;
-  // A struct's one entry is held in place, an enum's in the list.
-  std::optional<VariantEntry> struct_entry;
-  std::vector<VariantEntry> enum_entries;
 };
 
 // Refuses a union.
@@ -49,7 +46,8 @@ syn::Status check_walkable(const syn::DeriveItem& item);
 // which anything that knows the index can form.
 tok::Ident binding_ident(std::size_t index, tok::Span span);
 
-std::span<const VariantEntry> list_variants(const ItemStructure& s);
+// The entries, in order, made on each call.
+std::vector<VariantEntry> list_variants(const ItemStructure& s);
 // Binding k stands for field k, in declaration order. Made on each call;
 // the walk's own emitters form the bindings field by field instead.
 std::vector<FieldBinding> list_bindings(const VariantEntry& v);
