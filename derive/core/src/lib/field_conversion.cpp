@@ -52,11 +52,6 @@ FieldConversion::FieldConversion(const BorrowParamMap& params, tok::TokenStream&
 // `'kl_inner` with the may-borrow parameters replaced; both are printed
 // straight from the declared type.
 void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::size_t index) {
-  const auto emit_target = [&](tok::TokenStream& s) { emit_replace_lifetime(s, field.ty, kl_); };
-  const auto emit_source = [&](tok::TokenStream& s) {
-    emit_replace_lifetime_and_type(s, field.ty, kl_inner_, params_);
-  };
-
   const Slot* sized = index < sized_count_ ? &slot_at(index) : nullptr;
   const Decision d = sized && sized->sized == &field ? sized->decision : decide(field);
 
@@ -67,6 +62,18 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
     tok::emit_group(out, tok::Delimiter::Parenthesis, {});
     return;
   }
+  if (d.kind == Decision::Copy) {
+    tok::emit_punct(out, '*');
+    out.push(binding_name(index));
+    return;
+  }
+
+  // The restated forms make the groups they print alike once.
+  SharedGroups shared(params_);
+  const auto emit_target = [&](tok::TokenStream& s) { emit_replace_lifetime(s, field.ty, kl_, &shared); };
+  const auto emit_source = [&](tok::TokenStream& s) {
+    emit_replace_lifetime_and_type(s, field.ty, kl_inner_, params_, &shared);
+  };
 
   if (d.type_param) {
     // `TARGET: kelplend::KelpLend<'kl, SOURCE or TARGET>,`, the tokens the
@@ -80,12 +87,6 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
       emit_target(predicates_);
     tok::emit_punct(predicates_, '>');
     tok::emit_punct(predicates_, ',');
-  }
-
-  if (d.kind == Decision::Copy) {
-    tok::emit_punct(out, '*');
-    out.push(binding_name(index));
-    return;
   }
 
   // <TARGET as kelplend::KelpLend<'kl, SOURCE>>::kelp_lend(__binding_N)

@@ -79,8 +79,8 @@ const tok::Ident* replacement_name(const syn::TypePath& p, const BorrowParamMap&
 // as its replacement.
 class Restater {
  public:
-  Restater(tok::TokenStream& out, const syn::Lifetime& lt, const BorrowParamMap* map)
-      : out_(&out), lt_(lt), map_(map) {}
+  Restater(tok::TokenStream& out, const syn::Lifetime& lt, const BorrowParamMap* map, SharedGroups* shared)
+      : out_(&out), lt_(lt), map_(map), shared_(shared) {}
 
   template <class T>
   void operator()(T&& x) {
@@ -89,16 +89,17 @@ class Restater {
     // leave them alone.
     constexpr bool held = std::is_lvalue_reference_v<T>;
     if constexpr (std::is_same_v<U, syn::Lifetime>) {
+      if (held) ++changes_;
       syn::emit_lifetime(*out_, held ? lt_ : x);
     } else if constexpr (std::is_same_v<U, syn::TypePath>) {
-      if (const tok::Ident* r = held ? replacement(x) : nullptr)
+      if (const tok::Ident* r = held ? replaced(x) : nullptr)
         out_->push(*r);
       else
         U::each(x, *this);
     } else if constexpr (std::is_same_v<U, syn::Type>) {
       // A plain type prints its name or its replacement, without the walk.
       if (const tok::Ident* id = plain_type_ident(x)) {
-        const tok::Ident* r = held ? replacement(get<syn::TypePath>(x.v)) : nullptr;
+        const tok::Ident* r = held ? replaced(get<syn::TypePath>(x.v)) : nullptr;
         out_->push(r ? *r : *id);
       } else if (!hands_on(x)) {
         U::each(x, *this);
@@ -136,23 +137,41 @@ class Restater {
 
   template <class F>
   void group(const syn::Delim& d, F&& inner) {
+    if (const tok::Group* made = shared_ ? shared_->find(d) : nullptr) {
+      out_->push(*made);
+      return;
+    }
+    const std::size_t changes_before = changes_;
     tok::TokenStream* outer = out_;
     tok::TokenStream contents;
     out_ = &contents;
+    ++inside_groups_;
     inner();
+    --inside_groups_;
     out_ = outer;
     // The group takes the contents' block as it is.
-    out_->push(tok::Group{d.delimiter, std::move(contents), d.span, d.open, d.close});
+    tok::Group g{d.delimiter, std::move(contents), d.span, d.open, d.close};
+    if (shared_ && changes_ == changes_before) shared_->add(d, g);
+    out_->push(std::move(g));
   }
 
  private:
   const tok::Ident* replacement(const syn::TypePath& p) const {
     return map_ && !map_->empty() ? replacement_name(p, *map_) : nullptr;
   }
+  // The replacement, counting a path inside a group that is replaced in
+  // some restatement of the type as a change.
+  const tok::Ident* replaced(const syn::TypePath& p) {
+    const tok::Ident* r = replacement(p);
+    if (r || (inside_groups_ > 0 && shared_ && !shared_->map().empty() && replacement_name(p, shared_->map())))
+      ++changes_;
+    return r;
+  }
 
   // A node holding one of the rarer forms: rewritten by the walk, printed.
   template <class N>
   void print_handed_on(const N& x) {
+    ++changes_;
     if (map_) {
       ReplaceLifetimeAndTy r(*map_, lt_);
       syn::emit_node(*out_, folded(r, x));
@@ -165,6 +184,9 @@ class Restater {
   tok::TokenStream* out_;
   const syn::Lifetime& lt_;
   const BorrowParamMap* map_;
+  SharedGroups* shared_;
+  std::size_t changes_ = 0;  // lifetimes, replacements and rarer forms printed so far
+  std::size_t inside_groups_ = 0;
 };
 
 // Counts the trees a type prints at its top level: a group counts as one,
@@ -285,14 +307,28 @@ syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const
   return folded(r, ty);
 }
 
-void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt) {
-  Restater r(out, lt, nullptr);
+const tok::Group* SharedGroups::find(const syn::Delim& d) const {
+  for (std::size_t i = 0; i < size_; ++i)
+    if (delims_[i] == &d) return &*groups_[i];
+  return nullptr;
+}
+
+void SharedGroups::add(const syn::Delim& d, const tok::Group& g) {
+  if (size_ == capacity) return;
+  delims_[size_] = &d;
+  groups_[size_].emplace(g);
+  ++size_;
+}
+
+void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
+                           SharedGroups* shared) {
+  Restater r(out, lt, nullptr, shared);
   r(ty);
 }
 
 void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
-                                    const BorrowParamMap& map) {
-  Restater r(out, lt, &map);
+                                    const BorrowParamMap& map, SharedGroups* shared) {
+  Restater r(out, lt, &map, shared);
   r(ty);
 }
 

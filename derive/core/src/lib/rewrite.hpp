@@ -2,7 +2,9 @@
 // Restating a field type at another lifetime: every lifetime replaced by one
 // given lifetime and, for the source side, every may-borrow type parameter
 // replaced by its replacement name. The type handed in is never changed.
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "lib/borrow_param_map.hpp"
@@ -42,12 +44,38 @@ class ReplaceLifetimeAndTy : public syn::Fold {
 syn::Type replace_lifetime(const syn::Type& ty, syn::Lifetime lt);
 syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const BorrowParamMap& map);
 
+// The groups the restated forms of one field type can share. A group whose
+// contents hold no lifetime, no may-borrow parameter of `map` and none of
+// the rarer forms prints alike at any lifetime, with the replacements or
+// without, so the restatements of one type make it once. A few are kept;
+// further groups are made each time.
+class SharedGroups {
+ public:
+  explicit SharedGroups(const BorrowParamMap& map) : map_(map) {}
+  SharedGroups(const SharedGroups&) = delete;
+  SharedGroups& operator=(const SharedGroups&) = delete;
+
+  const BorrowParamMap& map() const { return map_; }
+  // The group made for the node's delimiter `d`, or null.
+  const tok::Group* find(const syn::Delim& d) const;
+  void add(const syn::Delim& d, const tok::Group& g);
+
+ private:
+  static constexpr std::size_t capacity = 4;
+  const BorrowParamMap& map_;
+  std::array<const syn::Delim*, capacity> delims_{};
+  std::array<std::optional<tok::Group>, capacity> groups_;  // made as they come
+  std::size_t size_ = 0;
+};
+
 // The printed tokens of `replace_lifetime(ty, lt)` and of
 // `replace_lifetime_and_type(ty, lt, map)`, appended to `out` without making
-// the rewritten copy.
-void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt);
+// the rewritten copy. Restatements of one type may share `shared`, whose map
+// is the one the type is restated with.
+void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
+                           SharedGroups* shared = nullptr);
 void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
-                                    const BorrowParamMap& map);
+                                    const BorrowParamMap& map, SharedGroups* shared = nullptr);
 
 // How many trees those two append, exactly unless the type holds an
 // expression (array lengths, const arguments): a size for reserving.
