@@ -1,5 +1,6 @@
 #include "syntax/cursor.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -74,26 +75,55 @@ class EnclosingCommas {
   std::vector<std::uint32_t> far_;
 };
 
-// Writes the entries of `stream` into `first`, the End entry included, and
-// gives their number; 0 when they need more than `capacity`.
+// Flattening, which can stop when the entries run out of room and go on in
+// a larger array holding a copy of the entries written so far.
 //
-// Iterative flattening: deep nesting must not grow the call stack. While a
-// group is open, its Open entry's `partner` holds the enclosing group's Open
-// entry (`top` at the outermost level), which leads back to the enclosing
-// stream; the group's own tree there tells where to resume. Each entry is
-// written once, in order.
-std::size_t flatten_into(const tok::TokenStream& stream, Entry* first, std::size_t capacity) {
-  constexpr std::uint32_t top = UINT32_MAX;
-  Entry* out = first;
+// Iterative: deep nesting must not grow the call stack. While a group is
+// open, its Open entry's `partner` holds the index of the enclosing group's
+// Open entry (`top` at the outermost level), which leads back to the
+// enclosing stream; the group's own tree there tells where to resume. Each
+// entry is written once, in order.
+class Flattening {
+ public:
+  explicit Flattening(const tok::TokenStream& stream)
+      : stream_(stream), it_(stream.begin()), end_(stream.end()) {}
+
+  // Writes the entries after the first `written()` of `first`, the End
+  // entry included, while they fit in `capacity`; false when they do not.
+  bool run(Entry* first, std::size_t capacity);
+  std::size_t written() const { return written_; }
+
+ private:
+  static constexpr std::uint32_t top = UINT32_MAX;
+  const tok::TokenStream& stream_;
+  const tok::TokenTree* it_;
+  const tok::TokenTree* end_;
+  std::uint32_t open_ = top;
+  std::uint32_t commas_ = 0;  // so far at the level being flattened
+  EnclosingCommas enclosing_;
+  std::size_t written_ = 0;
+};
+
+bool Flattening::run(Entry* first, std::size_t capacity) {
+  Entry* out = first + written_;
   Entry* const last = first + capacity - 1;  // room for the End entry
-  const tok::TokenTree* it = stream.begin();
-  const tok::TokenTree* end = stream.end();
-  std::uint32_t open = top;
-  std::uint32_t commas = 0;  // so far at the level being flattened
-  EnclosingCommas enclosing;
+  const tok::TokenTree* it = it_;
+  const tok::TokenTree* end = end_;
+  std::uint32_t open = open_;
+  std::uint32_t commas = commas_;
+  EnclosingCommas enclosing = std::move(enclosing_);
+  const auto stop = [&] {
+    it_ = it;
+    end_ = end;
+    open_ = open;
+    commas_ = commas;
+    enclosing_ = std::move(enclosing);
+    written_ = static_cast<std::size_t>(out - first);
+    return false;
+  };
   for (;;) {
     if (it != end) [[likely]] {
-      if (out == last) return 0;
+      if (out == last) return stop();
       const tok::TokenTree& tree = *it++;
       switch (tree.index()) {
         case 0: {
@@ -125,7 +155,7 @@ std::size_t flatten_into(const tok::TokenStream& stream, Entry* first, std::size
       continue;
     }
     if (open == top) break;
-    if (out == last) return 0;
+    if (out == last) return stop();
     Entry& o = first[open];
     const std::uint32_t enclosing_open = o.partner;
     const tok::TokenTree* group_tree = o.tree;
@@ -134,29 +164,35 @@ std::size_t flatten_into(const tok::TokenStream& stream, Entry* first, std::size
     *out++ = Entry{kind, 0, 0, commas, group_tree};
     commas = enclosing.pop();
     open = enclosing_open;
-    end = open == top ? stream.end() : std::get_if<tok::Group>(first[open].tree)->inner().end();
+    end = open == top ? stream_.end() : std::get_if<tok::Group>(first[open].tree)->inner().end();
     it = group_tree + 1;
   }
   *out = Entry{Entry::Kind::End, 0, 0, commas, nullptr};
-  return static_cast<std::size_t>(out - first) + 1;
+  it_ = end_ = it;
+  written_ = static_cast<std::size_t>(out - first) + 1;
+  return true;
 }
 
 }  // namespace
 
-// Most inputs fit in place and are flattened there at once; the others are
-// counted first and flattened on the heap.
+// Most inputs fit in place and are flattened there at once. The others are
+// counted when they run out of room there, and flattening goes on on the
+// heap from a copy of the entries written in place.
 TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit) {
   nesting_.limit = limit;
-  size_ = flatten_into(stream, in_place_.data(), in_place_.size());
-  if (size_ != 0) {
+  Flattening flattening(stream);
+  if (flattening.run(in_place_.data(), in_place_.size())) {
     entries_ = in_place_.data();
+    size_ = flattening.written();
     return;
   }
   const std::size_t n = count_entries(stream);
   heap_.reset(new Entry[n]);
   entries_ = heap_.get();
-  size_ = flatten_into(stream, entries_, n);
-  if (size_ != n) panic("the token buffer's count of entries is wrong");
+  std::copy_n(in_place_.data(), flattening.written(), entries_);
+  if (!flattening.run(entries_, n) || flattening.written() != n)
+    panic("the token buffer's count of entries is wrong");
+  size_ = n;
 }
 
 Cursor TokenBuffer::begin() const {
