@@ -111,8 +111,9 @@ class Cursor {
   // the cursor after a token at `pos` that is not a group.
   const Entry& next_entry() const { return entries_[next_pos()]; }
   std::uint32_t next_pos() const {
+    // At the end of an invisible group's scope, `skip_none` stays put.
     const std::uint32_t p = pos_;
-    if (entries_[p].is_none_boundary() && p < end_) [[unlikely]]
+    if (entries_[p].is_none_boundary()) [[unlikely]]
       return skip_none(p);
     return p;
   }
