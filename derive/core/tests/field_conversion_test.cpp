@@ -6,7 +6,9 @@
 
 #include "lib/field_conversion.hpp"
 #include "support/rust_text.hpp"
+#include "support/token_diff.hpp"
 #include "syntax/parse.hpp"
+#include "syntax/parse_back.hpp"
 #include "syntax/print.hpp"
 
 namespace kl {
@@ -35,6 +37,16 @@ BorrowParamMap params() {
   m.emplace(tok::Ident{"M", false, tok::Span::input(901)},
             tok::Ident{"MKLParamC", false, tok::Span::input(901)});
   return m;
+}
+
+// Whether one predicate's tokens, its comma left off, are those the
+// predicate node prints: texts, spacing and spans.
+void expect_printed_form(const tok::TokenStream& predicate_and_comma, std::string_view field) {
+  tok::TokenStream made;
+  for (std::size_t i = 0; i + 1 < predicate_and_comma.size(); ++i) made.push(predicate_and_comma[i]);
+  const tok::TokenStream printed = syn::print(syn::parse_back_where_predicate(made));
+  EXPECT_EQ(printed.to_string(), made.to_string()) << field;
+  EXPECT_EQ(test::first_difference(made, printed), std::nullopt) << field;
 }
 
 struct Case {
@@ -72,17 +84,17 @@ TEST(ConvertField, Table) {
   const BorrowParamMap map = params();
   for (const auto& c : cases) {
     const syn::Field field = field_of(c.field);
-    std::vector<syn::WherePredicate> predicates;
+    tok::TokenStream predicates;
     const tok::TokenStream expr = convert_field(field, 0, map, predicates);
     EXPECT_EQ(expr.to_string(), c.expression) << c.field;
     if (*c.predicate) {
-      ASSERT_EQ(predicates.size(), 1u) << c.field;
-      EXPECT_EQ(syn::print(predicates[0]).to_string(), c.predicate) << c.field;
+      EXPECT_EQ(predicates.to_string(), std::string(c.predicate) + " ,") << c.field;
+      expect_printed_form(predicates, c.field);
     } else {
       EXPECT_TRUE(predicates.empty()) << c.field;
     }
     // The size the constructor is reserved from is what the value takes.
-    std::vector<syn::WherePredicate> more;
+    tok::TokenStream more;
     FieldConversion conversion(map, more);
     const std::size_t sized = conversion.size(field, 0);
     tok::TokenStream value;
@@ -95,20 +107,20 @@ TEST(ConvertField, Table) {
 TEST(ConvertField, BindingFollowsTheIndexAndPredicatesAccumulate) {
   const BorrowParamMap map = params();
   const syn::Field field = field_of("f: T");
-  std::vector<syn::WherePredicate> predicates;
+  tok::TokenStream predicates;
   EXPECT_EQ(convert_field(field_of("f: u8"), 2, map, predicates).to_string(), "* __binding_2");
   EXPECT_EQ(convert_field(field, 10, map, predicates).to_string(),
             "< T as kelplend :: KelpLend < 'kl , T >> :: kelp_lend (__binding_10)");
   convert_field(field, 11, map, predicates);
-  ASSERT_EQ(predicates.size(), 2u);  // equal predicates are not merged
-  EXPECT_EQ(syn::print(predicates[0]).to_string(), syn::print(predicates[1]).to_string());
+  // Equal predicates are not merged.
+  EXPECT_EQ(predicates.to_string(), "T : kelplend :: KelpLend < 'kl , T > , T : kelplend :: KelpLend < 'kl , T > ,");
 }
 
 // Made tokens are at the call site, `>` Joint `>` closes both argument
 // lists; the field type's own tokens keep their spans.
 TEST(ConvertField, SpacingAndSpans) {
   const syn::Field field = field_of("f: Vec<M>");
-  std::vector<syn::WherePredicate> predicates;
+  tok::TokenStream predicates;
   const tok::TokenStream expr = convert_field(field, 0, params(), predicates);
   // < Vec < M > as kelplend : : KelpLend < ' kl , Vec < MKLParamC > > > : : kelp_lend (..)
   ASSERT_EQ(expr.size(), 24u);

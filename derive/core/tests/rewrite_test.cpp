@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lib/rewrite.hpp"
 #include "support/rust_text.hpp"
@@ -10,6 +12,7 @@
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
 #include "syntax/print.hpp"
+#include "visitor/type_visitor.hpp"
 
 namespace kl {
 namespace {
@@ -156,6 +159,86 @@ TEST(Rewrite, RestatedPrintingMatchesTheRewrittenType) {
     // or print as one tree.
     EXPECT_EQ(restated_size(ty), target.size()) << text;
     EXPECT_EQ(restated_size(ty), source.size()) << text;
+  }
+}
+
+// The groups of a type's target and source forms, in printing order.
+std::vector<const tok::Group*> groups_in(const tok::TokenStream& s, std::vector<const tok::Group*> out = {}) {
+  for (const auto& tree : s) {
+    if (const auto* g = get_if<tok::Group>(&tree)) {
+      out.push_back(g);
+      out = groups_in(g->inner(), std::move(out));
+    }
+  }
+  return out;
+}
+
+// Restatements of one type with shared groups print what they print alone;
+// a group prints alike in both forms exactly when it holds no lifetime, no
+// may-borrow parameter and no rarer form, and then both forms hold the same
+// contents (one block).
+TEST(Rewrite, SharedGroupsAreThoseThatPrintAlike) {
+  const struct {
+    const char* ty;
+    std::vector<bool> shared;  // per group, in printing order
+  } cases[] = {
+      {"Option<&'a [u8]>", {true}},
+      {"&'a [&'a u8]", {false}},
+      {"&'a [M]", {false}},
+      {"&'a [T]", {true}},
+      {"(&'a str, (u8, [T]))", {false, true, true}},
+      {"&'a [([u8; 4],)]", {false, false, false}},  // an array is a rarer form
+      {"&'a ([u8], [u16], [u32], [u64], [i8])", {false, true, true, true, true, false}},
+  };
+  const BorrowParamMap map = params();
+  for (const auto& c : cases) {
+    const syn::Type ty = type_of(c.ty);
+    tok::TokenStream alone_target, alone_source;
+    emit_replace_lifetime(alone_target, ty, custom_lt("'kl"));
+    emit_replace_lifetime_and_type(alone_source, ty, custom_lt("'kl_inner"), map);
+    SharedGroups shared(map);
+    tok::TokenStream target, source;
+    emit_replace_lifetime(target, ty, custom_lt("'kl"), &shared);
+    emit_replace_lifetime_and_type(source, ty, custom_lt("'kl_inner"), map, &shared);
+    EXPECT_EQ(target.to_string(), alone_target.to_string()) << c.ty;
+    EXPECT_EQ(source.to_string(), alone_source.to_string()) << c.ty;
+    EXPECT_EQ(test::first_difference(alone_source, source), std::nullopt) << c.ty;
+    const auto in_target = groups_in(target);
+    const auto in_source = groups_in(source);
+    ASSERT_EQ(in_target.size(), c.shared.size()) << c.ty;
+    ASSERT_EQ(in_source.size(), c.shared.size()) << c.ty;
+    for (std::size_t i = 0; i < c.shared.size(); ++i) {
+      const bool same_block = in_target[i]->inner().begin() == in_source[i]->inner().begin();
+      EXPECT_EQ(same_block, c.shared[i]) << c.ty << " group " << i;
+    }
+  }
+}
+
+// The one-walk scan of a field type finds what the type scanner finds and
+// counts what the restating prints, for every form: plain, nested, in
+// groups, handed to the walks whole, with expressions inside.
+TEST(Rewrite, FieldTypeScanAgreesWithTheScannerAndTheCount) {
+  const char* const types[] = {
+      "u8", "T", "M", "::T", "T<u8>", "T::Assoc", "Self", "&'static str", "&'a str", "&'_ T",
+      "Cow<'a, [T]>", "[&'a u8]", "Option<&'a [u8]>", "([M],)", "(u8, [T; 4])", "Vec<Vec<&'static M>>",
+      "<T as Trait>::Assoc", "<u8 as Trait<'a>>::Assoc", "<M>::Assoc", "Box<dyn Trait + 'a>",
+      "&'a (dyn for<'b> Tr<'b, Output = M> + 'a)", "impl Iterator<Item = &'a u8>", "for<'b> fn(&'b u8)",
+      "fn(&u8) -> u8", "Box<dyn Fn(T) -> &'static u8>", "m!(T, 'a)", "[u8; Size::<T>::N]",
+      "[u8; Size::<'a>::N]", "[(u8, [u8; { size_of::<M>() }])]", "[u8; N]",
+      "Foo<{ N }, 'a, M, Item = M, C: Bound<'a>>", "dyn Trait<Assoc: Bound<T>>", "*const M",
+  };
+  const BorrowParamMap map = params();
+  const BorrowParamMap none;
+  for (const char* text : types) {
+    const syn::Type ty = type_of(text);
+    for (const BorrowParamMap* m : {&map, &none}) {
+      const TypeFacts facts = scan_field_type(ty, *m);
+      EXPECT_EQ(std::make_pair(facts.type_param, facts.lifetime), check_type_for_parameters(ty, *m)) << text;
+      EXPECT_EQ(facts.restated_trees, restated_size(ty)) << text;
+    }
+    tok::TokenStream target;
+    emit_replace_lifetime(target, ty, custom_lt("'kl"));
+    EXPECT_EQ(restated_size(ty), target.size()) << text;
   }
 }
 

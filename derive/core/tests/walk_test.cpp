@@ -7,6 +7,7 @@
 
 #include "support/rust_text.hpp"
 #include "syntax/parse.hpp"
+#include "syntax/print.hpp"
 #include "tokens/build.hpp"
 #include "walk/walk.hpp"
 
@@ -106,7 +107,16 @@ TEST(VariantWalk, BindingNamesAreLocatedAtTheFieldsFirstToken) {
   EXPECT_EQ(offset_of(b[0]), text.find("(u8, u8)"));
   EXPECT_EQ(offset_of(b[1]), text.find("pub u8"));
   EXPECT_EQ(b[1].binding_name.printed(), "__binding_1");
-  EXPECT_EQ(&binding_field(b[1]), list_variants(s)[1].fields[1]);
+  const auto& variants = get<syn::EnumBody>(item.body).variants;
+  std::vector<const syn::Field*> fields_of_b;
+  variants.for_each([&](const syn::Variant& v) {
+    if (v.name.is("B")) get<syn::FieldsUnnamed>(v.fields.v).fields.for_each([&](const syn::Field& f) {
+      fields_of_b.push_back(&f);
+    });
+  });
+  ASSERT_EQ(fields_of_b.size(), 2u);
+  EXPECT_EQ(&binding_field(b[0]), fields_of_b[0]);
+  EXPECT_EQ(&binding_field(b[1]), fields_of_b[1]);
 }
 
 TEST(VariantWalk, ProducersAreCalledOncePerEntryAndField) {
@@ -114,7 +124,7 @@ TEST(VariantWalk, ProducersAreCalledOncePerEntryAndField) {
   const ItemStructure s = build_item_structure(item).take();
   std::vector<std::string> calls;
   (void)emit_match_arms(s, [&](const VariantEntry& v) {
-    calls.push_back(v.entry_name.printed());
+    calls.push_back(v.entry_name->printed());
     return construct_variant(v, [&](const syn::Field&, std::size_t k) {
       calls.push_back(std::to_string(k));
       return tok::TokenStream{};
@@ -129,6 +139,33 @@ TEST(VariantWalk, UnionIsRefused) {
     auto s = build_item_structure(item);
     ASSERT_FALSE(s.ok()) << text;
     EXPECT_EQ(s.error().text(), "unexpected unsupported untagged union");
+    auto checked = check_walkable(item);
+    ASSERT_FALSE(checked.ok()) << text;
+    EXPECT_EQ(checked.error().text(), s.error().text());
+  }
+  for (const char* text : {"struct S;", "enum E { A(u8), B }"}) EXPECT_TRUE(check_walkable(parse(text)).ok());
+}
+
+// `any_field` sees the fields the structure would bind, in every entry.
+TEST(VariantWalk, AnyFieldSeesEveryEntrysFields) {
+  const auto named_x = [](const syn::Field& f) { return f.name && f.name->is("x"); };
+  const auto of_type_x = [](const syn::Field& f) { return syn::print(f.ty).to_string() == "X"; };
+  const struct {
+    const char* text;
+    bool named, typed;
+  } cases[] = {
+      {"struct S { a: u8, x: u8 }", true, false},
+      {"struct S(u8, X);", false, true},
+      {"struct S;", false, false},
+      {"enum E { A(u8), B, C { y: u8, x: X } }", true, true},
+      {"enum E { A(X), B { x: u8 } }", true, true},
+      {"enum E {}", false, false},
+      {"union U { x: X }", false, false},
+  };
+  for (const auto& c : cases) {
+    const syn::DeriveItem item = parse(c.text);
+    EXPECT_EQ(any_field(item, named_x), c.named) << c.text;
+    EXPECT_EQ(any_field(item, of_type_x), c.typed) << c.text;
   }
 }
 

@@ -21,6 +21,12 @@ const tok::Group* may_borrow_list(const syn::Attribute& attr) {
   return inner;
 }
 
+// Whether the identifier prints as `text` (`r#` included when raw).
+bool printed_is(const tok::Ident& id, std::string_view text) {
+  if (!id.raw) return id.text == text;
+  return text.starts_with("r#") && id.text == text.substr(2);
+}
+
 // Zero or more non-keyword identifiers separated by commas, a trailing comma
 // allowed.
 std::optional<std::vector<tok::Ident>> parse_names(const tok::TokenStream& tokens) {
@@ -44,7 +50,7 @@ bool has_attr(const std::vector<syn::Attribute>& attrs, std::string_view keyword
     const tok::Group* g = attr.list();
     if (!g || g->inner().size() != 1) continue;
     const auto* id = get_if<tok::Ident>(&g->inner()[0]);
-    if (id && id->printed() == keyword) return true;
+    if (id && printed_is(*id, keyword)) return true;
   }
   return false;
 }

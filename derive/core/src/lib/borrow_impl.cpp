@@ -1,10 +1,9 @@
 #include "lib/borrow_impl.hpp"
 
-#include <string_view>
+#include <optional>
 #include <utility>
 
 #include "lib/field_conversion.hpp"
-#include "syntax/parse_back.hpp"
 #include "syntax/print.hpp"
 #include "tokens/build.hpp"
 
@@ -12,38 +11,36 @@ namespace kl {
 
 namespace {
 
-// `R: kelplend::KelpLend<'kl_inner, N>`
-syn::WherePredicate converts_back(const tok::Ident& replacement, const tok::Ident& name) {
-  tok::TokenStream s;
-  s.reserve(13);
-  s.push(replacement);
-  tok::emit_punct(s, ':');
-  tok::emit_word(s, "kelplend");
-  tok::emit_punct_pair(s, "::");
-  tok::emit_word(s, "KelpLend");
-  tok::emit_punct(s, '<');
-  tok::emit_lifetime_word(s, "'kl_inner");
-  tok::emit_punct(s, ',');
-  s.push(name);
-  tok::emit_punct(s, '>');
-  return syn::parse_back_where_predicate(s);
+// `R: kelplend::KelpLend<'kl_inner, N>,`
+void emit_converts_back(tok::TokenStream& out, const tok::Ident& replacement, const tok::Ident& name) {
+  out.push(replacement);
+  tok::emit_punct(out, ':');
+  tok::emit_word(out, "kelplend");
+  tok::emit_punct_pair(out, "::");
+  tok::emit_word(out, "KelpLend");
+  tok::emit_punct(out, '<');
+  tok::emit_lifetime_word(out, "'kl_inner");
+  tok::emit_punct(out, ',');
+  out.push(name);
+  tok::emit_punct(out, '>');
+  tok::emit_punct(out, ',');
 }
 
+// `R`, a parameter with neither bounds nor default.
 syn::GenericParam replacement_param(const tok::Ident& replacement) {
-  tok::TokenStream s;
-  s.reserve(1);
-  s.push(replacement);
-  return syn::GenericParam{syn::parse_back_type_param(s)};
+  syn::TypeParam p;
+  p.ident = replacement;
+  return syn::GenericParam{std::move(p)};
 }
 
-// `Name<'x, A, B` (without the closing `>`); no lifetime piece when
-// `lifetime` is empty.
-void emit_item_type(tok::TokenStream& out, const tok::Ident& name, std::string_view lifetime,
+// `Name<'x, A, B` (without the closing `>`); no lifetime piece without a
+// lifetime.
+void emit_item_type(tok::TokenStream& out, const tok::Ident& name, std::optional<tok::LifetimeWord> lifetime,
                     const std::vector<tok::Ident>& names) {
   out.push(name);
   tok::emit_punct(out, '<');
-  if (!lifetime.empty()) {
-    tok::emit_lifetime(out, lifetime);
+  if (lifetime) {
+    tok::emit_lifetime_word(out, *lifetime);
     tok::emit_punct(out, ',');
   }
   tok::emit_separated(out, names, [](tok::TokenStream& o, const tok::Ident& n) { o.push(n); });
@@ -55,7 +52,8 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
                              const std::vector<tok::Ident>& names, std::size_t lifetime_count,
                              const walk::ItemStructure& structure, const BorrowParamMap& params,
                              bool any_may_borrow) {
-  std::vector<syn::WherePredicate> predicates;
+  // Each predicate's tokens and a comma.
+  tok::TokenStream predicates;
 
   // Field predicates are collected variant by variant, field by field.
   FieldConversion conversion(params, predicates);
@@ -65,8 +63,12 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
         [&](const syn::Field& field, std::size_t index) { return conversion.size(field, index); });
   });
 
-  const std::string_view target_lifetime = lifetime_count == 1 ? "'kl" : "";
-  const std::string_view source_lifetime = lifetime_count == 1 ? "'kl_inner" : "";
+  std::optional<tok::LifetimeWord> target_lifetime;
+  std::optional<tok::LifetimeWord> source_lifetime;
+  if (lifetime_count == 1) {
+    target_lifetime = tok::LifetimeWord("'kl");
+    source_lifetime = tok::LifetimeWord("'kl_inner");
+  }
 
   // The source type names each may-borrow parameter by its replacement, which
   // must convert back to the parameter.
@@ -76,16 +78,15 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
       auto it = params.find(n);
       if (it == params.end() || !it->second) continue;
       const tok::Ident& replacement = *it->second;
-      predicates.push_back(converts_back(replacement, n));
+      emit_converts_back(predicates, replacement, n);
       impl_params.push_back(replacement_param(replacement));
       n = replacement;
     }
   }
 
   tok::TokenStream out;
-  // The fixed trees, two per name, a few per parameter and a predicate's
-  // worth per predicate.
-  out.reserve(40 + 4 * names.size() + 4 * impl_params.size() + 24 * predicates.size());
+  // The fixed trees, two per name, a few per parameter, and the predicates.
+  out.reserve(40 + 4 * names.size() + 4 * impl_params.size() + predicates.size());
   tok::emit_word(out, "impl");
   tok::emit_punct(out, '<');
   tok::emit_lifetime_word(out, "'kl");
@@ -110,10 +111,7 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
   tok::emit_punct(out, '>');
 
   tok::emit_word(out, "where");
-  for (const syn::WherePredicate& p : predicates) {
-    syn::emit_node(out, p);
-    tok::emit_punct(out, ',');
-  }
+  out.append(predicates);
 
   tok::TokenStream method;
   method.reserve(7);

@@ -2,7 +2,6 @@
 
 #include "lib/attrs.hpp"
 #include "lib/impl_generics.hpp"
-#include "syntax/parse_back.hpp"
 #include "syntax/print.hpp"
 #include "tokens/build.hpp"
 
@@ -10,23 +9,17 @@ namespace kl {
 
 namespace {
 
-bool any_field_cloned(const walk::ItemStructure& structure) {
-  for (const walk::VariantEntry& v : walk::list_variants(structure))
-    for (const walk::FieldBinding& b : walk::list_bindings(v))
-      if (has_attr(walk::binding_field(b).attrs, "clone")) return true;
-  return false;
+bool any_field_cloned(const syn::DeriveItem& item) {
+  return walk::any_field(item, [](const syn::Field& f) { return has_attr(f.attrs, "clone"); });
 }
 
 // `N: Bound + 'static`
-syn::WherePredicate bound_predicate(const tok::Ident& name, tok::Word bound) {
-  tok::TokenStream s;
-  s.reserve(6);
-  s.push(name);
-  tok::emit_punct(s, ':');
-  tok::emit_word(s, bound);
-  tok::emit_punct(s, '+');
-  tok::emit_lifetime_word(s, "'static");
-  return syn::parse_back_where_predicate(s);
+void emit_bound_predicate(tok::TokenStream& out, const tok::Ident& name, tok::Word bound) {
+  out.push(name);
+  tok::emit_punct(out, ':');
+  tok::emit_word(out, bound);
+  tok::emit_punct(out, '+');
+  tok::emit_lifetime_word(out, "'static");
 }
 
 void emit_names(tok::TokenStream& out, const std::vector<tok::Ident>& names) {
@@ -35,9 +28,10 @@ void emit_names(tok::TokenStream& out, const std::vector<tok::Ident>& names) {
 
 }  // namespace
 
-tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::GenericParam>& impl_params,
-                           const std::vector<tok::Ident>& names, const walk::ItemStructure& structure) {
-  const bool clone = any_field_cloned(structure);
+tok::TokenStream copy_impl(const syn::DeriveItem& item, const std::vector<syn::GenericParam>& impl_params,
+                           const std::vector<tok::Ident>& names) {
+  const tok::Ident& name = item.name;
+  const bool clone = any_field_cloned(item);
 
   tok::TokenStream body;
   body.reserve(4);
@@ -51,13 +45,11 @@ tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::Generi
     tok::emit_word(body, "this");
   }
 
-  std::vector<syn::WherePredicate> predicates;
-  for (const tok::Ident& n : type_param_names(impl_params))
-    predicates.push_back(bound_predicate(n, clone ? tok::Word("Clone") : tok::Word("Copy")));
+  const std::vector<tok::Ident> bounded = type_param_names(impl_params);
 
   tok::TokenStream out;
   // The fixed trees, and a few per name, parameter and predicate.
-  out.reserve(32 + 4 * names.size() + 4 * impl_params.size() + 8 * predicates.size());
+  out.reserve(32 + 4 * names.size() + 4 * impl_params.size() + 7 * bounded.size());
   tok::emit_word(out, "impl");
   tok::emit_punct(out, '<');
   tok::emit_lifetime_word(out, "'kl");
@@ -84,8 +76,9 @@ tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::Generi
   tok::emit_punct(out, '>');
 
   tok::emit_word(out, "where");
-  tok::emit_separated(out, predicates,
-                      [](tok::TokenStream& o, const syn::WherePredicate& p) { syn::emit_node(o, p); });
+  const tok::Word bound = clone ? tok::Word("Clone") : tok::Word("Copy");
+  tok::emit_separated(out, bounded,
+                      [&](tok::TokenStream& o, const tok::Ident& n) { emit_bound_predicate(o, n, bound); });
 
   tok::TokenStream method;
   method.reserve(7);

@@ -11,7 +11,8 @@
 
 namespace kl {
 
-tok::TokenStream copy_impl(const tok::Ident& name, const std::vector<syn::GenericParam>& impl_params,
-                           const std::vector<tok::Ident>& names, const walk::ItemStructure& structure);
+// `item` is a struct or an enum.
+tok::TokenStream copy_impl(const syn::DeriveItem& item, const std::vector<syn::GenericParam>& impl_params,
+                           const std::vector<tok::Ident>& names);
 
 }  // namespace kl

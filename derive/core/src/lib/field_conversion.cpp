@@ -4,7 +4,6 @@
 
 #include "lib/attrs.hpp"
 #include "lib/rewrite.hpp"
-#include "syntax/parse_back.hpp"
 #include "tokens/build.hpp"
 #include "tokens/ident.hpp"
 #include "visitor/type_visitor.hpp"
@@ -37,10 +36,6 @@ void emit_call(tok::TokenStream& out) {
 // field to.
 tok::Ident binding_name(std::size_t index) { return walk::binding_ident(index, tok::Span::call_site()); }
 
-// The first room made for the per-field lists, which most items do not
-// outgrow.
-constexpr std::size_t first_reserve = 8;
-
 tok::Group argument_group(std::size_t index) {
   tok::TokenStream arg;
   arg.reserve(1);
@@ -50,20 +45,15 @@ tok::Group argument_group(std::size_t index) {
 
 }  // namespace
 
-FieldConversion::FieldConversion(const BorrowParamMap& params, std::vector<syn::WherePredicate>& predicates)
+FieldConversion::FieldConversion(const BorrowParamMap& params, tok::TokenStream& predicates)
     : params_(params), predicates_(predicates), kl_(custom_lt("'kl")), kl_inner_(custom_lt("'kl_inner")) {}
 
 // The target form is the type restated at `'kl`, the source form at
 // `'kl_inner` with the may-borrow parameters replaced; both are printed
 // straight from the declared type.
 void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::size_t index) {
-  const auto emit_target = [&](tok::TokenStream& s) { emit_replace_lifetime(s, field.ty, kl_); };
-  const auto emit_source = [&](tok::TokenStream& s) {
-    emit_replace_lifetime_and_type(s, field.ty, kl_inner_, params_);
-  };
-
-  const Decision d =
-      index < sized_.size() && sized_[index].first == &field ? sized_[index].second : decide(field);
+  const Slot* sized = index < sized_count_ ? &slot_at(index) : nullptr;
+  const Decision d = sized && sized->sized == &field ? sized->decision : decide(field);
 
   if (d.kind == Decision::Clone) {
     out.push(binding_name(index));
@@ -72,26 +62,31 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
     tok::emit_group(out, tok::Delimiter::Parenthesis, {});
     return;
   }
-
-  if (d.type_param) {
-    // TARGET: kelplend::KelpLend<'kl, SOURCE or TARGET>
-    tok::TokenStream pred;
-    pred.reserve(2 * restated_size(field.ty) + 2 + trait_start_trees);
-    emit_target(pred);
-    tok::emit_punct(pred, ':');
-    emit_trait_start(pred);
-    if (d.lifetime)
-      emit_source(pred);
-    else
-      emit_target(pred);
-    tok::emit_punct(pred, '>');
-    predicates_.push_back(syn::parse_back_where_predicate(pred));
-  }
-
   if (d.kind == Decision::Copy) {
     tok::emit_punct(out, '*');
     out.push(binding_name(index));
     return;
+  }
+
+  // The restated forms make the groups they print alike once.
+  SharedGroups shared(params_);
+  const auto emit_target = [&](tok::TokenStream& s) { emit_replace_lifetime(s, field.ty, kl_, &shared); };
+  const auto emit_source = [&](tok::TokenStream& s) {
+    emit_replace_lifetime_and_type(s, field.ty, kl_inner_, params_, &shared);
+  };
+
+  if (d.type_param) {
+    // `TARGET: kelplend::KelpLend<'kl, SOURCE or TARGET>,`, the tokens the
+    // printed predicate node would have.
+    emit_target(predicates_);
+    tok::emit_punct(predicates_, ':');
+    emit_trait_start(predicates_);
+    if (d.lifetime)
+      emit_source(predicates_);
+    else
+      emit_target(predicates_);
+    tok::emit_punct(predicates_, '>');
+    tok::emit_punct(predicates_, ',');
   }
 
   // <TARGET as kelplend::KelpLend<'kl, SOURCE>>::kelp_lend(__binding_N)
@@ -112,9 +107,16 @@ const tok::Group& FieldConversion::argument(std::size_t index) {
     scratch_argument_ = argument_group(index);
     return scratch_argument_;
   }
-  if (arguments_.empty()) arguments_.reserve(first_reserve);
-  while (arguments_.size() <= index) arguments_.push_back(argument_group(arguments_.size()));
-  return arguments_[index];
+  Slot& slot = slot_at(index);
+  if (slot.argument.inner().empty()) slot.argument = argument_group(index);
+  return slot.argument;
+}
+
+FieldConversion::Slot& FieldConversion::slot_at(std::size_t index) {
+  if (index < near_slots) return near_slots_[index];
+  const std::size_t far = index - near_slots;
+  if (far >= far_slots_.size()) far_slots_.resize(far + 1);
+  return far_slots_[far];
 }
 
 // A marked field is cloned and its type not scanned; a type that mentions
@@ -126,10 +128,21 @@ FieldConversion::Decision FieldConversion::decide(const syn::Field& field) const
 }
 
 std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
-  if (index == 0) sized_.clear();
-  if (sized_.capacity() == 0) sized_.reserve(first_reserve);
-  const Decision d = decide(field);
-  if (index == sized_.size()) sized_.emplace_back(&field, d);
+  if (index == 0) sized_count_ = 0;
+  // As `decide`, with the restated size from the same walk.
+  Decision d{Decision::Clone, false, false};
+  std::size_t restated = 0;
+  if (!has_attr(field.attrs, "clone")) {
+    const TypeFacts facts = scan_field_type(field.ty, params_);
+    d = {facts.type_param || facts.lifetime ? Decision::Call : Decision::Copy, facts.type_param, facts.lifetime};
+    restated = facts.restated_trees;
+  }
+  if (index == sized_count_) {
+    Slot& slot = slot_at(index);
+    slot.sized = &field;
+    slot.decision = d;
+    ++sized_count_;
+  }
   switch (d.kind) {
     case Decision::Clone: return 4;  // __binding_N . clone ()
     case Decision::Copy: return 2;   // * __binding_N
@@ -137,11 +150,11 @@ std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
   }
   // `<`, `as kelplend::KelpLend<'kl,`, `>>::kelp_lend` and the argument
   // around the two restated forms.
-  return 1 + (1 + trait_start_trees) + call_trees + 1 + 2 * restated_size(field.ty);
+  return 1 + (1 + trait_start_trees) + call_trees + 1 + 2 * restated;
 }
 
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,
-                               std::vector<syn::WherePredicate>& predicates) {
+                               tok::TokenStream& predicates) {
   tok::TokenStream out;
   FieldConversion(params, predicates).emit(out, field, index);
   return out;

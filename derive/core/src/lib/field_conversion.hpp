@@ -3,6 +3,7 @@
 // source field bound by reference as `__binding_<index>`: a clone, a copy out
 // of the reference, or a call of `KelpLend::kelp_lend`. A field whose type
 // mentions a type parameter adds the where-predicate that call needs.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -14,11 +15,11 @@
 
 namespace kl {
 
-// The conversions of one derive: the map, the predicate list they append
-// to, and the two lifetimes, made once.
+// The conversions of one derive: the map, the where-predicates they append
+// to (each predicate's tokens and a comma), and the two lifetimes, made once.
 class FieldConversion {
  public:
-  FieldConversion(const BorrowParamMap& params, std::vector<syn::WherePredicate>& predicates);
+  FieldConversion(const BorrowParamMap& params, tok::TokenStream& predicates);
 
   // Appends the value of `field` to `out`.
   void emit(tok::TokenStream& out, const syn::Field& field, std::size_t index);
@@ -29,10 +30,9 @@ class FieldConversion {
 
  private:
   const BorrowParamMap& params_;
-  std::vector<syn::WherePredicate>& predicates_;
+  tok::TokenStream& predicates_;
   syn::Lifetime kl_;
   syn::Lifetime kl_inner_;
-  std::vector<tok::Group> arguments_;  // `(__binding_N)` by index
   tok::Group scratch_argument_;
 
   // How a field is converted: cloned, copied, or through the trait, with
@@ -43,12 +43,25 @@ class FieldConversion {
     bool lifetime;
   };
   Decision decide(const syn::Field& field) const;
-  std::vector<std::pair<const syn::Field*, Decision>> sized_;  // by index, the variant sized last
+  // By field index: the field of that index in the entry sized last and its
+  // decision, and the shared `(__binding_N)` once made (empty until then).
+  struct Slot {
+    const syn::Field* sized = nullptr;
+    Decision decision{};
+    tok::Group argument;
+  };
+  // The first fields' slots in place (most entries have no more fields),
+  // the others' from `near_slots` on.
+  static constexpr std::size_t near_slots = 8;
+  std::array<Slot, near_slots> near_slots_;
+  std::vector<Slot> far_slots_;
+  std::size_t sized_count_ = 0;  // slots sized for the entry sized last
 
   const tok::Group& argument(std::size_t index);
+  Slot& slot_at(std::size_t index);
 };
 
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,
-                               std::vector<syn::WherePredicate>& predicates);
+                               tok::TokenStream& predicates);
 
 }  // namespace kl

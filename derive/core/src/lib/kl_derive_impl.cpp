@@ -26,9 +26,8 @@ constexpr std::string_view multiple_lifetimes = "derive(KelpLend) cannot have mu
 tok::TokenStream kl_derive_impl(const syn::DeriveItem& item) {
   ImplGenerics generics = impl_generics(item.generics);
 
-  auto built = walk::build_item_structure(item);
-  if (!built) panic("could not create the item structure: " + built.error().debug());
-  const walk::ItemStructure structure = built.take();
+  if (auto walkable = walk::check_walkable(item); !walkable)
+    panic("could not create the item structure: " + walkable.error().debug());
 
   auto listed = get_may_borrow_attr(item.attrs);
   if (const auto* at = get_if<tok::Span>(&listed))
@@ -39,11 +38,13 @@ tok::TokenStream kl_derive_impl(const syn::DeriveItem& item) {
   const bool any_may_borrow =
       std::any_of(params.begin(), params.end(), [](const auto& entry) { return entry.second.has_value(); });
 
-  if (generics.lifetime_count == 0 && !any_may_borrow)
-    return copy_impl(item.name, generics.params, generics.names, structure);
+  if (generics.lifetime_count == 0 && !any_may_borrow) return copy_impl(item, generics.params, generics.names);
   if (generics.lifetime_count > 1)
     return tok::compile_error_tokens(
         tok::error_at(syn::span_of(item.generics), std::string(multiple_lifetimes)));
+  auto built = walk::build_item_structure(item);
+  if (!built) panic("could not create the item structure: " + built.error().debug());
+  const walk::ItemStructure structure = built.take();
   return borrow_impl(item.name, std::move(generics.params), generics.names, generics.lifetime_count,
                      structure, params, any_may_borrow);
 }

@@ -7,6 +7,7 @@
 #include "syntax/traits.hpp"
 #include "tokens/build.hpp"
 #include "tokens/panic.hpp"
+#include "visitor/type_visitor.hpp"
 
 namespace kl {
 
@@ -78,8 +79,8 @@ const tok::Ident* replacement_name(const syn::TypePath& p, const BorrowParamMap&
 // as its replacement.
 class Restater {
  public:
-  Restater(tok::TokenStream& out, const syn::Lifetime& lt, const BorrowParamMap* map)
-      : out_(&out), lt_(lt), map_(map) {}
+  Restater(tok::TokenStream& out, const syn::Lifetime& lt, const BorrowParamMap* map, SharedGroups* shared)
+      : out_(&out), lt_(lt), map_(map), shared_(shared) {}
 
   template <class T>
   void operator()(T&& x) {
@@ -88,26 +89,36 @@ class Restater {
     // leave them alone.
     constexpr bool held = std::is_lvalue_reference_v<T>;
     if constexpr (std::is_same_v<U, syn::Lifetime>) {
+      if (held) ++changes_;
       syn::emit_lifetime(*out_, held ? lt_ : x);
     } else if constexpr (std::is_same_v<U, syn::TypePath>) {
-      if (const tok::Ident* r = held ? replacement(x) : nullptr)
+      if (const tok::Ident* r = held ? replaced(x) : nullptr)
         out_->push(*r);
       else
         U::each(x, *this);
-    } else if constexpr (may_hand_on<U>) {
-      if (!hands_on(x)) {
+    } else if constexpr (std::is_same_v<U, syn::Type>) {
+      // A plain type prints its name or its replacement, without the walk.
+      if (const tok::Ident* id = plain_type_ident(x)) {
+        const tok::Ident* r = held ? replaced(get<syn::TypePath>(x.v)) : nullptr;
+        out_->push(r ? *r : *id);
+      } else if (!hands_on(x)) {
         U::each(x, *this);
-      } else if (map_) {
-        ReplaceLifetimeAndTy r(*map_, lt_);
-        syn::emit_node(*out_, folded(r, x));
       } else {
-        ReplaceLifetime r(lt_);
-        syn::emit_node(*out_, folded(r, x));
+        print_handed_on(x);
       }
+    } else if constexpr (may_hand_on<U>) {
+      if (!hands_on(x))
+        U::each(x, *this);
+      else
+        print_handed_on(x);
     } else if constexpr (handed_on<U>) {
       panic("a rare type form reached the restating printer");
     } else if constexpr (std::is_same_v<U, syn::Op>) {
-      syn::emit_op(*out_, x);
+      // Most operators in types are one character: `&`, `<`, `,`, `>`.
+      if (x.text.size() == 1)
+        out_->push(tok::Punct{x.text[0], tok::Spacing::Alone, x.spans[0]});
+      else
+        syn::emit_op(*out_, x);
     } else if constexpr (std::is_same_v<U, tok::Ident> || std::is_same_v<U, tok::Literal> ||
                          std::is_same_v<U, tok::Group> || std::is_same_v<U, tok::Punct>) {
       out_->push(x);
@@ -126,50 +137,101 @@ class Restater {
 
   template <class F>
   void group(const syn::Delim& d, F&& inner) {
+    if (const tok::Group* made = shared_ ? shared_->find(d) : nullptr) {
+      out_->push(*made);
+      return;
+    }
+    const std::size_t changes_before = changes_;
     tok::TokenStream* outer = out_;
     tok::TokenStream contents;
     out_ = &contents;
+    ++inside_groups_;
     inner();
+    --inside_groups_;
     out_ = outer;
     // The group takes the contents' block as it is.
-    out_->push(tok::Group{d.delimiter, std::move(contents), d.span, d.open, d.close});
+    tok::Group g{d.delimiter, std::move(contents), d.span, d.open, d.close};
+    if (shared_ && changes_ == changes_before) shared_->add(d, g);
+    out_->push(std::move(g));
   }
 
  private:
   const tok::Ident* replacement(const syn::TypePath& p) const {
     return map_ && !map_->empty() ? replacement_name(p, *map_) : nullptr;
   }
+  // The replacement, counting a path inside a group that is replaced in
+  // some restatement of the type as a change.
+  const tok::Ident* replaced(const syn::TypePath& p) {
+    const tok::Ident* r = replacement(p);
+    if (r || (inside_groups_ > 0 && shared_ && !shared_->map().empty() && replacement_name(p, shared_->map())))
+      ++changes_;
+    return r;
+  }
+
+  // A node holding one of the rarer forms: rewritten by the walk, printed.
+  template <class N>
+  void print_handed_on(const N& x) {
+    ++changes_;
+    if (map_) {
+      ReplaceLifetimeAndTy r(*map_, lt_);
+      syn::emit_node(*out_, folded(r, x));
+    } else {
+      ReplaceLifetime r(lt_);
+      syn::emit_node(*out_, folded(r, x));
+    }
+  }
 
   tok::TokenStream* out_;
   const syn::Lifetime& lt_;
   const BorrowParamMap* map_;
+  SharedGroups* shared_;
+  std::size_t changes_ = 0;  // lifetimes, replacements and rarer forms printed so far
+  std::size_t inside_groups_ = 0;
 };
 
 // Counts the trees a type prints at its top level: a group counts as one,
 // its contents not at all. The rewriting keeps the count (a lifetime prints
 // as two trees, a replaced parameter as one, as before), so it holds for both
-// restated forms.
-class TopLevelCounter {
+// restated forms. With a map, the same walk also finds what
+// `check_type_for_parameters` finds, at every depth: the read-only walk
+// reaches the same nodes, every field of a node in turn, and the rarer forms
+// are handed to it whole.
+class TypeScan {
  public:
+  explicit TypeScan(const BorrowParamMap* map) : map_(map) {}
+
   template <class T>
   void operator()(T&& x) {
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, syn::Lifetime>) {
-      count += 2;
+      if (!x.ident.is("static")) facts.lifetime = true;
+      count(2);
+    } else if constexpr (std::is_same_v<U, syn::TypePath>) {
+      if (const tok::Ident* id = map_ && !map_->empty() ? x.path.single_ident() : nullptr) mention(*id);
+      U::each(x, *this);
+    } else if constexpr (std::is_same_v<U, syn::Type>) {
+      if (const tok::Ident* id = plain_type_ident(x)) {
+        if (map_ && !map_->empty()) mention(*id);
+        count(1);
+      } else if (hands_on(x)) {
+        hand_on(x);
+      } else {
+        U::each(x, *this);
+      }
     } else if constexpr (may_hand_on<U>) {
       if (hands_on(x))
-        count += syn::print(x).size();
+        hand_on(x);
       else
         U::each(x, *this);
     } else if constexpr (handed_on<U>) {
-      panic("a rare type form reached the tree count");
+      panic("a rare type form reached the type scan");
     } else if constexpr (std::is_same_v<U, syn::Op>) {
-      count += x.text.size();
+      count(x.text.size());
     } else if constexpr (std::is_same_v<U, tok::Ident> || std::is_same_v<U, tok::Literal> ||
                          std::is_same_v<U, tok::Group> || std::is_same_v<U, tok::Punct>) {
-      ++count;
+      count(1);
     } else if constexpr (std::is_same_v<U, tok::TokenStream>) {
-      count += x.size();
+      count(x.size());
     } else if constexpr (std::is_same_v<U, std::monostate>) {
     } else if constexpr (syn::detail::is_optional<U>::value || syn::detail::is_box<U>::value) {
       if (x) (*this)(*x);
@@ -181,18 +243,47 @@ class TopLevelCounter {
   }
 
   template <class F>
-  void group(const syn::Delim&, F&&) {
-    ++count;
+  void group(const syn::Delim&, F&& inner) {
+    count(1);
+    if (!map_) return;
+    ++inside_groups_;
+    inner();
+    --inside_groups_;
   }
 
-  std::size_t count = 0;
+  TypeFacts facts{};
+
+ private:
+  void count(std::size_t n) {
+    if (inside_groups_ == 0) facts.restated_trees += n;
+  }
+  void mention(const tok::Ident& id) {
+    auto it = map_->find(id);
+    if (it == map_->end()) return;
+    facts.type_param = true;
+    if (it->second) facts.lifetime = true;
+  }
+  template <class N>
+  void hand_on(const N& x) {
+    if (inside_groups_ == 0) facts.restated_trees += syn::print(x).size();
+    if (!map_) return;
+    TypeVisitor v(*map_);
+    visit_whole(v, x);
+    facts.type_param = facts.type_param || v.saw_type_param;
+    facts.lifetime = facts.lifetime || v.saw_lifetime;
+  }
+  static void visit_whole(TypeVisitor& v, const syn::Type& x) { v.visit_type(x); }
+  static void visit_whole(TypeVisitor& v, const syn::GenericArgument& x) { v.visit_generic_argument(x); }
+  static void visit_whole(TypeVisitor& v, const syn::PathSegment& x) { v.visit_path_segment(x); }
+
+  const BorrowParamMap* map_;
+  std::size_t inside_groups_ = 0;
 };
 
 }  // namespace
 
-syn::Lifetime custom_lt(std::string_view text) {
-  tok::LifetimeTokens lt = tok::make_lifetime(text, tok::Span::call_site());
-  return syn::Lifetime{lt.apostrophe.span, std::move(lt.ident)};
+syn::Lifetime custom_lt(tok::LifetimeWord word) {
+  return syn::Lifetime{tok::Span::call_site(), tok::Ident{word.text().substr(1), false, tok::Span::call_site()}};
 }
 
 void ReplaceLifetimeAndTy::fold_type_path(syn::TypePath& p) {
@@ -216,21 +307,41 @@ syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const
   return folded(r, ty);
 }
 
-void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt) {
-  Restater r(out, lt, nullptr);
+const tok::Group* SharedGroups::find(const syn::Delim& d) const {
+  for (std::size_t i = 0; i < size_; ++i)
+    if (delims_[i] == &d) return &*groups_[i];
+  return nullptr;
+}
+
+void SharedGroups::add(const syn::Delim& d, const tok::Group& g) {
+  if (size_ == capacity) return;
+  delims_[size_] = &d;
+  groups_[size_].emplace(g);
+  ++size_;
+}
+
+void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
+                           SharedGroups* shared) {
+  Restater r(out, lt, nullptr, shared);
   r(ty);
 }
 
 void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
-                                    const BorrowParamMap& map) {
-  Restater r(out, lt, &map);
+                                    const BorrowParamMap& map, SharedGroups* shared) {
+  Restater r(out, lt, &map, shared);
   r(ty);
 }
 
 std::size_t restated_size(const syn::Type& ty) {
-  TopLevelCounter c;
-  c(ty);
-  return c.count;
+  TypeScan scan(nullptr);
+  scan(ty);
+  return scan.facts.restated_trees;
+}
+
+TypeFacts scan_field_type(const syn::Type& ty, const BorrowParamMap& map) {
+  TypeScan scan(&map);
+  scan(ty);
+  return scan.facts;
 }
 
 }  // namespace kl

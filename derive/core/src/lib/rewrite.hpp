@@ -2,17 +2,19 @@
 // Restating a field type at another lifetime: every lifetime replaced by one
 // given lifetime and, for the source side, every may-borrow type parameter
 // replaced by its replacement name. The type handed in is never changed.
+#include <array>
 #include <cstddef>
-#include <string_view>
+#include <optional>
 #include <utility>
 
 #include "lib/borrow_param_map.hpp"
 #include "syntax/fold.hpp"
+#include "tokens/build.hpp"
 
 namespace kl {
 
-// A lifetime from its text (`'kl`), apostrophe and name at the call site.
-syn::Lifetime custom_lt(std::string_view text);
+// A lifetime of the core's own (`'kl`), apostrophe and name at the call site.
+syn::Lifetime custom_lt(tok::LifetimeWord word);
 
 // Every written lifetime, `'static` and `for<...>` binders included, becomes
 // `new_lifetime` with its spans. Elided lifetimes stay elided.
@@ -42,15 +44,50 @@ class ReplaceLifetimeAndTy : public syn::Fold {
 syn::Type replace_lifetime(const syn::Type& ty, syn::Lifetime lt);
 syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const BorrowParamMap& map);
 
+// The groups the restated forms of one field type can share. A group whose
+// contents hold no lifetime, no may-borrow parameter of `map` and none of
+// the rarer forms prints alike at any lifetime, with the replacements or
+// without, so the restatements of one type make it once. A few are kept;
+// further groups are made each time.
+class SharedGroups {
+ public:
+  explicit SharedGroups(const BorrowParamMap& map) : map_(map) {}
+  SharedGroups(const SharedGroups&) = delete;
+  SharedGroups& operator=(const SharedGroups&) = delete;
+
+  const BorrowParamMap& map() const { return map_; }
+  // The group made for the node's delimiter `d`, or null.
+  const tok::Group* find(const syn::Delim& d) const;
+  void add(const syn::Delim& d, const tok::Group& g);
+
+ private:
+  static constexpr std::size_t capacity = 4;
+  const BorrowParamMap& map_;
+  std::array<const syn::Delim*, capacity> delims_{};
+  std::array<std::optional<tok::Group>, capacity> groups_;  // made as they come
+  std::size_t size_ = 0;
+};
+
 // The printed tokens of `replace_lifetime(ty, lt)` and of
 // `replace_lifetime_and_type(ty, lt, map)`, appended to `out` without making
-// the rewritten copy.
-void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt);
+// the rewritten copy. Restatements of one type may share `shared`, whose map
+// is the one the type is restated with.
+void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
+                           SharedGroups* shared = nullptr);
 void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
-                                    const BorrowParamMap& map);
+                                    const BorrowParamMap& map, SharedGroups* shared = nullptr);
 
 // How many trees those two append, exactly unless the type holds an
 // expression (array lengths, const arguments): a size for reserving.
 std::size_t restated_size(const syn::Type& ty);
+
+// `check_type_for_parameters` and `restated_size` of a field type, from one
+// walk.
+struct TypeFacts {
+  bool type_param;  // mentions a type parameter
+  bool lifetime;    // mentions a lifetime other than `'static`, or a may-borrow parameter
+  std::size_t restated_trees;
+};
+TypeFacts scan_field_type(const syn::Type& ty, const BorrowParamMap& map);
 
 }  // namespace kl

@@ -1,9 +1,11 @@
 #include "syntax/cursor.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "tokens/ident.hpp"
+#include "tokens/panic.hpp"
 
 namespace kl::syn {
 
@@ -48,66 +50,149 @@ std::size_t count_entries(const tok::TokenStream& stream) {
   }
 }
 
-}  // namespace
+// Comma counts of the levels enclosing the one being flattened: a few in
+// place, more (deep input) on the heap.
+class EnclosingCommas {
+ public:
+  void push(std::uint32_t n) {
+    if (size_ < near_.size())
+      near_[size_] = n;
+    else
+      far_.push_back(n);
+    ++size_;
+  }
+  std::uint32_t pop() {
+    --size_;
+    if (size_ < near_.size()) return near_[size_];
+    const std::uint32_t n = far_.back();
+    far_.pop_back();
+    return n;
+  }
 
-TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit)
-    : size_(count_entries(stream)),
-      heap_(size_ > in_place_entries ? new Entry[size_] : nullptr),
-      entries_(heap_ ? heap_.get() : in_place_.data()) {
-  nesting_.limit = limit;
-  // Iterative flattening: deep nesting must not grow the call stack. While a
-  // group is open, its Open entry's `partner` holds the enclosing group's
-  // Open entry (`top` at the outermost level), which leads back to the
-  // enclosing stream; the group's own tree there tells where to resume.
-  // Each entry is written once, in order, into the counted array.
-  constexpr std::uint32_t top = UINT32_MAX;
-  Entry* const first = entries_;
-  Entry* out = first;
-  const tok::TokenTree* it = stream.begin();
-  const tok::TokenTree* end = stream.end();
-  std::uint32_t open = top;
+ private:
+  std::array<std::uint32_t, 32> near_;
+  std::size_t size_ = 0;
+  std::vector<std::uint32_t> far_;
+};
+
+// Flattening, which can stop when the entries run out of room and go on in
+// a larger array holding a copy of the entries written so far.
+//
+// Iterative: deep nesting must not grow the call stack. While a group is
+// open, its Open entry's `partner` holds the index of the enclosing group's
+// Open entry (`top` at the outermost level), which leads back to the
+// enclosing stream; the group's own tree there tells where to resume. Each
+// entry is written once, in order.
+class Flattening {
+ public:
+  explicit Flattening(const tok::TokenStream& stream)
+      : stream_(stream), it_(stream.begin()), end_(stream.end()) {}
+
+  // Writes the entries after the first `written()` of `first`, the End
+  // entry included, while they fit in `capacity`; false when they do not.
+  bool run(Entry* first, std::size_t capacity);
+  std::size_t written() const { return written_; }
+
+ private:
+  static constexpr std::uint32_t top = UINT32_MAX;
+  const tok::TokenStream& stream_;
+  const tok::TokenTree* it_;
+  const tok::TokenTree* end_;
+  std::uint32_t open_ = top;
+  std::uint32_t commas_ = 0;  // so far at the level being flattened
+  EnclosingCommas enclosing_;
+  std::size_t written_ = 0;
+};
+
+bool Flattening::run(Entry* first, std::size_t capacity) {
+  Entry* out = first + written_;
+  Entry* const last = first + capacity - 1;  // room for the End entry
+  const tok::TokenTree* it = it_;
+  const tok::TokenTree* end = end_;
+  std::uint32_t open = open_;
+  std::uint32_t commas = commas_;
+  EnclosingCommas enclosing = std::move(enclosing_);
+  const auto stop = [&] {
+    it_ = it;
+    end_ = end;
+    open_ = open;
+    commas_ = commas;
+    enclosing_ = std::move(enclosing);
+    written_ = static_cast<std::size_t>(out - first);
+    return false;
+  };
   for (;;) {
-    if (it == end) {
-      if (open == top) break;
-      const auto close = static_cast<std::uint32_t>(out - first);
-      Entry& o = first[open];
-      const std::uint32_t enclosing = o.partner;
-      const tok::TokenTree* group_tree = o.tree;
-      const auto kind = o.kind == Entry::Kind::NoneOpen ? Entry::Kind::NoneClose : Entry::Kind::Close;
-      o.partner = close;
-      *out++ = Entry{kind, 0, 0, open, group_tree};
-      open = enclosing;
-      end = open == top ? stream.end() : std::get_if<tok::Group>(first[open].tree)->inner().end();
-      it = group_tree + 1;
+    if (it != end) [[likely]] {
+      if (out == last) return stop();
+      const tok::TokenTree& tree = *it++;
+      switch (tree.index()) {
+        case 0: {
+          const auto& g = *std::get_if<tok::Group>(&tree);
+          const auto kind = g.delimiter == Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open;
+          *out = Entry{kind, 0, 0, open, &tree};
+          open = static_cast<std::uint32_t>(out - first);
+          ++out;
+          enclosing.push(commas);
+          commas = 0;
+          it = g.inner().begin();
+          end = g.inner().end();
+          break;
+        }
+        case 1:
+          *out++ = Entry{Entry::Kind::Ident, 0, word_flags(*std::get_if<tok::Ident>(&tree)), 0, &tree};
+          break;
+        case 2: {
+          const auto& p = *std::get_if<tok::Punct>(&tree);
+          const std::uint8_t joint = p.spacing == tok::Spacing::Joint ? Entry::joint : 0;
+          commas += p.ch == ',';
+          *out++ = Entry{Entry::Kind::Punct, p.ch, joint, p.span.code(), &tree};
+          break;
+        }
+        default:
+          *out++ = Entry{Entry::Kind::Literal, 0, 0, 0, &tree};
+          break;
+      }
       continue;
     }
-    const tok::TokenTree& tree = *it++;
-    switch (tree.index()) {
-      case 0: {
-        const auto& g = *std::get_if<tok::Group>(&tree);
-        const auto kind = g.delimiter == Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open;
-        *out = Entry{kind, 0, 0, open, &tree};
-        open = static_cast<std::uint32_t>(out - first);
-        ++out;
-        it = g.inner().begin();
-        end = g.inner().end();
-        break;
-      }
-      case 1:
-        *out++ = Entry{Entry::Kind::Ident, 0, word_flags(*std::get_if<tok::Ident>(&tree)), 0, &tree};
-        break;
-      case 2: {
-        const auto& p = *std::get_if<tok::Punct>(&tree);
-        const std::uint8_t joint = p.spacing == tok::Spacing::Joint ? Entry::joint : 0;
-        *out++ = Entry{Entry::Kind::Punct, p.ch, joint, p.span.code(), &tree};
-        break;
-      }
-      default:
-        *out++ = Entry{Entry::Kind::Literal, 0, 0, 0, &tree};
-        break;
-    }
+    if (open == top) break;
+    if (out == last) return stop();
+    Entry& o = first[open];
+    const std::uint32_t enclosing_open = o.partner;
+    const tok::TokenTree* group_tree = o.tree;
+    const auto kind = o.kind == Entry::Kind::NoneOpen ? Entry::Kind::NoneClose : Entry::Kind::Close;
+    o.partner = static_cast<std::uint32_t>(out - first);
+    *out++ = Entry{kind, 0, 0, commas, group_tree};
+    commas = enclosing.pop();
+    open = enclosing_open;
+    end = open == top ? stream_.end() : std::get_if<tok::Group>(first[open].tree)->inner().end();
+    it = group_tree + 1;
   }
-  *out = Entry{Entry::Kind::End, 0, 0, 0, nullptr};
+  *out = Entry{Entry::Kind::End, 0, 0, commas, nullptr};
+  it_ = end_ = it;
+  written_ = static_cast<std::size_t>(out - first) + 1;
+  return true;
+}
+
+}  // namespace
+
+// Most inputs fit in place and are flattened there at once. The others are
+// counted when they run out of room there, and flattening goes on on the
+// heap from a copy of the entries written in place.
+TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit) {
+  nesting_.limit = limit;
+  Flattening flattening(stream);
+  if (flattening.run(in_place_.data(), in_place_.size())) {
+    entries_ = in_place_.data();
+    size_ = flattening.written();
+    return;
+  }
+  const std::size_t n = count_entries(stream);
+  heap_.reset(new Entry[n]);
+  entries_ = heap_.get();
+  std::copy_n(in_place_.data(), flattening.written(), entries_);
+  if (!flattening.run(entries_, n) || flattening.written() != n)
+    panic("the token buffer's count of entries is wrong");
+  size_ = n;
 }
 
 Cursor TokenBuffer::begin() const {
@@ -120,6 +205,15 @@ std::uint32_t Cursor::skip_none(std::uint32_t pos) const {
 }
 
 std::size_t Cursor::count_punct(char ch) const {
+  // A scope that is a whole group, or the whole buffer, has its commas
+  // counted in its Close or End entry.
+  if (ch == ',') {
+    const bool whole = pos_ == 0 ? entries_[end_].kind == Entry::Kind::End
+                                 : (entries_[pos_ - 1].kind == Entry::Kind::Open ||
+                                    entries_[pos_ - 1].kind == Entry::Kind::NoneOpen) &&
+                                       entries_[pos_ - 1].partner == end_;
+    if (whole) return entries_[end_].partner;
+  }
   std::size_t n = 0;
   for (std::uint32_t p = pos_; p < end_;) {
     const Entry& e = entries_[p];

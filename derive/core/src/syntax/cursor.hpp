@@ -34,8 +34,9 @@ struct Entry {
   Kind kind;
   char ch;             // Punct: the character
   std::uint8_t flags;  // see above
-  // Open and NoneOpen: index of the Close; Close and NoneClose: of the Open;
-  // Punct: the span's code.
+  // Open and NoneOpen: index of the Close; Close and NoneClose: how many
+  // commas the group holds at its own level (invisible groups counting as
+  // one tree), End the same for the whole buffer; Punct: the span's code.
   std::uint32_t partner;
   const tok::TokenTree* tree;  // the token, or for Open/Close the group; null for End
 
@@ -75,11 +76,10 @@ class TokenBuffer {
   friend class Cursor;
   // Entries of a typical derive input fit in place; more go to the heap.
   static constexpr std::size_t in_place_entries = 128;
-  std::size_t size_;  // entries, the End entry included
+  std::size_t size_ = 0;  // entries, the End entry included
   std::unique_ptr<Entry[]> heap_;
-  // Declared before `entries_`, which may point into it.
   std::array<Entry, in_place_entries> in_place_;  // written by the constructor only as needed
-  Entry* entries_;  // `in_place_` or `heap_`
+  Entry* entries_ = nullptr;  // `in_place_` or `heap_`
   mutable NestingCount nesting_;
 };
 
@@ -111,8 +111,9 @@ class Cursor {
   // the cursor after a token at `pos` that is not a group.
   const Entry& next_entry() const { return entries_[next_pos()]; }
   std::uint32_t next_pos() const {
+    // At the end of an invisible group's scope, `skip_none` stays put.
     const std::uint32_t p = pos_;
-    if (entries_[p].is_none_boundary() && p < end_) [[unlikely]]
+    if (entries_[p].is_none_boundary()) [[unlikely]]
       return skip_none(p);
     return p;
   }
@@ -120,7 +121,7 @@ class Cursor {
   const Entry& entry(std::uint32_t pos) const { return entries_[pos]; }
 
   // How many of the punctuation characters left in the scope are `ch`,
-  // groups skipped whole.
+  // groups skipped whole. For commas in a whole group, a stored count.
   std::size_t count_punct(char ch) const;
 
   // Span of the next token (a group's opening delimiter), or at the end the

@@ -38,6 +38,17 @@ class TypeVisitor : public syn::Visit {
   bool saw_lifetime = false;
 };
 
+// The name of a type that is a path of one segment without arguments, no
+// qualified self and no leading `::` (`T`, `u8`, the commonest field types);
+// null for any other type.
+inline const tok::Ident* plain_type_ident(const syn::Type& ty) {
+  const auto* p = get_if<syn::TypePath>(&ty.v);
+  if (!p || p->qself || p->path.leading_colon) return nullptr;
+  const auto& segments = p->path.segments;
+  if (!segments.pairs.empty() || !segments.last || segments.last->has_args()) return nullptr;
+  return &segments.last->ident;
+}
+
 // (mentions a type parameter, mentions a lifetime other than `'static` or a
 // may-borrow type parameter)
 std::pair<bool, bool> check_type_for_parameters(const syn::Type& ty, const BorrowParamMap& map);

@@ -1,6 +1,7 @@
 #include "walk/walk.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <string>
 
@@ -37,16 +38,51 @@ tok::Span first_span(const syn::Field& f) {
   return first_span(f.ty);
 }
 
-VariantEntry make_entry(std::optional<tok::Ident> enclosing, const tok::Ident& name,
-                        const syn::Fields& fields) {
-  VariantEntry entry{std::move(enclosing), name, fields.shape(), fields.list(), {}};
-  entry.bindings.reserve(entry.fields.size());
-  for (std::size_t k = 0; k < entry.fields.size(); ++k) {
-    const syn::Field* field = entry.fields[k];
-    const tok::Span at = tok::Span::located_at(tok::Span::call_site(), first_span(*field));
-    entry.bindings.push_back(FieldBinding{field, k, binding_ident(k, at)});
-  }
-  return entry;
+// The fields of one entry, in declaration order.
+template <class F>
+void for_each_field(const syn::Fields& fields, F&& f) {
+  if (const auto* named = get_if<syn::FieldsNamed>(&fields.v))
+    named->fields.for_each(f);
+  else if (const auto* unnamed = get_if<syn::FieldsUnnamed>(&fields.v))
+    unnamed->fields.for_each(f);
+}
+
+std::size_t field_count(const syn::Fields& fields) {
+  if (const auto* named = get_if<syn::FieldsNamed>(&fields.v)) return named->fields.size();
+  if (const auto* unnamed = get_if<syn::FieldsUnnamed>(&fields.v)) return unnamed->fields.size();
+  return 0;
+}
+
+VariantEntry make_entry(const tok::Ident* enclosing, const tok::Ident& name, const syn::Fields& fields) {
+  return VariantEntry{enclosing, &name, fields.shape(), &fields, field_count(fields)};
+}
+
+// Calls `f(entry)` for each entry of a struct or an enum.
+template <class F>
+void for_each_entry(const ItemStructure& s, F&& f) {
+  const syn::DeriveItem& item = *s.item;
+  if (const auto* st = get_if<syn::StructBody>(&item.body))
+    f(make_entry(nullptr, item.name, st->fields));
+  else if (const auto* e = get_if<syn::EnumBody>(&item.body))
+    e->variants.for_each([&](const syn::Variant& v) { f(make_entry(&item.name, v.name, v.fields)); });
+}
+
+std::size_t entry_count(const ItemStructure& s) {
+  if (const auto* e = get_if<syn::EnumBody>(&s.item->body)) return e->variants.size();
+  return 1;
+}
+
+// The binding of field `k`: call-site name resolution, located at the
+// field's first token.
+tok::Ident located_binding(const syn::Field& field, std::size_t k) {
+  return binding_ident(k, tok::Span::located_at(tok::Span::call_site(), first_span(field)));
+}
+
+// Calls `f(field, k)` for each field of the entry.
+template <class F>
+void for_each_indexed(const VariantEntry& v, F&& f) {
+  std::size_t k = 0;
+  for_each_field(*v.fields, [&](const syn::Field& field) { f(field, k++); });
 }
 
 // `Enum::` before a variant's name, nothing for a struct; then the name.
@@ -55,7 +91,11 @@ void emit_path(tok::TokenStream& out, const VariantEntry& v) {
     out.push(*v.enclosing_name);
     tok::emit_punct_pair(out, "::");
   }
-  out.push(v.entry_name);
+  out.push(*v.entry_name);
+}
+
+tok::Error union_refused(const syn::DeriveItem& item) {
+  return tok::error_at(item.kind_kw.span, "unexpected unsupported untagged union");
 }
 
 tok::Delimiter delimiter_of(syn::FieldShape shape) {
@@ -65,36 +105,53 @@ tok::Delimiter delimiter_of(syn::FieldShape shape) {
 }  // namespace
 
 syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item) {
-  ItemStructure out{&item, {}};
-  if (const auto* s = get_if<syn::StructBody>(&item.body)) {
-    out.variants.push_back(make_entry(std::nullopt, item.name, s->fields));
-  } else if (const auto* e = get_if<syn::EnumBody>(&item.body)) {
-    out.variants.reserve(e->variants.size());
-    e->variants.for_each(
-        [&](const syn::Variant& v) { out.variants.push_back(make_entry(item.name, v.name, v.fields)); });
-  } else {
-    return tok::error_at(item.kind_kw.span, "unexpected unsupported untagged union");
-  }
-  return out;
+  if (holds_alternative<syn::UnionBody>(item.body)) return union_refused(item);
+  return ItemStructure{&item};
+}
+
+syn::Status check_walkable(const syn::DeriveItem& item) {
+  if (holds_alternative<syn::UnionBody>(item.body)) return union_refused(item);
+  return syn::ok();
+}
+
+bool any_field(const syn::DeriveItem& item, FunctionRef<bool(const syn::Field&)> pred) {
+  bool found = false;
+  const auto test = [&](const syn::Field& f) { found = found || pred(f); };
+  if (const auto* s = get_if<syn::StructBody>(&item.body))
+    for_each_field(s->fields, test);
+  else if (const auto* e = get_if<syn::EnumBody>(&item.body))
+    e->variants.for_each([&](const syn::Variant& v) { for_each_field(v.fields, test); });
+  return found;
 }
 
 tok::Ident binding_ident(std::size_t index, tok::Span span) {
   constexpr std::string_view prefix = "__binding_";
   char text[prefix.size() + 20];
-  char* const end = std::end(text);
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + index % 10);
-    index /= 10;
-  } while (index != 0);
-  p -= prefix.size();
-  std::copy(prefix.begin(), prefix.end(), p);
-  return tok::Ident{std::string_view(p, static_cast<std::size_t>(end - p)), false, span};
+  std::copy(prefix.begin(), prefix.end(), text);
+  char* const digits = text + prefix.size();
+  char* end;
+  if (index < 10) {
+    *digits = static_cast<char>('0' + index);
+    end = digits + 1;
+  } else {
+    end = std::to_chars(digits, std::end(text), index).ptr;
+  }
+  return tok::Ident{std::string_view(text, static_cast<std::size_t>(end - text)), false, span};
 }
 
-const std::vector<VariantEntry>& list_variants(const ItemStructure& s) { return s.variants; }
+std::vector<VariantEntry> list_variants(const ItemStructure& s) {
+  std::vector<VariantEntry> out;
+  out.reserve(entry_count(s));
+  for_each_entry(s, [&](const VariantEntry& v) { out.push_back(v); });
+  return out;
+}
 
-const std::vector<FieldBinding>& list_bindings(const VariantEntry& v) { return v.bindings; }
+std::vector<FieldBinding> list_bindings(const VariantEntry& v) {
+  std::vector<FieldBinding> out;
+  out.reserve(v.field_count);
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { out.push_back({&f, k, located_binding(f, k)}); });
+  return out;
+}
 
 const syn::Field& binding_field(const FieldBinding& b) { return *b.field; }
 
@@ -105,16 +162,16 @@ void emit_pattern(tok::TokenStream& out, const VariantEntry& v) {
   emit_path(out, v);
   if (v.shape == syn::FieldShape::Unit) return;
   tok::TokenStream inner;
-  inner.reserve(v.bindings.size() * (v.shape == syn::FieldShape::Named ? 5 : 3));
-  for (const FieldBinding& b : v.bindings) {
+  inner.reserve(v.field_count * (v.shape == syn::FieldShape::Named ? 5 : 3));
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
     if (v.shape == syn::FieldShape::Named) {
-      inner.push(*b.field->name);
+      inner.push(*f.name);
       tok::emit_punct(inner, ':');
     }
     tok::emit_word(inner, "ref");
-    inner.push(b.binding_name);
+    inner.push(located_binding(f, k));
     tok::emit_punct(inner, ',');
-  }
+  });
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
 }
 
@@ -129,14 +186,14 @@ tok::TokenStream variant_pattern(const VariantEntry& v) {
 tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body) {
   tok::TokenStream out;
   // Path (up to four trees), pattern group, `=>` and the body group.
-  out.reserve(list_variants(s).size() * 8);
-  for (const VariantEntry& v : list_variants(s)) {
+  out.reserve(entry_count(s) * 8);
+  for_each_entry(s, [&](const VariantEntry& v) {
     // The pattern is made before the body producer runs.
     emit_pattern(out, v);
     tok::TokenStream arm_body = body(v);
     tok::emit_punct_pair(out, "=>");
     tok::emit_group(out, tok::Delimiter::Brace, std::move(arm_body));
-  }
+  });
   return out;
 }
 
@@ -150,34 +207,33 @@ tok::TokenStream construct_reserved(const VariantEntry& v, FieldEmitter field, s
   if (v.shape == syn::FieldShape::Unit) return out;
   tok::TokenStream inner;
   inner.reserve(trees);
-  for (std::size_t k = 0; k < v.fields.size(); ++k) {
-    const syn::Field& f = *v.fields[k];
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
     if (v.shape == syn::FieldShape::Named) {
       inner.push(*f.name);
       tok::emit_punct(inner, ':');
     }
     field(inner, f, k);
     tok::emit_punct(inner, ',');
-  }
+  });
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
   return out;
 }
 
 // A name and a colon before each value, a comma after it.
 std::size_t punctuation_trees(const VariantEntry& v) {
-  return v.fields.size() * (v.shape == syn::FieldShape::Named ? 3 : 1);
+  return v.field_count * (v.shape == syn::FieldShape::Named ? 3 : 1);
 }
 
 }  // namespace
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
   // A guess of a few trees per value.
-  return construct_reserved(v, field, punctuation_trees(v) + 4 * v.fields.size());
+  return construct_reserved(v, field, punctuation_trees(v) + 4 * v.field_count);
 }
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field, FieldSize size) {
   std::size_t trees = punctuation_trees(v);
-  for (std::size_t k = 0; k < v.fields.size(); ++k) trees += size(*v.fields[k], k);
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { trees += size(f, k); });
   return construct_reserved(v, field, trees);
 }
 

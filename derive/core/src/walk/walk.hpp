@@ -5,7 +5,6 @@
 // match arms, whose patterns bind every field by reference, and the
 // constructor expressions that rebuild an entry from one value per field.
 #include <cstddef>
-#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -23,29 +22,35 @@ struct FieldBinding {
   tok::Ident binding_name;
 };
 
+// One entry, referring into the item.
 struct VariantEntry {
-  std::optional<tok::Ident> enclosing_name;  // the enum's name; absent for a struct
-  tok::Ident entry_name;                     // the variant's name, or the struct's
+  const tok::Ident* enclosing_name;  // the enum's name; null for a struct
+  const tok::Ident* entry_name;      // the variant's name, or the struct's
   syn::FieldShape shape;
-  std::vector<const syn::Field*> fields;  // into the item, declaration order
-  std::vector<FieldBinding> bindings;     // binding k stands for field k
+  const syn::Fields* fields;
+  std::size_t field_count;
 };
 
+// A struct or an enum, whose entries the walk forms one by one as it goes.
 // Refers into the item it was built from and must not outlive it.
 struct ItemStructure {
   const syn::DeriveItem* item;
-  std::vector<VariantEntry> variants;
 };
 
 // Refuses a union.
 syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item);
+// The same refusal, without building anything.
+syn::Status check_walkable(const syn::DeriveItem& item);
 
 // `__binding_<index>`, the index in decimal: the name of a field's binding,
 // which anything that knows the index can form.
 tok::Ident binding_ident(std::size_t index, tok::Span span);
 
-const std::vector<VariantEntry>& list_variants(const ItemStructure& s);
-const std::vector<FieldBinding>& list_bindings(const VariantEntry& v);
+// The entries, in order, made on each call.
+std::vector<VariantEntry> list_variants(const ItemStructure& s);
+// Binding k stands for field k, in declaration order. Made on each call;
+// the walk's own emitters form the bindings field by field instead.
+std::vector<FieldBinding> list_bindings(const VariantEntry& v);
 const syn::Field& binding_field(const FieldBinding& b);
 
 // `Enum::Variant { a: ref __binding_0, }`, `Name(ref __binding_0,)`, `Name`.
@@ -74,6 +79,10 @@ class FunctionRef<R(Args...)> {
   void* object_;
   R (*call_)(void*, Args...);
 };
+
+// Whether some field of some entry satisfies `pred`, fields in order, without
+// building the structure; none for a union.
+bool any_field(const syn::DeriveItem& item, FunctionRef<bool(const syn::Field&)> pred);
 
 // The body of one entry's arm. Called once per entry, in order.
 using BodyProducer = FunctionRef<tok::TokenStream(const VariantEntry&)>;
