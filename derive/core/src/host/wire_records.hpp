@@ -122,7 +122,7 @@ std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_op
           r.fail_at(r.pos(), "empty identifier");
           return std::nullopt;
         }
-        stack.back().trees.push(tok::Ident{std::string(text), raw, span});
+        stack.back().trees.push(tok::Ident{tok::IdentText(text), raw, span});
         break;
       }
       case tag_punct: {
