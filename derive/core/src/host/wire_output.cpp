@@ -36,6 +36,7 @@ class SpanCodes {
       slot = &sparse_[index];
     }
     if (*slot == 0) {
+      if (locations_.empty()) locations_.reserve(16);
       locations_.push_back(index);
       *slot = static_cast<std::uint32_t>(locations_.size());
     }
