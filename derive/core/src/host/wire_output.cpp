@@ -63,19 +63,12 @@ void write_success(const TokenStream& output, std::uint32_t span_count, bool pla
     if (code % 2 == 0) return code / 2;
     return 1 + span_count + code / 2;
   };
-  // The plan's words so far, left uninitialised past `n` and grown by
-  // doubling; copied into the result's place at the end.
+  // The plan's words so far, `n` of them; copied into the result's place at
+  // the end.
   std::size_t n = 0;
-  std::size_t capacity = planned ? 1024 : 0;
-  std::unique_ptr<std::uint32_t[]> buf(planned ? new std::uint32_t[capacity] : nullptr);
+  PlainBuffer<std::uint32_t> words(planned ? 1024 : 0);
   const auto room = [&](std::size_t k) {
-    if (capacity - n < k) {
-      capacity = std::max(2 * capacity, n + k);
-      std::unique_ptr<std::uint32_t[]> bigger(new std::uint32_t[capacity]);
-      std::memcpy(bigger.get(), buf.get(), 4 * n);
-      buf = std::move(bigger);
-    }
-    std::uint32_t* w = buf.get() + n;
+    std::uint32_t* w = words.room(n, k);
     n += k;
     return w;
   };
@@ -169,7 +162,7 @@ void write_success(const TokenStream& output, std::uint32_t span_count, bool pla
     p += 4;
   }
   if (!body.written().empty()) std::memcpy(p, body.written().data(), body.written().size());
-  if (n > 0) std::memcpy(to.words, buf.get(), 4 * n);
+  if (n > 0) std::memcpy(to.words, words.data(), 4 * n);
 }
 
 }  // namespace
