@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "host/wire_adapter.hpp"
+#include "support/sample_items.hpp"
+#include "syntax/lexer.hpp"
 #include "tokens/panic.hpp"
 
 namespace kl::host {
@@ -289,6 +292,37 @@ TEST(Host, PlannedEntryGivesTheEntrysResultAndItsPlan) {
   EXPECT_EQ(p[4], 1);
   EXPECT_EQ(word_count, 0u);
   kl_host_free(p, len);
+}
+
+// A result far larger than the encoder's first buffers, which grow many
+// times while it is written: both entries give the same bytes, and the plan
+// written with them is the one read back from the bytes.
+TEST(Host, LargeResultsKeepTheirBytesAndPlanWhileBuffersGrow) {
+  const auto lexed = syn::lex(test::wide_item(3000));
+  ASSERT_TRUE(holds_alternative<syn::Lexed>(lexed));
+  const auto& l = get<syn::Lexed>(lexed);
+  const auto spans = static_cast<std::uint32_t>(l.locations.size());
+  const Bytes in = encode_input(l.stream, spans, spans);
+  std::size_t len = 0;
+  std::uint8_t* p = kl_host_derive(in.data(), in.size(), &len);
+  ASSERT_NE(p, nullptr);
+  const Bytes plain(p, p + len);
+  kl_host_free(p, len);
+  ASSERT_EQ(plain[4], 0) << "a panic result";
+  ASSERT_GT(plain.size(), 64u * 4096);
+  const std::uint32_t* words = nullptr;
+  std::size_t word_count = 0;
+  p = kl_host_derive_planned(in.data(), in.size(), &len, &words, &word_count);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Bytes(p, p + len), plain);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(words) % 4, 0u);
+  const std::vector<std::uint32_t> plan(words, words + word_count);
+  kl_host_free(p, len);
+  ASSERT_GT(plan.size(), 64u * 1024);
+  const auto from_bytes = plan_of(plain, spans, spans, plain.size() / 2 + 1);
+  ASSERT_TRUE(holds_alternative<std::vector<std::uint32_t>>(from_bytes))
+      << get<std::string>(from_bytes);
+  EXPECT_EQ(plan, get<std::vector<std::uint32_t>>(from_bytes));
 }
 
 TEST(Host, OutputPlanReportsMalformedResults) {

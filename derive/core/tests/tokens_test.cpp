@@ -361,6 +361,53 @@ TEST(Build, EmitGroupKeepsInnerSpans) {
   EXPECT_EQ(out.to_string(), "{x}");
 }
 
+// A token's text is held in place up to 15 bytes and shared beyond: copies
+// of long text point at the same bytes, and every copy, move and assignment
+// keeps the text whole whichever form either side has.
+TEST(Text, InPlaceOrShared) {
+  const std::string texts[] = {"",
+                               "x",
+                               "fifteen_bytes__",
+                               "sixteen_bytes___",
+                               std::string("nul\0inside_and_longer_than_sixteen", 34),
+                               "\"h\\u{e9}llo w\u00f6rld, a literal well past the in-place size\""};
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    const bool shared = t.size() > 15;
+    TokenText a(t);
+    EXPECT_EQ(a.view(), t);
+    EXPECT_EQ(a.size(), t.size());
+    TokenText copy = a;
+    EXPECT_EQ(copy, a);
+    EXPECT_EQ(copy.data() == a.data(), shared);
+    TokenText moved = std::move(a);
+    EXPECT_TRUE(a.empty());  // NOLINT: a moved-from text is empty
+    EXPECT_EQ(moved, t);
+    a = copy;
+    copy = TokenText();
+    EXPECT_EQ(a, t);
+    for (const std::string& other : texts) {
+      TokenText b(other);
+      b = moved;
+      EXPECT_EQ(b, t);
+      TokenText c(other);
+      c = std::move(b);
+      EXPECT_EQ(c, t);
+      TokenText d(other);
+      TokenText& self = d;
+      d = self;
+      d = std::move(self);
+      EXPECT_EQ(d, other);
+    }
+    {
+      const TokenText last = moved;
+      moved = TokenText("y");
+      EXPECT_EQ(last, t);
+    }
+    EXPECT_EQ(a, t);
+  }
+}
+
 // Streams share their trees with copies and with the groups that wrap them;
 // each stays a value: appending to one leaves every other as it was, also
 // when what is appended is the stream itself or lives inside it.

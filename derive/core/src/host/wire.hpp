@@ -55,11 +55,13 @@
 // (`encode_success` with a plan); `plan_output` (host/wire_adapter.hpp) makes
 // the same plan from the result's bytes, checking them all, for tests and
 // fuzzing to compare.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -79,6 +81,39 @@ struct Input {
   std::uint32_t literal_count = 0;
 };
 
+// Room for a success result of some bytes and plan words, which the encoder
+// fills; `words` is null when there are none.
+struct ResultRoom {
+  std::uint8_t* bytes;
+  std::uint32_t* words;
+};
+
+// Where a success result is written: the encoder asks once, with the exact
+// sizes, so that the result is copied from its buffers only into its place.
+class ResultPlace {
+ public:
+  virtual ResultRoom room(std::size_t bytes, std::size_t words) = 0;
+
+ protected:
+  ~ResultPlace() = default;
+};
+
+// A result in a byte vector, its plan (when one is given) in another.
+class VectorPlace final : public ResultPlace {
+ public:
+  explicit VectorPlace(std::vector<std::uint32_t>* plan) : plan_(plan) {}
+  ResultRoom room(std::size_t bytes, std::size_t words) override {
+    bytes_.resize(bytes);
+    if (plan_ != nullptr) plan_->resize(words);
+    return {bytes_.data(), plan_ != nullptr && words > 0 ? plan_->data() : nullptr};
+  }
+  Bytes take() { return std::move(bytes_); }
+
+ private:
+  Bytes bytes_;
+  std::vector<std::uint32_t>* plan_;
+};
+
 // The core's side; the adapter's is in host/wire_adapter.hpp.
 std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> bytes);
 Bytes encode_success(const tok::TokenStream& output);
@@ -86,6 +121,9 @@ Bytes encode_success(const tok::TokenStream& output);
 // input spans.
 Bytes encode_success(const tok::TokenStream& output, std::uint32_t span_count,
                      std::vector<std::uint32_t>& plan);
+// As the above, into `place`; with `planned` false, without a plan.
+void encode_success(const tok::TokenStream& output, std::uint32_t span_count, bool planned,
+                    ResultPlace& place);
 Bytes encode_panic(std::optional<std::string_view> message);
 
 }  // namespace kl::host

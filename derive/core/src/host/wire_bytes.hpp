@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "host/wire.hpp"
@@ -53,18 +56,50 @@ inline std::uint32_t get_u32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+// A buffer of plain values, left uninitialised and grown with std::realloc,
+// so that a large buffer is remapped rather than copied into fresh pages at
+// every doubling.
+template <class T>
+  requires std::is_trivially_copyable_v<T>
+class PlainBuffer {
+ public:
+  explicit PlainBuffer(std::size_t capacity) {
+    if (capacity > 0) reserve(capacity);
+  }
+  PlainBuffer(const PlainBuffer&) = delete;
+  PlainBuffer& operator=(const PlainBuffer&) = delete;
+  ~PlainBuffer() { std::free(data_); }
+
+  T* data() const { return data_; }
+  std::size_t capacity() const { return capacity_; }
+  // Room for `n` values, the first ones kept.
+  void reserve(std::size_t n) {
+    void* bigger = std::realloc(data_, n * sizeof(T));
+    if (bigger == nullptr) throw std::bad_alloc();
+    data_ = static_cast<T*>(bigger);
+    capacity_ = n;
+  }
+  // Room for `k` values after the first `used`, growing by doubling.
+  T* room(std::size_t used, std::size_t k) {
+    if (capacity_ - used < k) reserve(std::max(2 * capacity_, used + k));
+    return data_ + used;
+  }
+
+ private:
+  T* data_ = nullptr;
+  std::size_t capacity_ = 0;
+};
+
 // Appends to a byte buffer: each record asks for its room once and fills it
 // through a plain pointer (a `push_back` per byte reloads the vector's state
 // after every byte, which a byte store may alias).
 class Writer {
  public:
-  explicit Writer(std::size_t capacity = 256)
-      : buf_(new std::uint8_t[capacity]), capacity_(capacity) {}  // left uninitialised
+  explicit Writer(std::size_t capacity = 256) : buf_(capacity) {}
 
   // `n` more bytes, to be filled by the caller.
   std::uint8_t* room(std::size_t n) {
-    if (capacity_ - pos_ < n) grow(n);
-    std::uint8_t* p = buf_.get() + pos_;
+    std::uint8_t* p = buf_.room(pos_, n);
     pos_ += n;
     return p;
   }
@@ -78,20 +113,11 @@ class Writer {
   void bytes(std::span<const std::uint8_t> b) {
     if (!b.empty()) std::memcpy(room(b.size()), b.data(), b.size());
   }
-  std::span<const std::uint8_t> written() const { return {buf_.get(), pos_}; }
-  Bytes take() const { return Bytes(buf_.get(), buf_.get() + pos_); }
+  std::span<const std::uint8_t> written() const { return {buf_.data(), pos_}; }
+  Bytes take() const { return Bytes(buf_.data(), buf_.data() + pos_); }
 
  private:
-  void grow(std::size_t n) {
-    const std::size_t capacity = std::max(2 * capacity_, pos_ + n);
-    std::unique_ptr<std::uint8_t[]> bigger(new std::uint8_t[capacity]);
-    if (pos_ > 0) std::memcpy(bigger.get(), buf_.get(), pos_);
-    buf_ = std::move(bigger);
-    capacity_ = capacity;
-  }
-
-  std::unique_ptr<std::uint8_t[]> buf_;
-  std::size_t capacity_;
+  PlainBuffer<std::uint8_t> buf_;
   std::size_t pos_ = 0;
 };
 
@@ -188,6 +214,12 @@ class Reader {
     std::string_view t;
     if (!text(t, name)) return false;
     out = std::string(t);
+    return true;
+  }
+  bool text(tok::TokenText& out, std::string_view name) {
+    std::string_view t;
+    if (!text(t, name)) return false;
+    out = tok::TokenText(t);
     return true;
   }
 

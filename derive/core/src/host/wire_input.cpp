@@ -97,7 +97,7 @@ std::optional<TokenStream> read_input_records(std::span<const std::uint8_t> reco
         if (l.input_ref >= literal_count) return std::nullopt;
         const std::string_view text = text_at(pos + 9);
         if (text.empty()) return std::nullopt;
-        l.text = std::string(text);
+        l.text = tok::TokenText(text);
         stack.back().trees.push(std::move(l));
         pos += 13 + text.size();
         break;

@@ -36,6 +36,7 @@ class SpanCodes {
       slot = &sparse_[index];
     }
     if (*slot == 0) {
+      if (locations_.empty()) locations_.reserve(16);
       locations_.push_back(index);
       *slot = static_cast<std::uint32_t>(locations_.size());
     }
@@ -50,10 +51,10 @@ class SpanCodes {
   std::vector<std::uint32_t> locations_;
 };
 
-// A success result; with `plan`, also its plan, spans indexed past
-// `span_count` input spans.
-Bytes write_success(const TokenStream& output, std::uint32_t span_count,
-                    std::vector<std::uint32_t>* plan) {
+// A success result into `place`; with `planned`, also its plan, spans
+// indexed past `span_count` input spans.
+void write_success(const TokenStream& output, std::uint32_t span_count, bool planned,
+                   ResultPlace& place) {
   SpanCodes codes;
   Writer body(4096);
   IdentKeys idents;
@@ -62,23 +63,16 @@ Bytes write_success(const TokenStream& output, std::uint32_t span_count,
     if (code % 2 == 0) return code / 2;
     return 1 + span_count + code / 2;
   };
-  // The plan's words so far, left uninitialised past `n` and grown by
-  // doubling; copied into `plan` at the end.
+  // The plan's words so far, `n` of them; copied into the result's place at
+  // the end.
   std::size_t n = 0;
-  std::size_t capacity = plan == nullptr ? 0 : 1024;
-  std::unique_ptr<std::uint32_t[]> buf(plan == nullptr ? nullptr : new std::uint32_t[capacity]);
+  PlainBuffer<std::uint32_t> words(planned ? 1024 : 0);
   const auto room = [&](std::size_t k) {
-    if (capacity - n < k) {
-      capacity = std::max(2 * capacity, n + k);
-      std::unique_ptr<std::uint32_t[]> bigger(new std::uint32_t[capacity]);
-      std::memcpy(bigger.get(), buf.get(), 4 * n);
-      buf = std::move(bigger);
-    }
-    std::uint32_t* w = buf.get() + n;
+    std::uint32_t* w = words.room(n, k);
     n += k;
     return w;
   };
-  if (plan != nullptr) *room(1) = static_cast<std::uint32_t>(output.size());
+  if (planned) *room(1) = static_cast<std::uint32_t>(output.size());
   walk_trees(
       output,
       [&](const tok::TokenTree& tree) {
@@ -91,7 +85,7 @@ Bytes write_success(const TokenStream& output, std::uint32_t span_count,
                 p[0] = tag_open;
                 p[1] = static_cast<std::uint8_t>(t.delimiter);
                 put_u32(p + 2, code);
-                if (plan == nullptr) return;
+                if (!planned) return;
                 std::uint32_t* w = room(3);
                 w[0] = tag_open | std::uint32_t{p[1]} << 8;
                 w[1] = index(code);
@@ -105,7 +99,7 @@ Bytes write_success(const TokenStream& output, std::uint32_t span_count,
                 p[5] = t.raw ? 1 : 0;
                 put_u32(p + 6, len);
                 std::memcpy(p + 10, t.text.data(), len);
-                if (plan == nullptr) return;
+                if (!planned) return;
                 const std::uint32_t head = tag_ident | std::uint32_t{p[5]} << 8;
                 const std::uint32_t seen = idents.find_or_add(t.text, t.raw);
                 std::uint32_t* w = room(seen != 0 ? 3 : 5);
@@ -123,7 +117,7 @@ Bytes write_success(const TokenStream& output, std::uint32_t span_count,
                 put_u32(p + 1, code);
                 p[5] = static_cast<std::uint8_t>(t.ch);
                 p[6] = t.spacing == tok::Spacing::Joint ? 1 : 0;
-                if (plan == nullptr) return;
+                if (!planned) return;
                 std::uint32_t* w = room(2);
                 w[0] = tag_punct | std::uint32_t{p[5]} << 8 | std::uint32_t{p[6]} << 16;
                 w[1] = index(code);
@@ -133,7 +127,7 @@ Bytes write_success(const TokenStream& output, std::uint32_t span_count,
                 p[0] = tag_literal;
                 put_u32(p + 1, code);
                 put_u32(p + 5, t.input_ref);
-                if (plan == nullptr) return;
+                if (!planned) return;
                 std::uint32_t* w = room(3);
                 w[0] = tag_literal;
                 w[1] = index(code);
@@ -144,7 +138,7 @@ Bytes write_success(const TokenStream& output, std::uint32_t span_count,
                 p[0] = tag_new_literal;
                 put_u32(p + 1, code);
                 body.text(t.text);
-                if (plan == nullptr) return;
+                if (!planned) return;
                 const auto len = static_cast<std::uint32_t>(t.text.size());
                 std::uint32_t* w = room(4);
                 w[0] = tag_new_literal;
@@ -156,30 +150,40 @@ Bytes write_success(const TokenStream& output, std::uint32_t span_count,
             tree);
       },
       [&] { body.u8(tag_close); });
-  if (plan != nullptr) plan->assign(buf.get(), buf.get() + n);
   const std::vector<std::uint32_t>& locations = codes.locations();
-  Writer head(9 + 4 * locations.size());
-  head.bytes(output_magic);
-  head.u8(status_success);
-  head.u32(static_cast<std::uint32_t>(locations.size()));
-  for (const auto l : locations) head.u32(l);
-  Bytes out;
-  out.reserve(head.written().size() + body.written().size());
-  out.insert(out.end(), head.written().begin(), head.written().end());
-  out.insert(out.end(), body.written().begin(), body.written().end());
-  return out;
+  const std::size_t head_size = output_magic.size() + 5 + 4 * locations.size();
+  const ResultRoom to = place.room(head_size + body.written().size(), n);
+  std::uint8_t* p = std::copy(output_magic.begin(), output_magic.end(), to.bytes);
+  *p++ = status_success;
+  put_u32(p, static_cast<std::uint32_t>(locations.size()));
+  p += 4;
+  for (const auto l : locations) {
+    put_u32(p, l);
+    p += 4;
+  }
+  if (!body.written().empty()) std::memcpy(p, body.written().data(), body.written().size());
+  if (n > 0) std::memcpy(to.words, words.data(), 4 * n);
 }
 
 }  // namespace
 }  // namespace wire_detail
 
 Bytes encode_success(const tok::TokenStream& output) {
-  return wire_detail::write_success(output, 0, nullptr);
+  VectorPlace place(nullptr);
+  wire_detail::write_success(output, 0, false, place);
+  return place.take();
 }
 
 Bytes encode_success(const tok::TokenStream& output, std::uint32_t span_count,
                      std::vector<std::uint32_t>& plan) {
-  return wire_detail::write_success(output, span_count, &plan);
+  VectorPlace place(&plan);
+  wire_detail::write_success(output, span_count, true, place);
+  return place.take();
+}
+
+void encode_success(const tok::TokenStream& output, std::uint32_t span_count, bool planned,
+                    ResultPlace& place) {
+  wire_detail::write_success(output, span_count, planned, place);
 }
 
 Bytes encode_panic(std::optional<std::string_view> message) {

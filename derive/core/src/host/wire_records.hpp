@@ -4,6 +4,7 @@
 // encoders and decoders. Private to src/host.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,9 +31,14 @@ struct OpenGroup {
 // pass that checks nothing: on anything unexpected it gives what it has, and
 // the reading pass reports the fault.
 inline std::vector<std::uint32_t> count_trees(std::span<const std::uint8_t> b, bool output) {
-  std::vector<std::uint32_t> counts{0};
-  std::vector<std::uint32_t> open{0};
+  // Room for the groups and the nesting of a usual item, so that neither
+  // grows step by step from one entry.
+  std::vector<std::uint32_t> counts;
+  counts.reserve(32);
+  counts.push_back(0);
+  std::vector<std::uint32_t> open;
   open.reserve(16);
+  open.push_back(0);
   std::size_t pos = 0;
   const auto skip = [&](std::size_t n) {
     if (b.size() - pos < n) return false;
@@ -122,7 +128,7 @@ std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_op
           r.fail_at(r.pos(), "empty identifier");
           return std::nullopt;
         }
-        stack.back().trees.push(tok::Ident{std::string(text), raw, span});
+        stack.back().trees.push(tok::Ident{tok::IdentText(text), raw, span});
         break;
       }
       case tag_punct: {
@@ -183,7 +189,9 @@ void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
     const TokenStream* stream;
     std::size_t next;
   };
-  std::vector<Frame> stack{{&stream, 0}};
+  std::vector<Frame> stack;
+  stack.reserve(16);
+  stack.push_back(Frame{&stream, 0});
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next == top.stream->size()) {
@@ -224,10 +232,24 @@ class IdentKeys {
     std::uint32_t number = 0;  // 0: empty
   };
 
+  // Eight bytes at a time: identifiers are mostly one or two words long.
   static std::uint64_t hash(std::string_view text, bool raw) {
-    std::uint64_t h = 0xcbf29ce484222325u;
-    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-    h ^= h >> 29;
+    const auto mix = [](std::uint64_t h, std::uint64_t w) {
+      h = (h ^ w) * 0xff51afd7ed558ccdu;
+      return h ^ (h >> 32);
+    };
+    std::uint64_t h = 0xcbf29ce484222325u ^ text.size();
+    std::size_t i = 0;
+    for (; text.size() - i >= 8; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      h = mix(h, w);
+    }
+    if (i < text.size()) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, text.data() + i, text.size() - i);
+      h = mix(h, w);
+    }
     return raw ? h | 1 : h & ~std::uint64_t{1};
   }
 

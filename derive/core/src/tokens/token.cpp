@@ -11,7 +11,28 @@
 
 namespace kl::tok {
 
-std::ostream& operator<<(std::ostream& out, const IdentText& text) { return out << text.view(); }
+std::ostream& operator<<(std::ostream& out, const TokenText& text) { return out << text.view(); }
+
+void TokenText::init_shared(std::string_view text) {
+  if (text.size() > UINT32_MAX) panic("token text too long");
+  auto* block = static_cast<unsigned char*>(::operator new(refs_size + text.size()));
+  ::new (static_cast<void*>(block)) std::atomic<std::uint32_t>(1);
+  char* data = reinterpret_cast<char*>(block + refs_size);
+  std::memcpy(data, text.data(), text.size());
+  const auto n = static_cast<std::uint32_t>(text.size());
+  std::memcpy(bytes_, &data, sizeof data);
+  std::memcpy(bytes_ + sizeof data, &n, sizeof n);
+  bytes_[tag_at] = shared;
+}
+
+void TokenText::release() noexcept {
+  std::atomic<std::uint32_t>* count = refs();
+  // Referred to once, by this text alone: no one can take another reference.
+  if (count->load(std::memory_order_acquire) != 1 && count->fetch_sub(1, std::memory_order_acq_rel) != 1)
+    return;
+  std::destroy_at(count);
+  ::operator delete(static_cast<void*>(count));
+}
 
 Span span_of_tree(const TokenTree& tree) {
   return std::visit([](const auto& t) { return t.span; }, tree);

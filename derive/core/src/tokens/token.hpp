@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tokens/span.hpp"
+#include "tokens/text.hpp"
 
 namespace kl::tok {
 
@@ -122,116 +123,24 @@ class GroupStream {
   TokenStream stream_;
 };
 
+// Made as `Group{delimiter, stream, span, span_open, span_close}`; the
+// delimiter is stored last, so that the group takes 24 bytes.
 struct Group {
-  Delimiter delimiter = Delimiter::None;
+  Group() = default;
+  Group(Delimiter d, GroupStream s, Span whole, Span open, Span close) noexcept
+      : stream(std::move(s)), span(whole), span_open(open), span_close(close), delimiter(d) {}
+
   GroupStream stream;
   Span span;        // the whole group
   Span span_open;   // its opening delimiter
   Span span_close;  // its closing delimiter
+  Delimiter delimiter = Delimiter::None;
 
   const TokenStream& inner() const { return *stream; }
 };
 
-// An identifier's text. Identifiers are short: up to 23 bytes are held in
-// place, so that copying and moving one (and the token trees that hold one)
-// copies a few words and calls nothing; longer text goes on the heap.
-class IdentText {
- public:
-  IdentText() noexcept { bytes_[tag_at] = 0; }
-  IdentText(std::string_view text) { init(text); }  // NOLINT
-  IdentText(const std::string& text) { init(text); }  // NOLINT
-  IdentText(const char* text) { init(text); }  // NOLINT
-  IdentText(const IdentText& o) {
-    if (o.is_small())
-      std::memcpy(bytes_, o.bytes_, sizeof bytes_);
-    else
-      init(o.view());
-  }
-  IdentText(IdentText&& o) noexcept {
-    std::memcpy(bytes_, o.bytes_, sizeof bytes_);
-    o.bytes_[tag_at] = 0;
-  }
-  IdentText& operator=(const IdentText& o) {
-    if (this != &o) {
-      IdentText copy(o);
-      *this = std::move(copy);
-    }
-    return *this;
-  }
-  IdentText& operator=(IdentText&& o) noexcept {
-    if (this != &o) {
-      release();
-      std::memcpy(bytes_, o.bytes_, sizeof bytes_);
-      o.bytes_[tag_at] = 0;
-    }
-    return *this;
-  }
-  ~IdentText() { release(); }
-
-  std::string_view view() const {
-    if (is_small()) return {reinterpret_cast<const char*>(bytes_), bytes_[tag_at]};
-    return {heap_data(), heap_size()};
-  }
-  operator std::string_view() const { return view(); }  // NOLINT
-  operator std::string() const { return std::string(view()); }  // NOLINT
-  const char* data() const { return view().data(); }
-  std::size_t size() const { return view().size(); }
-  bool empty() const { return size() == 0; }
-  char operator[](std::size_t i) const { return view()[i]; }
-  const char* begin() const { return data(); }
-  const char* end() const { return data() + size(); }
-
-  friend bool operator==(const IdentText& a, const IdentText& b) { return a.view() == b.view(); }
-  friend bool operator==(const IdentText& a, std::string_view b) { return a.view() == b; }
-  friend bool operator==(const IdentText& a, const std::string& b) { return a.view() == b; }
-  friend bool operator==(const IdentText& a, const char* b) { return a.view() == b; }
-  friend std::string operator+(const IdentText& a, std::string_view b) {
-    std::string out(a.view());
-    out += b;
-    return out;
-  }
-  friend std::string operator+(std::string_view a, const IdentText& b) {
-    std::string out(a);
-    out += b.view();
-    return out;
-  }
-
- private:
-  static constexpr std::size_t tag_at = 23;     // the length of text held in place, or `on_heap`
-  static constexpr unsigned char on_heap = 0xff;
-
-  bool is_small() const { return bytes_[tag_at] != on_heap; }
-  const char* heap_data() const {
-    const char* p;
-    std::memcpy(&p, bytes_, sizeof p);
-    return p;
-  }
-  std::size_t heap_size() const {
-    std::size_t n;
-    std::memcpy(&n, bytes_ + sizeof(char*), sizeof n);
-    return n;
-  }
-  void init(std::string_view text) {
-    if (text.size() <= tag_at) {
-      std::memcpy(bytes_, text.data(), text.size());
-      bytes_[tag_at] = static_cast<unsigned char>(text.size());
-      return;
-    }
-    char* p = new char[text.size()];
-    std::memcpy(p, text.data(), text.size());
-    const std::size_t n = text.size();
-    std::memcpy(bytes_, &p, sizeof p);
-    std::memcpy(bytes_ + sizeof p, &n, sizeof n);
-    bytes_[tag_at] = on_heap;
-  }
-  void release() {
-    if (!is_small()) delete[] heap_data();
-  }
-
-  alignas(8) unsigned char bytes_[24];
-};
-
-std::ostream& operator<<(std::ostream& out, const IdentText& text);
+// Identifiers are short: nearly all are held in place.
+using IdentText = TokenText;
 
 struct Ident {
   IdentText text;  // without `r#`
@@ -261,7 +170,7 @@ struct Punct {
 inline constexpr std::uint32_t no_input_literal = 0xffffffffu;
 
 struct Literal {
-  std::string text;  // as written, quotes and suffix included
+  TokenText text;  // as written, quotes and suffix included
   Span span;
   // Index of the input literal this one stands for, so the host can hand the
   // original back; `no_input_literal` for a literal made by the core.
@@ -269,6 +178,9 @@ struct Literal {
 };
 
 Span span_of_tree(const TokenTree& tree);
+
+// Each kind fits in 24 bytes, so that a tree with its tag takes 32.
+static_assert(sizeof(TokenTree) == 32);
 
 inline TokenTree* TokenStream::trees_of(StreamBlock* b) {
   return std::launder(reinterpret_cast<TokenTree*>(reinterpret_cast<unsigned char*>(b) + header_size));
