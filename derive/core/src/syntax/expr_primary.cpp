@@ -69,7 +69,7 @@ Result<Expr> parse_array(Cursor& c) {
 }
 
 // A field name or tuple index of a struct literal.
-std::optional<Member> eat_member(Cursor& c) {
+Opt<Member> eat_member(Cursor& c) {
   if (peek_ident(c)) {
     auto hit = c.ident();
     c = hit->next;

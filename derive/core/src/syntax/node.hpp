@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "syntax/list.hpp"
 #include "syntax/nodes.hpp"
+#include "syntax/opt.hpp"
 #include "tokens/token.hpp"
 
 namespace kl::syn {
@@ -145,8 +147,8 @@ struct Punctuated {
     T value;
     P punct;
   };
-  using Last = std::conditional_t<last_in_place<T>::value, std::optional<T>, Box<T>>;
-  std::vector<Pair> pairs;
+  using Last = std::conditional_t<last_in_place<T>::value, Opt<T>, Box<T>>;
+  List<Pair> pairs;
   Last last;
 
   // Out of line (below): a list's copy and destruction are loops over its
@@ -194,12 +196,6 @@ struct Punctuated {
   void push(T value, P sep) {
     if (last) pairs.push_back(Pair{std::move(*last), std::move(sep)});
     last = Last(std::move(value));
-  }
-  // Values in order, as a new list with `sep` between them and no trailing one.
-  static Punctuated from_values(std::vector<T> values, const P& sep) {
-    Punctuated out;
-    for (auto& v : values) out.push(std::move(v), sep);
-    return out;
   }
 
   static void each(auto& self, auto&& f) {

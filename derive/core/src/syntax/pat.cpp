@@ -144,7 +144,7 @@ Result<FieldPat> parse_field_pat(Cursor& c, std::vector<Attribute> attrs) {
   FieldPat fp;
   fp.attrs = std::move(attrs);
   Cursor after = c;
-  std::optional<Member> member;
+  Opt<Member> member;
   if (peek_ident(after)) {
     member = Member{*after.ident()->ident};
     after = after.ident()->next;

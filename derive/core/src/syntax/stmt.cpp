@@ -143,7 +143,7 @@ bool peek_macro_path(Cursor c) {
 
 // `path!(...);` or `path! { ... }` stands as a statement of its own; a
 // macro call that an operator or method call continues is an expression.
-std::optional<StmtMacro> eat_macro_stmt(Cursor& c, std::vector<Attribute>& attrs) {
+Opt<StmtMacro> eat_macro_stmt(Cursor& c, std::vector<Attribute>& attrs) {
   if (!peek_path_start(c, PathStyle::Expr) || !peek_macro_path(c)) return std::nullopt;
   Cursor at = c;
   auto path = parse_path(at, PathStyle::Expr);
@@ -185,8 +185,8 @@ Result<Stmt> parse_stmt(Cursor& c) {
 
 }  // namespace
 
-Result<std::vector<Stmt>> parse_stmts(Cursor in) {
-  std::vector<Stmt> stmts;
+Result<List<Stmt>> parse_stmts(Cursor in) {
+  List<Stmt> stmts;
   while (!in.eof()) {
     Result<Stmt> s = parse_stmt(in);
     if (!s) return std::move(s).error();

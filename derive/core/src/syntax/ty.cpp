@@ -43,7 +43,7 @@ Result<Type> parse_type_group(Cursor& c) {
 
 // `(Trait) + Bound` or `(for<'a> Trait) + Bound`: the parenthesised type is
 // the first bound of a trait object. Nothing when `elem` is no single trait.
-std::optional<TraitBound> paren_trait_bound(const Delim& paren, Type& elem) {
+Opt<TraitBound> paren_trait_bound(const Delim& paren, Type& elem) {
   if (auto* p = get_if<TypePath>(&elem.v); p && !p->qself)
     return TraitBound{paren, std::nullopt, {}, std::move(p->path)};
   auto* obj = get_if<TypeTraitObject>(&elem.v);
@@ -181,7 +181,7 @@ Status parse_bare_fn_args(Cursor& in, TypeBareFn& fn) {
 }
 
 // `unsafe extern "C" fn(A, B, ...) -> R`, after an optional `for<...>`.
-Result<Type> parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
+Result<Type> parse_bare_fn(Cursor& c, Opt<BoundLifetimes> lifetimes) {
   TypeBareFn fn;
   fn.lifetimes = std::move(lifetimes);
   fn.unsafe_kw = eat_keyword(c, "unsafe");
