@@ -168,7 +168,7 @@ const OpSpelling* operator_at(const Cursor& c) {
 // An expression on the heap.
 Result<Box<Expr>> parse_boxed(Cursor& c, ExprCtx ctx, Prec min) {
   Result<Expr> e = parse_assoc(c, ctx, min);
-  if (!e) return std::move(e).error();
+  if (!e) return std::move(e).pass_error();
   return Box<Expr>(std::move(e.value()));
 }
 

@@ -57,7 +57,7 @@ Result<Arm> parse_arm(Cursor& c) {
   KL_CHECK(expect_op_into(c, "=>", arm.fat_arrow));
   bool block_like = false;
   Result<Expr> body = parse_stmt_expr(c, block_like);
-  if (!body) return std::move(body).error();
+  if (!body) return std::move(body).pass_error();
   block_like = block_like || is_brace_macro(body.value());
   arm.body = Box<Expr>(std::move(body.value()));
   arm.comma = eat_exact_op(c, ",");

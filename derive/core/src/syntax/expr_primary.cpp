@@ -43,7 +43,7 @@ Status parse_expr_list_rest(Cursor& in, Punctuated<Expr>& list) {
     list.push_punct(comma);
     if (in.eof()) break;
     Result<Expr> e = parse_expr_ctx(in, {});
-    if (!e) return std::move(e).error();
+    if (!e) return std::move(e).pass_error();
     list.push_value(std::move(e.value()));
   }
   return ok();

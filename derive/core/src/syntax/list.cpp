@@ -53,20 +53,25 @@ ListBase& ListBase::operator=(ListBase&& o) noexcept {
 void ListBase::reserve(const ListOps& ops, std::size_t n) {
   if (n <= cap_) return;
   void* data = list_buffer(ops, n);
-  if (size_ > 0) {
-    if (ops.relocate == nullptr)
-      std::memcpy(data, data_, size_ * ops.size);
-    else
-      ops.relocate(data, data_, size_);
-  }
-  ::operator delete(data_);
-  data_ = data;
+  adopt(ops, data);
   cap_ = static_cast<std::uint32_t>(n);
-  ops_ = &ops;
 }
 
-void ListBase::grow(const ListOps& ops) {
-  reserve(ops, cap_ == 0 ? 1 : 2 * std::size_t{cap_});
+void* ListBase::larger_buffer(const ListOps& ops) const {
+  return list_buffer(ops, cap_ == 0 ? 1 : 2 * std::size_t{cap_});
+}
+
+void ListBase::adopt(const ListOps& ops, void* fresh) noexcept {
+  if (size_ > 0) {
+    if (ops.relocate == nullptr)
+      std::memcpy(fresh, data_, size_ * ops.size);
+    else
+      ops.relocate(fresh, data_, size_);
+  }
+  ::operator delete(data_);
+  data_ = fresh;
+  cap_ = cap_ == 0 ? 1 : 2 * cap_;
+  ops_ = &ops;
 }
 
 void ListBase::truncate(std::size_t n) noexcept {

@@ -84,17 +84,48 @@ class ListBase {
 
   // Room for at least `n` elements.
   void reserve(const ListOps& ops, std::size_t n);
-  // Room for one more element: the buffer doubles, as a std::vector's does.
-  void grow(const ListOps& ops);
   // Drops the elements from `n` on.
   void truncate(std::size_t n) noexcept;
   // Drops every element and the buffer.
   void release() noexcept;
 
+  // Appending one element. A full list gets a buffer of twice the room
+  // first; the new element is made there, and only then do the others move
+  // over, so that the arguments it is made from may refer into the list.
+  class Append {
+   public:
+    Append(ListBase& list, const ListOps& ops)
+        : list_(list), ops_(ops), fresh_(list.size_ == list.cap_ ? list.larger_buffer(ops) : nullptr) {}
+    Append(const Append&) = delete;
+    Append& operator=(const Append&) = delete;
+    ~Append() {
+      if (fresh_ != nullptr) ::operator delete(fresh_);  // the element's construction threw
+    }
+    void* slot() const {
+      return static_cast<unsigned char*>(fresh_ != nullptr ? fresh_ : list_.data_) + list_.size_ * ops_.size;
+    }
+    // The element is made: it joins the list.
+    void commit() noexcept {
+      if (fresh_ != nullptr) list_.adopt(ops_, std::exchange(fresh_, nullptr));
+      ++list_.size_;
+    }
+
+   private:
+    ListBase& list_;
+    const ListOps& ops_;
+    void* fresh_;
+  };
+
   void* data_ = nullptr;
   std::uint32_t size_ = 0;
   std::uint32_t cap_ = 0;
   const ListOps* ops_ = nullptr;
+
+ private:
+  // A buffer of twice the capacity (as a std::vector grows), at least one.
+  void* larger_buffer(const ListOps& ops) const;
+  // Moves the elements into `fresh`, from larger_buffer, and drops the old buffer.
+  void adopt(const ListOps& ops, void* fresh) noexcept;
 };
 
 }  // namespace detail
@@ -131,19 +162,21 @@ class List : public detail::ListBase {
 
   void push_back(const T& value) { emplace_back(value); }
   void push_back(T&& value) { emplace_back(std::move(value)); }
-  // The arguments may refer into the list: when it must grow, the element is
-  // made before the buffer moves.
+  // The arguments may refer into the list.
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    if (size_ == cap_) {
-      T made(std::forward<Args>(args)...);
-      grow(ops());
-      ::new (static_cast<void*>(end())) T(std::move(made));
-    } else {
-      ::new (static_cast<void*>(end())) T(std::forward<Args>(args)...);
-    }
-    ++size_;
-    return back();
+    Append append(*this, ops());
+    T* made = ::new (append.slot()) T(std::forward<Args>(args)...);
+    append.commit();
+    return *made;
+  }
+  // Appends the element `make()` returns, made in place.
+  template <class F>
+  T& emplace_back_with(F&& make) {
+    Append append(*this, ops());
+    T* made = ::new (append.slot()) T(make());
+    append.commit();
+    return *made;
   }
 
  private:

@@ -21,7 +21,7 @@ Result<Pat> make_pat(T node) {
 }
 
 Result<Box<Pat>> boxed(Result<Pat> p) {
-  if (!p) return std::move(p).error();
+  if (!p) return std::move(p).pass_error();
   return Box<Pat>(std::move(p.value()));
 }
 

@@ -164,7 +164,7 @@ Opt<StmtMacro> eat_macro_stmt(Cursor& c, std::vector<Attribute>& attrs) {
 Result<Stmt> parse_expr_stmt(Cursor& c, std::vector<Attribute> attrs) {
   bool block_like = false;
   Result<Expr> e = parse_stmt_expr(c, block_like);
-  if (!e) return std::move(e).error();
+  if (!e) return std::move(e).pass_error();
   e.value().attrs.insert(e.value().attrs.begin(), attrs.begin(), attrs.end());
   StmtExpr s{Box<Expr>(std::move(e.value())), eat_exact_op(c, ";")};
   if (!s.semi && !block_like && !c.eof()) return expected_error(c, {quoted(";")});
@@ -189,7 +189,7 @@ Result<List<Stmt>> parse_stmts(Cursor in) {
   List<Stmt> stmts;
   while (!in.eof()) {
     Result<Stmt> s = parse_stmt(in);
-    if (!s) return std::move(s).error();
+    if (!s) return std::move(s).pass_error();
     stmts.push_back(std::move(s.value()));
   }
   return stmts;

@@ -16,7 +16,7 @@ Status parse_type_to(Cursor& c, bool allow_plus, Type& out);
 
 // A form parsed on its own, put in place.
 Status set_to(Type& out, Result<Type> parsed) {
-  if (!parsed) return std::move(parsed).error();
+  if (!parsed) return std::move(parsed).pass_error();
   out = parsed.take();
   return ok();
 }
