@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "syntax/expected.hpp"
 #include "syntax/expr_parse.hpp"
 #include "syntax/expr_parts.hpp"
 #include "syntax/lookahead.hpp"
@@ -61,7 +62,7 @@ Result<Arm> parse_arm(Cursor& c) {
   block_like = block_like || is_brace_macro(body.value());
   arm.body = Box<Expr>(std::move(body.value()));
   arm.comma = eat_exact_op(c, ",");
-  if (!arm.comma && !block_like && !c.eof()) return expected_error(c, {quoted(",")});
+  if (!arm.comma && !block_like && !c.eof()) return expected_alternatives(c, {quoted_token(",")});
   return arm;
 }
 
@@ -216,7 +217,7 @@ Result<Expr> parse_keyword_expr(Cursor& c, ExprCtx ctx, bool& done) {
     return parse_jump(c, ctx);
   }
   if (kw.is("let") && ctx.allow_let) return parse_let(c, ctx);
-  return expected_error(c, {"expression"});
+  return expected_alternatives(c, {"expression"});
 }
 
 }  // namespace kl::syn::expr_parts

@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "syntax/expected.hpp"
 #include "syntax/expr_parse.hpp"
 #include "syntax/lookahead.hpp"
 #include "syntax/peek.hpp"
@@ -93,8 +94,8 @@ Result<StmtItem> parse_item_verbatim(Cursor& c, std::vector<Attribute> attrs) {
     const auto* g = get_if<tok::Group>(tree->tree);
     if (g && g->delimiter == Delimiter::Brace && !semicolon_only && angles == 0) return item;
   }
-  if (semicolon_only) return expected_error(c, {quoted(";")});
-  return expected_error(c, {quoted(";"), std::string(group_name(Delimiter::Brace))});
+  if (semicolon_only) return expected_alternatives(c, {quoted_token(";")});
+  return expected_alternatives(c, {quoted_token(";"), Alternative(group_name(Delimiter::Brace), false)});
 }
 
 // `let pat: Type = init else { ... };`
@@ -167,7 +168,7 @@ Result<Stmt> parse_expr_stmt(Cursor& c, std::vector<Attribute> attrs) {
   if (!e) return std::move(e).pass_error();
   e.value().attrs.insert(e.value().attrs.begin(), attrs.begin(), attrs.end());
   StmtExpr s{Box<Expr>(std::move(e.value())), eat_exact_op(c, ";")};
-  if (!s.semi && !block_like && !c.eof()) return expected_error(c, {quoted(";")});
+  if (!s.semi && !block_like && !c.eof()) return expected_alternatives(c, {quoted_token(";")});
   return make_stmt(std::move(s));
 }
 

@@ -3,6 +3,7 @@
 // inside delimiters and in argument lists `+` joins bounds.
 #include <utility>
 
+#include "syntax/expected.hpp"
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
@@ -145,7 +146,7 @@ Status parse_reference(Cursor& c, Type& out) {
 // `<T as Trait>::Name`, `<T>::Name`.
 Result<Type> parse_qualified_path(Cursor& c, bool allow_plus) {
   KL_TRY(QSelf qself, parse_qself(c));
-  if (!peek_op(c, "::")) return expected_error(c, {quoted("::")});
+  if (!peek_op(c, "::")) return expected_alternatives(c, {quoted_token("::")});
   KL_TRY(Path rest, parse_path(c, PathStyle::Type));
   return finish_path_type(c, Box<QSelf>(std::move(qself)), std::move(rest), allow_plus);
 }
@@ -193,7 +194,7 @@ Result<Type> parse_bare_fn(Cursor& c, Opt<BoundLifetimes> lifetimes) {
     }
     fn.abi = std::move(abi);
   } else if (!peek_keyword(c, "fn")) {
-    return expected_error(c, {quoted("extern"), quoted("fn")});
+    return expected_alternatives(c, {quoted_token("extern"), quoted_token("fn")});
   }
   KL_TRY(fn.fn_kw, expect_keyword(c, "fn"));
   KL_TRY(auto group, expect_group(c, tok::Delimiter::Parenthesis));
@@ -217,7 +218,7 @@ Result<Type> parse_for_type(Cursor& c, bool allow_plus) {
   if (peek_keyword(c, "fn") || peek_keyword(c, "unsafe") || peek_keyword(c, "extern"))
     return parse_bare_fn(c, std::move(lifetimes));
   if (!peek_path_start(c, PathStyle::Type))
-    return expected_error(c, {quoted("unsafe"), quoted("extern"), quoted("fn"), "trait"});
+    return expected_alternatives(c, {quoted_token("unsafe"), quoted_token("extern"), quoted_token("fn"), "trait"});
   KL_TRY(Path path, parse_path(c, PathStyle::Type));
   return parse_trait_object_from(
       c, TraitBound{std::nullopt, std::move(lifetimes), {}, std::move(path)}, allow_plus);
@@ -309,7 +310,7 @@ Status parse_type_to(Cursor& c, bool allow_plus, Type& out) {
     default:
       break;
   }
-  return expected_error(c, {"type"});
+  return expected_alternatives(c, {"type"});
 }
 
 bool has_no_args(const Path& path) {
