@@ -88,13 +88,13 @@ Status parse_index(Cursor& c, Expr& e) {
 struct Prefix {
   std::vector<Attribute> attrs;
   Op op;                             // `-`, `!`, `*` or `&`
-  std::optional<tok::Ident> mut_kw;  // `&mut`, or `&raw mut`
-  std::optional<tok::Ident> raw_kw;  // `&raw`
-  std::optional<tok::Ident> const_kw;
+  Opt<tok::Ident> mut_kw;  // `&mut`, or `&raw mut`
+  Opt<tok::Ident> raw_kw;  // `&raw`
+  Opt<tok::Ident> const_kw;
 };
 
 struct Prefixes {
-  std::vector<Prefix> ops;         // outermost first
+  List<Prefix> ops;                // outermost first
   std::vector<Attribute> operand;  // attributes of the operand itself
 };
 
