@@ -64,7 +64,9 @@ class [[nodiscard]] Result {
   explicit operator bool() const { return ok_; }
   T& value() { return value_; }
   const T& value() const { return value_; }
-  T take() { return std::move(value_); }
+  // The value, to move from: an assignment from it (`KL_TRY(n.field, ...)`)
+  // then needs no temporary to move through and drop.
+  T&& take() { return std::move(value_); }
   const tok::Error& error() const& { return error_; }
   tok::Error error() && { return std::move(error_); }
   // The error, moved on into the caller's result (by `KL_TRY`, `KL_CHECK`).
