@@ -29,7 +29,7 @@ Status parse_attr_contents(Cursor c, Attribute& attr) {
 Status parse_attr_rest(Cursor& c, Op pound, std::optional<Op> bang, Attribute& attr) {
   KL_TRY(auto brackets, expect_group(c, tok::Delimiter::Bracket));
   attr.pound = pound;
-  attr.bang = bang;
+  attr.bang = std::move(bang);
   attr.bracket = Delim::of(*brackets.group);
   return parse_attr_contents(brackets.inside, attr);
 }

@@ -24,7 +24,7 @@ KL_SUM(AttrMeta, std::monostate, tok::Group, MetaNameValue);
 
 struct Attribute {
   Op pound;
-  std::optional<Op> bang;  // inner attributes only
+  Opt<Op> bang;  // inner attributes only
   Delim bracket;
   Path path;  // segments may be keywords (`unsafe`)
   // Path form, a delimited token list (kept unparsed), or name-value.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "syntax/expected.hpp"
 #include "syntax/expr_parse.hpp"
 #include "syntax/expr_parts.hpp"
 #include "syntax/lookahead.hpp"
@@ -168,7 +169,7 @@ const OpSpelling* operator_at(const Cursor& c) {
 // An expression on the heap.
 Result<Box<Expr>> parse_boxed(Cursor& c, ExprCtx ctx, Prec min) {
   Result<Expr> e = parse_assoc(c, ctx, min);
-  if (!e) return std::move(e).error();
+  if (!e) return std::move(e).pass_error();
   return Box<Expr>(std::move(e.value()));
 }
 
@@ -203,7 +204,7 @@ std::optional<Op> eat_exact_op(Cursor& c, std::string_view op) {
 
 Result<Op> expect_exact_op(Cursor& c, std::string_view op) {
   if (auto hit = eat_exact_op(c, op)) return *hit;
-  return expected_error(c, {quoted(op)});
+  return expected_alternatives(c, {quoted_token(op)});
 }
 
 bool peek_expr_start(const Cursor& c) {
@@ -273,7 +274,7 @@ Result<Expr> parse_const_arg(Cursor& c) {
   }
   if (auto minus = eat_exact_op(c, "-")) {
     auto lit = c.literal();
-    if (!lit) return expected_error(c, {"literal"});
+    if (!lit) return expected_alternatives(c, {"literal"});
     c = lit->next;
     return expr_parts::make_expr(ExprUnary{*minus, expr_parts::boxed(ExprLit{*lit->literal})});
   }
@@ -282,7 +283,7 @@ Result<Expr> parse_const_arg(Cursor& c) {
     KL_TRY(Path path, parse_path(c, PathStyle::Expr));
     return expr_parts::make_expr(ExprPath{Box<QSelf>(), std::move(path)});
   }
-  return expected_error(c, {"expression"});
+  return expected_alternatives(c, {"expression"});
 }
 
 }  // namespace kl::syn

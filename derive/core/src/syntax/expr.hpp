@@ -45,7 +45,7 @@ struct ExprUnary {
 // `&x`, `&mut x`
 struct ExprReference {
   Op amp;
-  std::optional<tok::Ident> mut_kw;
+  Opt<tok::Ident> mut_kw;
   Box<Expr> expr;
   static void each(auto& s, auto&& f) {
     f(s.amp);
@@ -256,7 +256,7 @@ struct ExprUnsafe {
 // `async {}`, `async move {}`
 struct ExprAsync {
   tok::Ident async_kw;
-  std::optional<tok::Ident> move_kw;
+  Opt<tok::Ident> move_kw;
   Block block;
   static void each(auto& s, auto&& f) {
     f(s.async_kw);
@@ -291,7 +291,7 @@ struct ExprIf {
   tok::Ident if_kw;
   Box<Expr> cond;
   Block then_branch;
-  std::optional<tok::Ident> else_kw;
+  Opt<tok::Ident> else_kw;
   Box<Expr> else_branch;
   static void each(auto& s, auto&& f) {
     f(s.if_kw);
@@ -320,11 +320,11 @@ struct ExprLet {
 struct Arm {
   std::vector<Attribute> attrs;
   Box<Pat> pat;
-  std::optional<tok::Ident> if_kw;
+  Opt<tok::Ident> if_kw;
   Box<Expr> guard;
   Op fat_arrow;
   Box<Expr> body;
-  std::optional<Op> comma;
+  Opt<Op> comma;
   static void each(auto& s, auto&& f) {
     f(s.attrs);
     f(s.pat);
@@ -341,7 +341,7 @@ struct ExprMatch {
   Box<Expr> expr;
   Delim brace;
   std::vector<Attribute> inner_attrs;
-  std::vector<Arm> arms;
+  List<Arm> arms;
   static void each(auto& s, auto&& f) {
     f(s.match_kw);
     f(s.expr);
@@ -397,7 +397,7 @@ struct ExprForLoop {
 // `break 'a value`
 struct ExprBreak {
   tok::Ident break_kw;
-  std::optional<Lifetime> label;
+  Opt<Lifetime> label;
   Box<Expr> expr;
   static void each(auto& s, auto&& f) {
     f(s.break_kw);
@@ -408,7 +408,7 @@ struct ExprBreak {
 
 struct ExprContinue {
   tok::Ident continue_kw;
-  std::optional<Lifetime> label;
+  Opt<Lifetime> label;
   static void each(auto& s, auto&& f) {
     f(s.continue_kw);
     f(s.label);
@@ -437,7 +437,7 @@ struct ExprYield {
 struct ClosureParam {
   std::vector<Attribute> attrs;
   Box<Pat> pat;
-  std::optional<Op> colon;
+  Opt<Op> colon;
   Box<Type> ty;
   static void each(auto& s, auto&& f) {
     f(s.attrs);
@@ -450,8 +450,8 @@ struct ClosureParam {
 // `async move |a, b: T| -> R { body }`. `||` is held as two bars, each with
 // its own span.
 struct ExprClosure {
-  std::optional<tok::Ident> async_kw;
-  std::optional<tok::Ident> move_kw;
+  Opt<tok::Ident> async_kw;
+  Opt<tok::Ident> move_kw;
   Op or1;
   Punctuated<ClosureParam> inputs;
   Op or2;
@@ -472,7 +472,7 @@ struct ExprClosure {
 struct FieldValue {
   std::vector<Attribute> attrs;
   Member member;
-  std::optional<Op> colon;
+  Opt<Op> colon;
   Box<Expr> expr;
   static void each(auto& s, auto&& f) {
     f(s.attrs);
@@ -488,7 +488,7 @@ struct ExprStruct {
   Path path;
   Delim brace;
   Punctuated<FieldValue> fields;
-  std::optional<Op> dot2;
+  Opt<Op> dot2;
   Box<Expr> rest;  // absent in `S { a, .. }`
   static void each(auto& s, auto&& f) {
     f(s.qself);

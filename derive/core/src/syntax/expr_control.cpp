@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "syntax/expected.hpp"
 #include "syntax/expr_parse.hpp"
 #include "syntax/expr_parts.hpp"
 #include "syntax/lookahead.hpp"
@@ -57,11 +58,11 @@ Result<Arm> parse_arm(Cursor& c) {
   KL_CHECK(expect_op_into(c, "=>", arm.fat_arrow));
   bool block_like = false;
   Result<Expr> body = parse_stmt_expr(c, block_like);
-  if (!body) return std::move(body).error();
+  if (!body) return std::move(body).pass_error();
   block_like = block_like || is_brace_macro(body.value());
   arm.body = Box<Expr>(std::move(body.value()));
   arm.comma = eat_exact_op(c, ",");
-  if (!arm.comma && !block_like && !c.eof()) return expected_error(c, {quoted(",")});
+  if (!arm.comma && !block_like && !c.eof()) return expected_alternatives(c, {quoted_token(",")});
   return arm;
 }
 
@@ -216,7 +217,7 @@ Result<Expr> parse_keyword_expr(Cursor& c, ExprCtx ctx, bool& done) {
     return parse_jump(c, ctx);
   }
   if (kw.is("let") && ctx.allow_let) return parse_let(c, ctx);
-  return expected_error(c, {"expression"});
+  return expected_alternatives(c, {"expression"});
 }
 
 }  // namespace kl::syn::expr_parts

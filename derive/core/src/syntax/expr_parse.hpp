@@ -52,6 +52,6 @@ Result<Box<Pat>> parse_pat_no_top_alt_boxed(Cursor& c);
 Result<Box<Pat>> parse_pat_boxed(Cursor& c);
 
 // stmt.cpp
-Result<std::vector<Stmt>> parse_stmts(Cursor in);
+Result<List<Stmt>> parse_stmts(Cursor in);
 
 }  // namespace kl::syn

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "syntax/expected.hpp"
 #include "syntax/expr_parse.hpp"
 #include "syntax/expr_parts.hpp"
 #include "syntax/lookahead.hpp"
@@ -43,7 +44,7 @@ Status parse_expr_list_rest(Cursor& in, Punctuated<Expr>& list) {
     list.push_punct(comma);
     if (in.eof()) break;
     Result<Expr> e = parse_expr_ctx(in, {});
-    if (!e) return std::move(e).error();
+    if (!e) return std::move(e).pass_error();
     list.push_value(std::move(e.value()));
   }
   return ok();
@@ -69,7 +70,7 @@ Result<Expr> parse_array(Cursor& c) {
 }
 
 // A field name or tuple index of a struct literal.
-std::optional<Member> eat_member(Cursor& c) {
+Opt<Member> eat_member(Cursor& c) {
   if (peek_ident(c)) {
     auto hit = c.ident();
     c = hit->next;
@@ -99,7 +100,7 @@ Result<FieldValue> parse_field_value(Cursor& c) {
     fv.colon = colon;
     KL_TRY(fv.expr, parse_boxed(c, {}));
   } else if (!holds_alternative<tok::Ident>(fv.member.v)) {
-    return expected_error(c, {quoted(":")});
+    return expected_alternatives(c, {quoted_token(":")});
   }
   return fv;
 }
@@ -139,7 +140,7 @@ Result<Expr> parse_path_expr(Cursor& c, ExprCtx ctx) {
   if (peek_op(c, "<")) {
     KL_TRY(QSelf q, parse_qself(c));
     qself = Box<QSelf>(std::move(q));
-    if (!peek_op(c, "::")) return expected_error(c, {quoted("::")});
+    if (!peek_op(c, "::")) return expected_alternatives(c, {quoted_token("::")});
   }
   KL_TRY(Path path, parse_path(c, PathStyle::Expr));
   if (!qself && at_op(c, "!")) {
@@ -184,7 +185,7 @@ Status parse_closure_params(Cursor& c, ExprClosure& cl) {
       return ok();
     }
     auto comma = eat_exact_op(c, ",");
-    if (!comma) return expected_error(c, {quoted(","), quoted("|")});
+    if (!comma) return expected_alternatives(c, {quoted_token(","), quoted_token("|")});
     cl.inputs.push_punct(*comma);
   }
 }
@@ -202,7 +203,7 @@ Result<Expr> parse_closure(Cursor& c, ExprCtx ctx) {
     KL_TRY(ReturnType output, parse_return_type(c));
     cl.output = Box<ReturnType>(std::move(output));
     if (!c.group(Delimiter::Brace))
-      return expected_error(c, {std::string(group_name(Delimiter::Brace))});
+      return expected_alternatives(c, {Alternative(group_name(Delimiter::Brace), false)});
     KL_TRY(Block block, parse_block(c));
     cl.body = boxed(ExprBlock{Box<Label>(), std::move(block)});
   } else {
@@ -232,7 +233,7 @@ Result<Expr> parse_primary(Cursor& c, ExprCtx ctx, bool& done) {
   if (peek_contextual_form(c)) return parse_keyword_expr(c, ctx, done);
   if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) return parse_path_expr(c, ctx);
   if (c.ident()) return parse_keyword_expr(c, ctx, done);
-  return expected_error(c, {"expression"});
+  return expected_alternatives(c, {"expression"});
 }
 
 }  // namespace kl::syn::expr_parts

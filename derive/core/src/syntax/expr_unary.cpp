@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "syntax/expected.hpp"
 #include "syntax/expr_parse.hpp"
 #include "syntax/expr_parts.hpp"
 #include "syntax/lookahead.hpp"
@@ -49,14 +50,14 @@ Status parse_dot(Cursor& c, Expr& e) {
     return ok();
   }
   if (eat_tuple_index(c, e, dot)) return ok();
-  if (!peek_ident(c)) return expected_error(c, {"identifier", "integer"});
+  if (!peek_ident(c)) return expected_alternatives(c, {"identifier", "integer"});
   KL_TRY(tok::Ident name, parse_ident(c));
   Box<AngleBracketedArgs> turbofish;
   if (peek_op(c, "::")) {
     KL_TRY(AngleBracketedArgs args, parse_angle_bracketed_args(c));
     turbofish = Box<AngleBracketedArgs>(std::move(args));
     if (!c.group(Delimiter::Parenthesis))
-      return expected_error(c, {std::string(group_name(Delimiter::Parenthesis))});
+      return expected_alternatives(c, {Alternative(group_name(Delimiter::Parenthesis), false)});
   }
   auto parens = c.group(Delimiter::Parenthesis);
   if (!parens) {
@@ -87,13 +88,13 @@ Status parse_index(Cursor& c, Expr& e) {
 struct Prefix {
   std::vector<Attribute> attrs;
   Op op;                             // `-`, `!`, `*` or `&`
-  std::optional<tok::Ident> mut_kw;  // `&mut`, or `&raw mut`
-  std::optional<tok::Ident> raw_kw;  // `&raw`
-  std::optional<tok::Ident> const_kw;
+  Opt<tok::Ident> mut_kw;  // `&mut`, or `&raw mut`
+  Opt<tok::Ident> raw_kw;  // `&raw`
+  Opt<tok::Ident> const_kw;
 };
 
 struct Prefixes {
-  std::vector<Prefix> ops;         // outermost first
+  List<Prefix> ops;                // outermost first
   std::vector<Attribute> operand;  // attributes of the operand itself
 };
 

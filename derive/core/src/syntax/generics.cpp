@@ -1,6 +1,7 @@
 // Generic parameters, bounds, `for<...>` binders and where clauses.
 #include <utility>
 
+#include "syntax/expected.hpp"
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
@@ -81,7 +82,7 @@ Result<PreciseCapture> parse_precise_capture(Cursor& c) {
       out.params.push_value(
           GenericArgument{Box<Type>(Type{TypePath{std::nullopt, std::move(path)}})});
     } else {
-      return expected_error(c, {"lifetime", "identifier", quoted(">")});
+      return expected_alternatives(c, {"lifetime", "identifier", quoted_token(">")});
     }
     if (auto comma = eat_op(c, ",")) {
       out.params.push_punct(*comma);
@@ -91,7 +92,7 @@ Result<PreciseCapture> parse_precise_capture(Cursor& c) {
       out.gt = *gt;
       return out;
     }
-    return expected_error(c, {quoted(","), quoted(">")});
+    return expected_alternatives(c, {quoted_token(","), quoted_token(">")});
   }
 }
 
@@ -153,7 +154,7 @@ Result<TypeParamBound> parse_type_param_bound(Cursor& c) {
     bound.paren = Delim::of(*group->group);
     return TypeParamBound{std::move(bound)};
   }
-  if (!peek_bound_start(c)) return expected_error(c, {"bound"});
+  if (!peek_bound_start(c)) return expected_alternatives(c, {"bound"});
   KL_TRY(TraitBound bound, parse_trait_bound(c));
   return TypeParamBound{std::move(bound)};
 }
@@ -176,7 +177,7 @@ Result<BoundLifetimes> parse_bound_lifetimes(Cursor& c) {
       return out;
     }
     KL_TRY(std::vector<Attribute> attrs, parse_outer_attrs(c));
-    if (!peek_lifetime(c)) return expected_error(c, {"lifetime", quoted(">")});
+    if (!peek_lifetime(c)) return expected_alternatives(c, {"lifetime", quoted_token(">")});
     KL_TRY(LifetimeParam param, parse_lifetime_param(c, std::move(attrs)));
     out.lifetimes.push_value(GenericParam{std::move(param)});
     if (auto comma = eat_op(c, ",")) {
@@ -187,7 +188,7 @@ Result<BoundLifetimes> parse_bound_lifetimes(Cursor& c) {
       out.gt = *gt;
       return out;
     }
-    return expected_error(c, {quoted(","), quoted(">")});
+    return expected_alternatives(c, {quoted_token(","), quoted_token(">")});
   }
 }
 
@@ -210,7 +211,7 @@ Result<GenericParam> parse_generic_param(Cursor& c) {
     KL_TRY(TypeParam param, parse_type_param_after_attrs(c, std::move(attrs)));
     return GenericParam{std::move(param)};
   }
-  return expected_error(c, {"lifetime", quoted("const"), "identifier"});
+  return expected_alternatives(c, {"lifetime", quoted_token("const"), "identifier"});
 }
 
 Status parse_generics_into(Cursor& c, Generics& out) {
@@ -222,7 +223,7 @@ Status parse_generics_into(Cursor& c, Generics& out) {
       return ok();
     }
     if (!peek_lifetime(c) && !peek_keyword(c, "const") && !peek_ident(c) && !peek_op(c, "#"))
-      return expected_error(c, {"lifetime", quoted("const"), "identifier", quoted(">")});
+      return expected_alternatives(c, {"lifetime", quoted_token("const"), "identifier", quoted_token(">")});
     KL_TRY(GenericParam param, parse_generic_param(c));
     out.params.push_value(std::move(param));
     if (auto comma = eat_op(c, ",")) {
@@ -233,7 +234,7 @@ Status parse_generics_into(Cursor& c, Generics& out) {
       out.gt = gt;
       return ok();
     }
-    return expected_error(c, {quoted(","), quoted(">")});
+    return expected_alternatives(c, {quoted_token(","), quoted_token(">")});
   }
 }
 

@@ -27,9 +27,9 @@ struct BoundLifetimes {
 
 // `?`, `~const`, `const`, `async` before a trait bound.
 struct BoundModifier {
-  std::optional<Op> tilde;          // `~` of `~const`
-  std::optional<tok::Ident> kw;     // `const` or `async`
-  std::optional<Op> question;       // `?`
+  Opt<Op> tilde;          // `~` of `~const`
+  Opt<tok::Ident> kw;     // `const` or `async`
+  Opt<Op> question;       // `?`
   static void each(auto& s, auto&& f) {
     f(s.tilde);
     f(s.kw);
@@ -39,8 +39,8 @@ struct BoundModifier {
 
 // `for<'a> ?Trait<Args>`, possibly parenthesised: `(?Sized)`.
 struct TraitBound {
-  std::optional<Delim> paren;
-  std::optional<BoundLifetimes> lifetimes;
+  Opt<Delim> paren;
+  Opt<BoundLifetimes> lifetimes;
   BoundModifier modifier;
   Path path;
   static void each(auto& s, auto&& f) {
@@ -86,7 +86,7 @@ struct TypeParamBound {
 struct LifetimeParam {
   std::vector<Attribute> attrs;
   Lifetime lifetime;
-  std::optional<Op> colon;
+  Opt<Op> colon;
   Punctuated<Lifetime> bounds;  // separated by `+`
   static void each(auto& s, auto&& f) {
     f(s.attrs);
@@ -99,9 +99,9 @@ struct LifetimeParam {
 struct TypeParam {
   std::vector<Attribute> attrs;
   tok::Ident ident;
-  std::optional<Op> colon;
+  Opt<Op> colon;
   Punctuated<TypeParamBound> bounds;  // separated by `+`
-  std::optional<Op> eq;
+  Opt<Op> eq;
   Box<Type> default_type;
   // Prints `:` only when there are bounds; a `:` the input did not hold
   // carries the call-site span.
@@ -125,7 +125,7 @@ struct ConstParam {
   tok::Ident ident;
   Op colon;
   Box<Type> ty;
-  std::optional<Op> eq;
+  Opt<Op> eq;
   Box<Expr> default_value;
   static void each(auto& s, auto&& f) {
     f(s.attrs);
@@ -151,9 +151,9 @@ struct GenericParam {
 
 // `<'a, T: Bound, const N: usize>`; absent when `lt` is.
 struct Generics {
-  std::optional<Op> lt;
+  Opt<Op> lt;
   Punctuated<GenericParam> params;
-  std::optional<Op> gt;
+  Opt<Op> gt;
   static void each(auto& s, auto&& f) {
     if (s.lt) {
       f(*s.lt);
@@ -165,7 +165,7 @@ struct Generics {
 
 // `for<'a> Type: Bound + Bound`
 struct PredicateType {
-  std::optional<BoundLifetimes> lifetimes;
+  Opt<BoundLifetimes> lifetimes;
   Box<Type> bounded_ty;
   Op colon;
   Punctuated<TypeParamBound> bounds;

@@ -13,8 +13,8 @@ using tok::Delimiter;
 Status parse_named_field(Cursor& c, Field& f) {
   KL_CHECK(parse_outer_attrs_into(c, f.attrs));
   KL_CHECK(parse_visibility_into(c, f.vis));
-  KL_CHECK(parse_ident_into(c, f.name));
-  KL_CHECK(expect_op_into(c, ":", f.colon));
+  KL_TRY(f.name, parse_ident(c));
+  KL_CHECK(expect_op_into(c, ":", f.colon.emplace()));
   return parse_type_into(c, f.ty);
 }
 
@@ -109,10 +109,10 @@ Result<StructBody> parse_struct_body(Cursor& c) {
   return la.error();
 }
 
-Result<std::optional<WhereClause>> parse_optional_where(Cursor& c) {
-  if (!peek_keyword(c, "where")) return std::optional<WhereClause>{};
+Result<Opt<WhereClause>> parse_optional_where(Cursor& c) {
+  if (!peek_keyword(c, "where")) return Opt<WhereClause>{};
   KL_TRY(WhereClause where, parse_where_clause(c));
-  return std::optional<WhereClause>(std::move(where));
+  return Opt<WhereClause>(std::move(where));
 }
 
 Result<EnumBody> parse_enum_body(Cursor& c) {

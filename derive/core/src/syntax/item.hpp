@@ -16,8 +16,8 @@ namespace kl::syn {
 struct Field {
   std::vector<Attribute> attrs;
   Visibility vis;
-  std::optional<tok::Ident> name;  // named fields only
-  std::optional<Op> colon;
+  Opt<tok::Ident> name;  // named fields only
+  Opt<Op> colon;
   Type ty;
   static void each(auto& s, auto&& f) {
     f(s.attrs);
@@ -75,7 +75,7 @@ struct Variant {
   Visibility vis;  // accepted by the parser, refused later by the compiler
   tok::Ident name;
   Fields fields;
-  std::optional<Discriminant> discriminant;
+  Opt<Discriminant> discriminant;
   static void each(auto& s, auto&& f) {
     f(s.attrs);
     f(s.vis);
@@ -87,10 +87,10 @@ struct Variant {
 
 // `where ... { fields }`, `(fields) where ...;`, `where ...;`
 struct StructBody {
-  std::optional<WhereClause> where_before;
+  Opt<WhereClause> where_before;
   Fields fields;
-  std::optional<WhereClause> where_after;  // tuple structs only
-  std::optional<Op> semi;
+  Opt<WhereClause> where_after;  // tuple structs only
+  Opt<Op> semi;
   static void each(auto& s, auto&& f) {
     f(s.where_before);
     f(s.fields);
@@ -100,7 +100,7 @@ struct StructBody {
 };
 
 struct EnumBody {
-  std::optional<WhereClause> where_clause;
+  Opt<WhereClause> where_clause;
   Delim brace;
   Punctuated<Variant> variants;
   static void each(auto& s, auto&& f) {
@@ -110,7 +110,7 @@ struct EnumBody {
 };
 
 struct UnionBody {
-  std::optional<WhereClause> where_clause;
+  Opt<WhereClause> where_clause;
   FieldsNamed fields;
   static void each(auto& s, auto&& f) {
     f(s.where_clause);

@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "syntax/list.hpp"
 #include "syntax/nodes.hpp"
+#include "syntax/opt.hpp"
 #include "tokens/token.hpp"
 
 namespace kl::syn {
@@ -83,7 +85,8 @@ class Box {
  public:
   Box() = default;
   Box(std::nullopt_t) {}  // NOLINT
-  Box(T value) : p_(make(std::move(value))) {}  // NOLINT
+  Box(T&& value) : p_(make(std::move(value))) {}  // NOLINT
+  Box(const T& value) : p_(copy(value)) {}  // NOLINT
   Box(const Box& o) : p_(o.p_ ? copy(*o.p_) : nullptr) {}
   Box(Box&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   Box& operator=(const Box& o) {
@@ -100,6 +103,7 @@ class Box {
   ~Box() { drop(p_); }
 
   explicit operator bool() const { return p_ != nullptr; }
+  void reset() noexcept { drop(std::exchange(p_, nullptr)); }
   T& operator*() { return *p_; }
   const T& operator*() const { return *p_; }
   T* operator->() { return p_; }
@@ -145,8 +149,8 @@ struct Punctuated {
     T value;
     P punct;
   };
-  using Last = std::conditional_t<last_in_place<T>::value, std::optional<T>, Box<T>>;
-  std::vector<Pair> pairs;
+  using Last = std::conditional_t<last_in_place<T>::value, Opt<T>, Box<T>>;
+  List<Pair> pairs;
   Last last;
 
   // Out of line (below): a list's copy and destruction are loops over its
@@ -179,27 +183,35 @@ struct Punctuated {
     for_each([&](const T& v) { out.push_back(&v); });
     return out;
   }
-  // Parsing order: a value, then (optionally) its separator.
-  void push_value(T value) { last = Last(std::move(value)); }
+  // Parsing order: a value, then (optionally) its separator. Each value is
+  // made in place once and moved once more, into its pair.
+  void push_value(T&& value) {
+    if constexpr (last_in_place<T>::value)
+      last.emplace(std::move(value));
+    else
+      last = Last(std::move(value));
+  }
+  void push_value(const T& value) {
+    if constexpr (last_in_place<T>::value)
+      last.emplace(value);
+    else
+      last = Last(value);
+  }
   // A fresh last value to parse in place, before its separator.
   T& emplace_value() {
-    last = Last(T{});
-    return *last;
+    if constexpr (last_in_place<T>::value)
+      return last.emplace();
+    else
+      return *(last = Last(T{}));
   }
-  void push_punct(P sep) {
-    pairs.push_back(Pair{std::move(*last), std::move(sep)});
-    last = Last();
+  void push_punct(const P& sep) {
+    pairs.emplace_back_with([&] { return Pair{std::move(*last), sep}; });
+    last.reset();
   }
   // Appends a value, putting `sep` after the previous last one.
-  void push(T value, P sep) {
-    if (last) pairs.push_back(Pair{std::move(*last), std::move(sep)});
-    last = Last(std::move(value));
-  }
-  // Values in order, as a new list with `sep` between them and no trailing one.
-  static Punctuated from_values(std::vector<T> values, const P& sep) {
-    Punctuated out;
-    for (auto& v : values) out.push(std::move(v), sep);
-    return out;
+  void push(T value, const P& sep) {
+    if (last) push_punct(sep);
+    push_value(std::move(value));
   }
 
   static void each(auto& self, auto&& f) {

@@ -1,5 +1,6 @@
 #include "syntax/parse_back.hpp"
 
+#include "syntax/expected.hpp"
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
@@ -37,7 +38,7 @@ TypePath parse_back_type_path(const tok::TokenStream& stream) {
     if (peek_op(c, "<")) {
       KL_TRY(QSelf q, parse_qself(c));
       qself = Box<QSelf>(std::move(q));
-      if (!peek_op(c, "::")) return expected_error(c, {quoted("::")});
+      if (!peek_op(c, "::")) return expected_alternatives(c, {quoted_token("::")});
     }
     KL_TRY(Path path, parse_path(c, PathStyle::Type));
     return TypePath{std::move(qself), std::move(path)};

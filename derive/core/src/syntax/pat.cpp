@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "syntax/expected.hpp"
 #include "syntax/expr_parse.hpp"
 #include "syntax/lookahead.hpp"
 #include "syntax/peek.hpp"
@@ -21,7 +22,7 @@ Result<Pat> make_pat(T node) {
 }
 
 Result<Box<Pat>> boxed(Result<Pat> p) {
-  if (!p) return std::move(p).error();
+  if (!p) return std::move(p).pass_error();
   return Box<Pat>(std::move(p.value()));
 }
 
@@ -56,7 +57,7 @@ Result<Pat> parse_lit(Cursor& c) {
     p.lit = *hit->ident;
     return make_pat(std::move(p));
   }
-  return expected_error(c, {"literal"});
+  return expected_alternatives(c, {"literal"});
 }
 
 bool peek_range_op(const Cursor& c) { return at_op(c, "..=") || at_op(c, "..") || at_op(c, "..."); }
@@ -65,7 +66,7 @@ bool peek_range_op(const Cursor& c) { return at_op(c, "..=") || at_op(c, "..") |
 Result<Box<QSelf>> parse_pat_qself(Cursor& c) {
   if (!peek_op(c, "<")) return Box<QSelf>();
   KL_TRY(QSelf q, parse_qself(c));
-  if (!peek_op(c, "::")) return expected_error(c, {quoted("::")});
+  if (!peek_op(c, "::")) return expected_alternatives(c, {quoted_token("::")});
   return Box<QSelf>(std::move(q));
 }
 
@@ -144,7 +145,7 @@ Result<FieldPat> parse_field_pat(Cursor& c, std::vector<Attribute> attrs) {
   FieldPat fp;
   fp.attrs = std::move(attrs);
   Cursor after = c;
-  std::optional<Member> member;
+  Opt<Member> member;
   if (peek_ident(after)) {
     member = Member{*after.ident()->ident};
     after = after.ident()->next;
@@ -285,7 +286,7 @@ Result<Pat> parse_pat_no_top_alt(Cursor& c) {
   if (peek_keyword(c, "ref") || peek_keyword(c, "mut") || peek_binding(c))
     return parse_ident_pat(c);
   if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) return parse_path_pat(c);
-  return expected_error(c, {"pattern"});
+  return expected_alternatives(c, {"pattern"});
 }
 
 }  // namespace kl::syn

@@ -27,10 +27,10 @@ struct PatWild {
 
 // `ref mut name @ sub`
 struct PatIdent {
-  std::optional<tok::Ident> ref_kw;
-  std::optional<tok::Ident> mut_kw;
+  Opt<tok::Ident> ref_kw;
+  Opt<tok::Ident> mut_kw;
   tok::Ident ident;
-  std::optional<Op> at;
+  Opt<Op> at;
   Box<Pat> sub;
   static void each(auto& s, auto&& f) {
     f(s.ref_kw);
@@ -43,7 +43,7 @@ struct PatIdent {
 
 // A literal, `true`/`false`, or a negated literal: `-1`.
 struct PatLit {
-  std::optional<Op> minus;
+  Opt<Op> minus;
   Sum<tok::Literal, tok::Ident> lit;  // the identifier: `true` or `false`
   static void each(auto& s, auto&& f) {
     f(s.minus);
@@ -88,8 +88,8 @@ struct PatTupleStruct {
 // `b: p`, or the shorthand `ref mut b` (no member, no colon).
 struct FieldPat {
   std::vector<Attribute> attrs;
-  std::optional<Member> member;
-  std::optional<Op> colon;
+  Opt<Member> member;
+  Opt<Op> colon;
   Box<Pat> pat;
   static void each(auto& s, auto&& f) {
     f(s.attrs);
@@ -106,7 +106,7 @@ struct PatStruct {
   Delim brace;
   Punctuated<FieldPat> fields;
   std::vector<Attribute> rest_attrs;
-  std::optional<Op> rest;  // `..`
+  Opt<Op> rest;  // `..`
   static void each(auto& s, auto&& f) {
     f(s.qself);
     f(s.path);
@@ -137,7 +137,7 @@ struct PatSlice {
 // `&p`, `&mut p`
 struct PatReference {
   Op amp;
-  std::optional<tok::Ident> mut_kw;
+  Opt<tok::Ident> mut_kw;
   Box<Pat> pat;
   static void each(auto& s, auto&& f) {
     f(s.amp);
@@ -148,7 +148,7 @@ struct PatReference {
 
 // `| a | b`: a leading `|` or two or more cases.
 struct PatOr {
-  std::optional<Op> leading_vert;
+  Opt<Op> leading_vert;
   Punctuated<Pat> cases;  // separated by `|`
   static void each(auto& s, auto&& f) {
     f(s.leading_vert);

@@ -1,6 +1,7 @@
 // Paths, generic arguments and qualified-self parts.
 #include <utility>
 
+#include "syntax/expected.hpp"
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
@@ -35,7 +36,7 @@ Result<tok::Ident> parse_segment_ident(Cursor& c, PathStyle style) {
     c = hit->next;
     return *hit->ident;
   }
-  return expected_error(c, {"identifier"});
+  return expected_alternatives(c, {"identifier"});
 }
 
 // `(A, B) -> C`, at the parenthesis group.
@@ -191,7 +192,7 @@ Status parse_angle_bracketed_args_into(Cursor& c, AngleBracketedArgs& out) {
       out.gt = *gt;
       return ok();
     }
-    if (!peek_generic_argument_start(c)) return expected_error(c, {"generic argument", quoted(">")});
+    if (!peek_generic_argument_start(c)) return expected_alternatives(c, {"generic argument", quoted_token(">")});
     KL_CHECK(parse_generic_argument_into(c, out.args.emplace_value()));
     if (auto comma = eat_op(c, ",")) {
       out.args.push_punct(*comma);
@@ -201,7 +202,7 @@ Status parse_angle_bracketed_args_into(Cursor& c, AngleBracketedArgs& out) {
       out.gt = *gt;
       return ok();
     }
-    return expected_error(c, {quoted(","), quoted(">")});
+    return expected_alternatives(c, {quoted_token(","), quoted_token(">")});
   }
 }
 
@@ -228,7 +229,7 @@ Result<QSelf> parse_qself(Cursor& c) {
     q.gt = *gt;
     return q;
   }
-  return expected_error(c, {quoted("as"), quoted(">")});
+  return expected_alternatives(c, {quoted_token("as"), quoted_token(">")});
 }
 
 }  // namespace kl::syn

@@ -58,7 +58,7 @@ struct last_in_place<GenericArgument> : std::true_type {};
 
 // `::<A, B>` or `<A, B>`
 struct AngleBracketedArgs {
-  std::optional<Op> colon2;  // turbofish
+  Opt<Op> colon2;  // turbofish
   Op lt;
   Punctuated<GenericArgument> args;
   Op gt;
@@ -71,7 +71,7 @@ struct AngleBracketedArgs {
 };
 
 struct ReturnType {
-  std::optional<Op> arrow;  // absent: `()`
+  Opt<Op> arrow;  // absent: `()`
   Box<Type> ty;
   static void each(auto& s, auto&& f) {
     if (s.arrow) {
@@ -110,7 +110,7 @@ template <>
 struct last_in_place<PathSegment> : std::true_type {};
 
 struct Path {
-  std::optional<Op> leading_colon;
+  Opt<Op> leading_colon;
   Punctuated<PathSegment> segments;  // separated by `::`
 
   // One segment, no leading `::`, no arguments.
@@ -130,8 +130,8 @@ struct Path {
 struct QSelf {
   Op lt;
   Box<Type> ty;
-  std::optional<tok::Ident> as_kw;
-  std::optional<Path> trait_path;  // present with `as`
+  Opt<tok::Ident> as_kw;
+  Opt<Path> trait_path;  // present with `as`
   Op gt;
   static void each(auto& s, auto&& f) {
     f(s.lt);

@@ -22,7 +22,9 @@ class [[nodiscard]] Result {
  public:
   Result(T&& value) : ok_(true) { ::new (static_cast<void*>(&value_)) T(std::move(value)); }  // NOLINT
   Result(const T& value) : ok_(true) { ::new (static_cast<void*>(&value_)) T(value); }  // NOLINT
-  Result(tok::Error error) : ok_(false) {  // NOLINT
+  // By reference: a by-value error would be one more to drop, inlined into
+  // every caller.
+  Result(tok::Error&& error) : ok_(false) {  // NOLINT
     ::new (static_cast<void*>(&error_)) tok::Error(std::move(error));
   }
   Result(Result&& o) noexcept : ok_(o.ok_) {
@@ -41,7 +43,7 @@ class [[nodiscard]] Result {
   }
   Result& operator=(Result&& o) noexcept {
     if (this != &o) {
-      destroy();
+      this->~Result();
       ::new (static_cast<void*>(this)) Result(std::move(o));
     }
     return *this;
@@ -50,18 +52,7 @@ class [[nodiscard]] Result {
     if (this != &o) *this = Result(o);
     return *this;
   }
-  ~Result() { destroy(); }
-
-  bool ok() const { return ok_; }
-  explicit operator bool() const { return ok_; }
-  T& value() { return value_; }
-  const T& value() const { return value_; }
-  T take() { return std::move(value_); }
-  const tok::Error& error() const& { return error_; }
-  tok::Error error() && { return std::move(error_); }
-
- private:
-  void destroy() {
+  ~Result() {
     if (ok_) {
       value_.~T();
     } else {
@@ -69,6 +60,19 @@ class [[nodiscard]] Result {
     }
   }
 
+  bool ok() const { return ok_; }
+  explicit operator bool() const { return ok_; }
+  T& value() { return value_; }
+  const T& value() const { return value_; }
+  // The value, to move from: an assignment from it (`KL_TRY(n.field, ...)`)
+  // then needs no temporary to move through and drop.
+  T&& take() { return std::move(value_); }
+  const tok::Error& error() const& { return error_; }
+  tok::Error error() && { return std::move(error_); }
+  // The error, moved on into the caller's result (by `KL_TRY`, `KL_CHECK`).
+  tok::Error&& pass_error() && { return std::move(error_); }
+
+ private:
   union {
     T value_;
     tok::Error error_;
@@ -88,11 +92,11 @@ inline Status ok() { return std::monostate{}; }
 #define KL_TRY(lhs, ...)                                                  \
   auto KL_CAT(kl_result_, __LINE__) = (__VA_ARGS__);                      \
   if (!KL_CAT(kl_result_, __LINE__))                                      \
-    return std::move(KL_CAT(kl_result_, __LINE__)).error();               \
+    return std::move(KL_CAT(kl_result_, __LINE__)).pass_error();          \
   lhs = KL_CAT(kl_result_, __LINE__).take()
 // `KL_CHECK(parse_something(c));` returns the error, if any.
 #define KL_CHECK(...)                                                     \
   do {                                                                    \
     auto kl_status_ = (__VA_ARGS__);                                      \
-    if (!kl_status_) return std::move(kl_status_).error();                \
+    if (!kl_status_) return std::move(kl_status_).pass_error();           \
   } while (false)

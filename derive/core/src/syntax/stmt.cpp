@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "syntax/expected.hpp"
 #include "syntax/expr_parse.hpp"
 #include "syntax/lookahead.hpp"
 #include "syntax/peek.hpp"
@@ -93,8 +94,8 @@ Result<StmtItem> parse_item_verbatim(Cursor& c, std::vector<Attribute> attrs) {
     const auto* g = get_if<tok::Group>(tree->tree);
     if (g && g->delimiter == Delimiter::Brace && !semicolon_only && angles == 0) return item;
   }
-  if (semicolon_only) return expected_error(c, {quoted(";")});
-  return expected_error(c, {quoted(";"), std::string(group_name(Delimiter::Brace))});
+  if (semicolon_only) return expected_alternatives(c, {quoted_token(";")});
+  return expected_alternatives(c, {quoted_token(";"), Alternative(group_name(Delimiter::Brace), false)});
 }
 
 // `let pat: Type = init else { ... };`
@@ -143,7 +144,7 @@ bool peek_macro_path(Cursor c) {
 
 // `path!(...);` or `path! { ... }` stands as a statement of its own; a
 // macro call that an operator or method call continues is an expression.
-std::optional<StmtMacro> eat_macro_stmt(Cursor& c, std::vector<Attribute>& attrs) {
+Opt<StmtMacro> eat_macro_stmt(Cursor& c, std::vector<Attribute>& attrs) {
   if (!peek_path_start(c, PathStyle::Expr) || !peek_macro_path(c)) return std::nullopt;
   Cursor at = c;
   auto path = parse_path(at, PathStyle::Expr);
@@ -164,10 +165,10 @@ std::optional<StmtMacro> eat_macro_stmt(Cursor& c, std::vector<Attribute>& attrs
 Result<Stmt> parse_expr_stmt(Cursor& c, std::vector<Attribute> attrs) {
   bool block_like = false;
   Result<Expr> e = parse_stmt_expr(c, block_like);
-  if (!e) return std::move(e).error();
+  if (!e) return std::move(e).pass_error();
   e.value().attrs.insert(e.value().attrs.begin(), attrs.begin(), attrs.end());
   StmtExpr s{Box<Expr>(std::move(e.value())), eat_exact_op(c, ";")};
-  if (!s.semi && !block_like && !c.eof()) return expected_error(c, {quoted(";")});
+  if (!s.semi && !block_like && !c.eof()) return expected_alternatives(c, {quoted_token(";")});
   return make_stmt(std::move(s));
 }
 
@@ -185,11 +186,11 @@ Result<Stmt> parse_stmt(Cursor& c) {
 
 }  // namespace
 
-Result<std::vector<Stmt>> parse_stmts(Cursor in) {
-  std::vector<Stmt> stmts;
+Result<List<Stmt>> parse_stmts(Cursor in) {
+  List<Stmt> stmts;
   while (!in.eof()) {
     Result<Stmt> s = parse_stmt(in);
-    if (!s) return std::move(s).error();
+    if (!s) return std::move(s).pass_error();
     stmts.push_back(std::move(s.value()));
   }
   return stmts;

@@ -15,7 +15,7 @@ namespace kl::syn {
 struct Block {
   Delim brace;
   std::vector<Attribute> inner_attrs;
-  std::vector<Stmt> stmts;
+  List<Stmt> stmts;
   static void each(auto& s, auto&& f) {
     f.group(s.brace, [&] {
       f(s.inner_attrs);
@@ -29,11 +29,11 @@ struct Local {
   std::vector<Attribute> attrs;
   tok::Ident let_kw;
   Box<Pat> pat;
-  std::optional<Op> colon;
+  Opt<Op> colon;
   Box<Type> ty;
-  std::optional<Op> eq;
+  Opt<Op> eq;
   Box<Expr> init;
-  std::optional<tok::Ident> else_kw;
+  Opt<tok::Ident> else_kw;
   Box<Block> diverge;
   Op semi;
   static void each(auto& s, auto&& f) {
@@ -65,7 +65,7 @@ struct StmtItem {
 struct StmtMacro {
   std::vector<Attribute> attrs;
   Macro mac;
-  std::optional<Op> semi;
+  Opt<Op> semi;
   static void each(auto& s, auto&& f) {
     f(s.attrs);
     f(s.mac);
@@ -77,7 +77,7 @@ struct StmtMacro {
 // Outer attributes of the statement belong to the expression.
 struct StmtExpr {
   Box<Expr> expr;
-  std::optional<Op> semi;
+  Opt<Op> semi;
   static void each(auto& s, auto&& f) {
     f(s.expr);
     f(s.semi);

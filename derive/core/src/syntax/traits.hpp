@@ -12,6 +12,8 @@ template <class T>
 struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
+template <class T>
+struct is_optional<Opt<T>> : std::true_type {};
 
 template <class T>
 struct is_box : std::false_type {};
@@ -22,6 +24,8 @@ template <class T>
 struct is_vector : std::false_type {};
 template <class T>
 struct is_vector<std::vector<T>> : std::true_type {};
+template <class T>
+struct is_vector<List<T>> : std::true_type {};
 
 template <class T>
 struct is_punctuated : std::false_type {};

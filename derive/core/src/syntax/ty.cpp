@@ -3,6 +3,7 @@
 // inside delimiters and in argument lists `+` joins bounds.
 #include <utility>
 
+#include "syntax/expected.hpp"
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
@@ -16,7 +17,7 @@ Status parse_type_to(Cursor& c, bool allow_plus, Type& out);
 
 // A form parsed on its own, put in place.
 Status set_to(Type& out, Result<Type> parsed) {
-  if (!parsed) return std::move(parsed).error();
+  if (!parsed) return std::move(parsed).pass_error();
   out = parsed.take();
   return ok();
 }
@@ -43,7 +44,7 @@ Result<Type> parse_type_group(Cursor& c) {
 
 // `(Trait) + Bound` or `(for<'a> Trait) + Bound`: the parenthesised type is
 // the first bound of a trait object. Nothing when `elem` is no single trait.
-std::optional<TraitBound> paren_trait_bound(const Delim& paren, Type& elem) {
+Opt<TraitBound> paren_trait_bound(const Delim& paren, Type& elem) {
   if (auto* p = get_if<TypePath>(&elem.v); p && !p->qself)
     return TraitBound{paren, std::nullopt, {}, std::move(p->path)};
   auto* obj = get_if<TypeTraitObject>(&elem.v);
@@ -145,7 +146,7 @@ Status parse_reference(Cursor& c, Type& out) {
 // `<T as Trait>::Name`, `<T>::Name`.
 Result<Type> parse_qualified_path(Cursor& c, bool allow_plus) {
   KL_TRY(QSelf qself, parse_qself(c));
-  if (!peek_op(c, "::")) return expected_error(c, {quoted("::")});
+  if (!peek_op(c, "::")) return expected_alternatives(c, {quoted_token("::")});
   KL_TRY(Path rest, parse_path(c, PathStyle::Type));
   return finish_path_type(c, Box<QSelf>(std::move(qself)), std::move(rest), allow_plus);
 }
@@ -181,7 +182,7 @@ Status parse_bare_fn_args(Cursor& in, TypeBareFn& fn) {
 }
 
 // `unsafe extern "C" fn(A, B, ...) -> R`, after an optional `for<...>`.
-Result<Type> parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
+Result<Type> parse_bare_fn(Cursor& c, Opt<BoundLifetimes> lifetimes) {
   TypeBareFn fn;
   fn.lifetimes = std::move(lifetimes);
   fn.unsafe_kw = eat_keyword(c, "unsafe");
@@ -193,7 +194,7 @@ Result<Type> parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
     }
     fn.abi = std::move(abi);
   } else if (!peek_keyword(c, "fn")) {
-    return expected_error(c, {quoted("extern"), quoted("fn")});
+    return expected_alternatives(c, {quoted_token("extern"), quoted_token("fn")});
   }
   KL_TRY(fn.fn_kw, expect_keyword(c, "fn"));
   KL_TRY(auto group, expect_group(c, tok::Delimiter::Parenthesis));
@@ -217,7 +218,7 @@ Result<Type> parse_for_type(Cursor& c, bool allow_plus) {
   if (peek_keyword(c, "fn") || peek_keyword(c, "unsafe") || peek_keyword(c, "extern"))
     return parse_bare_fn(c, std::move(lifetimes));
   if (!peek_path_start(c, PathStyle::Type))
-    return expected_error(c, {quoted("unsafe"), quoted("extern"), quoted("fn"), "trait"});
+    return expected_alternatives(c, {quoted_token("unsafe"), quoted_token("extern"), quoted_token("fn"), "trait"});
   KL_TRY(Path path, parse_path(c, PathStyle::Type));
   return parse_trait_object_from(
       c, TraitBound{std::nullopt, std::move(lifetimes), {}, std::move(path)}, allow_plus);
@@ -309,7 +310,7 @@ Status parse_type_to(Cursor& c, bool allow_plus, Type& out) {
     default:
       break;
   }
-  return expected_error(c, {"type"});
+  return expected_alternatives(c, {"type"});
 }
 
 bool has_no_args(const Path& path) {

@@ -24,8 +24,8 @@ struct TypePath {
 // `&'a mut T`
 struct TypeReference {
   Op amp;
-  std::optional<Lifetime> lifetime;
-  std::optional<tok::Ident> mut_kw;
+  Opt<Lifetime> lifetime;
+  Opt<tok::Ident> mut_kw;
   Box<Type> elem;
   static void each(auto& s, auto&& f) {
     f(s.amp);
@@ -88,7 +88,7 @@ struct TypeParen {
 // `extern "C"`
 struct Abi {
   tok::Ident extern_kw;
-  std::optional<tok::Literal> name;
+  Opt<tok::Literal> name;
   static void each(auto& s, auto&& f) {
     f(s.extern_kw);
     f(s.name);
@@ -98,8 +98,8 @@ struct Abi {
 // `name: Type` or `Type` in a function pointer's parameter list.
 struct BareFnArg {
   std::vector<Attribute> attrs;
-  std::optional<tok::Ident> name;  // an identifier or `_`
-  std::optional<Op> colon;
+  Opt<tok::Ident> name;  // an identifier or `_`
+  Opt<Op> colon;
   Box<Type> ty;
   static void each(auto& s, auto&& f) {
     f(s.attrs);
@@ -112,10 +112,10 @@ struct BareFnArg {
 // `...` (optionally `name: ...`) at the end of a function pointer's parameters.
 struct BareVariadic {
   std::vector<Attribute> attrs;
-  std::optional<tok::Ident> name;
-  std::optional<Op> colon;
+  Opt<tok::Ident> name;
+  Opt<Op> colon;
   Op dots;
-  std::optional<Op> comma;
+  Opt<Op> comma;
   static void each(auto& s, auto&& f) {
     f(s.attrs);
     f(s.name);
@@ -127,13 +127,13 @@ struct BareVariadic {
 
 // `for<'a> unsafe extern "C" fn(A, B, ...) -> R`
 struct TypeBareFn {
-  std::optional<BoundLifetimes> lifetimes;
-  std::optional<tok::Ident> unsafe_kw;
-  std::optional<Abi> abi;
+  Opt<BoundLifetimes> lifetimes;
+  Opt<tok::Ident> unsafe_kw;
+  Opt<Abi> abi;
   tok::Ident fn_kw;
   Delim paren;
   Punctuated<BareFnArg> inputs;
-  std::optional<BareVariadic> variadic;
+  Opt<BareVariadic> variadic;
   ReturnType output;
   static void each(auto& s, auto&& f) {
     f(s.lifetimes);
@@ -150,7 +150,7 @@ struct TypeBareFn {
 
 // `dyn A + B`, or a bare trait object without `dyn`.
 struct TypeTraitObject {
-  std::optional<tok::Ident> dyn_kw;
+  Opt<tok::Ident> dyn_kw;
   Punctuated<TypeParamBound> bounds;  // separated by `+`
   static void each(auto& s, auto&& f) {
     f(s.dyn_kw);

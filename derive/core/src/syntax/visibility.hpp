@@ -13,7 +13,7 @@ namespace kl::syn {
 struct VisRestricted {
   tok::Ident pub_kw;
   Delim paren;
-  std::optional<tok::Ident> in_kw;
+  Opt<tok::Ident> in_kw;
   Path path;
   static void each(auto& s, auto&& f) {
     f(s.pub_kw);

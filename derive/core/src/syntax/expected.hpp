@@ -1,0 +1,26 @@
+#pragma once
+// The alternatives a failed choice names, as views: a token (shown quoted)
+// or the name of a kind of thing. The list of names expected_error takes is
+// built from them in one function, not at every call site.
+#include <initializer_list>
+#include <string_view>
+
+#include "syntax/cursor.hpp"
+#include "tokens/error.hpp"
+
+namespace kl::syn {
+
+struct Alternative {
+  constexpr Alternative(const char* name) : text(name) {}  // NOLINT: "identifier"
+  constexpr Alternative(std::string_view t, bool is_token) : text(t), quoted(is_token) {}
+  std::string_view text;
+  bool quoted = false;
+};
+
+// A token among the alternatives: `quoted_token("::")`.
+constexpr Alternative quoted_token(std::string_view t) { return Alternative(t, true); }
+
+// expected_error at `at` with these alternatives, in the order tried.
+tok::Error expected_alternatives(const Cursor& at, std::initializer_list<Alternative> alternatives);
+
+}  // namespace kl::syn
