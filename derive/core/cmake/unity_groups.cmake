@@ -1,24 +1,25 @@
 # Spreads a target's sources over `jobs` unity batches of about equal compile
 # time: longest first, each into the lightest batch so far. The weights are
-# each source's cost in milliseconds with g++ at -O2 beyond the shared headers
-# (the time of its own object less the 0.9 s that the cheapest sources take,
+# each source's cost in milliseconds with g++ at the level its part builds at
+# (-O2 or -O1) beyond the shared headers (the time of its own object less the
+# 0.8 s that the cheapest sources take,
 # measured from Ninja's log of a build with one object per source, which
 # measure_unity_weights.cmake turns into this list); sources not listed
 # weigh 300.
 set(KL_UNITY_WEIGHTS
-  syntax/generics.cpp=2100 syntax/ty.cpp=2080 syntax/print.cpp=2050 syntax/expr_unary.cpp=2050
-  syntax/expr_control.cpp=1910 syntax/stmt.cpp=1870 syntax/pat.cpp=1650 syntax/expr_primary.cpp=1590
-  syntax/item.cpp=1410 lib/impl_generics.cpp=1410 syntax/path.cpp=1360 syntax/visit.cpp=1280
-  syntax/box.cpp=1170 syntax/sum_expr.cpp=1160 syntax/expr.cpp=990 host/wire_input.cpp=970
-  syntax/sum_generics.cpp=860 lib/rewrite.cpp=820 syntax/sum_item.cpp=690
-  lib/field_conversion.cpp=670 lib/kl_derive_impl.cpp=630 syntax/sum_type.cpp=600
-  host/wire_output.cpp=580 syntax/fold_expr.cpp=570 walk/walk.cpp=560 syntax/fold_path_type.cpp=550
-  syntax/sum_pat.cpp=540 lib/borrow_impl.cpp=520 lib/attrs.cpp=480 syntax/parse_back.cpp=440
-  lib/copy_impl.cpp=410 syntax/visibility.cpp=380 syntax/fold_generics_item.cpp=380
-  tokens/token.cpp=340 syntax/attr.cpp=340 syntax/lookahead.cpp=320 syntax/fold_pat_stmt.cpp=300
-  visitor/type_visitor.cpp=290 host/host.cpp=240 syntax/item_fields.cpp=150 syntax/peek.cpp=140
-  syntax/cursor.cpp=110 tokens/ident.cpp=80 tokens/error.cpp=70 tokens/escape.cpp=50
-  tokens/build.cpp=50 syntax/result.cpp=50 lib/kl_derive.cpp=50)
+  syntax/print.cpp=1700 host/wire_input.cpp=1550 syntax/generics.cpp=1230 syntax/pat.cpp=1150
+  syntax/stmt.cpp=1140 host/wire_output.cpp=1110 syntax/ty.cpp=1050 syntax/expr_primary.cpp=1050
+  syntax/expr_control.cpp=1010 syntax/path.cpp=990 syntax/expr_unary.cpp=990 syntax/visit.cpp=830
+  syntax/item.cpp=780 lib/impl_generics.cpp=780 host/host.cpp=770 lib/rewrite.cpp=750
+  syntax/expr.cpp=680 lib/borrow_impl.cpp=620 lib/field_conversion.cpp=610 syntax/sum_expr.cpp=580
+  syntax/lookahead.cpp=530 syntax/cursor.cpp=520 syntax/box.cpp=520 lib/copy_impl.cpp=520
+  syntax/sum_generics.cpp=500 walk/walk.cpp=490 syntax/attr.cpp=480 tokens/token.cpp=470
+  lib/attrs.cpp=470 syntax/sum_pat.cpp=440 lib/kl_derive_impl.cpp=430 syntax/sum_item.cpp=420
+  syntax/parse_back.cpp=420 syntax/sum_type.cpp=390 syntax/fold_expr.cpp=350 syntax/peek.cpp=340
+  syntax/visibility.cpp=300 visitor/type_visitor.cpp=280 syntax/fold_pat_stmt.cpp=260
+  lib/kl_derive.cpp=260 tokens/ident.cpp=200 syntax/fold_generics_item.cpp=200
+  syntax/fold_path_type.cpp=180 tokens/error.cpp=120 syntax/item_fields.cpp=80 tokens/build.cpp=60
+  tokens/escape.cpp=50 syntax/result.cpp=50 syntax/list.cpp=50 syntax/expected.cpp=50)
 
 # Sources that instantiate mostly the same templates (the parts of the
 # expression parser, of the rewriting walk): apart, each part compiles them
@@ -26,8 +27,8 @@ set(KL_UNITY_WEIGHTS
 # goes into one batch whole. "WEIGHT:PART,PART,...", WEIGHT measured by
 # compiling one file that includes the parts.
 set(KL_UNITY_FAMILIES
-  "3200:syntax/expr.cpp,syntax/expr_unary.cpp,syntax/expr_primary.cpp,syntax/expr_control.cpp"
-  "1500:syntax/fold_path_type.cpp,syntax/fold_generics_item.cpp,syntax/fold_expr.cpp,syntax/fold_pat_stmt.cpp")
+  "1800:syntax/expr.cpp,syntax/expr_unary.cpp,syntax/expr_primary.cpp,syntax/expr_control.cpp"
+  "600:syntax/fold_path_type.cpp,syntax/fold_generics_item.cpp,syntax/fold_expr.cpp,syntax/fold_pat_stmt.cpp")
 
 # Sets weight_of_<path> for every listed source, in the caller's scope.
 macro(kl_unity_weight_table)
