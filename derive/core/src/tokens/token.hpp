@@ -157,6 +157,14 @@ struct IdentHash {
   }
 };
 
+// An order agreeing with identifier equality: by text, then plain before raw.
+struct IdentLess {
+  bool operator()(const Ident& a, const Ident& b) const {
+    const int c = a.text.view().compare(b.text.view());
+    return c < 0 || (c == 0 && !a.raw && b.raw);
+  }
+};
+
 struct Punct {
   char ch = 0;
   Spacing spacing = Spacing::Alone;
