@@ -64,6 +64,20 @@ std::vector<std::string> sorted_names(const MayBorrowSet& set) {
   return out;
 }
 
+// Each name once, plain and raw spellings apart, whatever the order added.
+TEST(MayBorrowSet, HoldsEachNameOnce) {
+  const auto id = [](const char* text, bool raw = false) { return tok::Ident{text, raw, {}}; };
+  MayBorrowSet set;
+  for (const char* n : {"C", "A", "LongerThanFifteenBytes", "B", "A", "C"}) set.insert(id(n));
+  EXPECT_FALSE(set.insert(id("B")));
+  EXPECT_TRUE(set.insert(id("A", true)));
+  EXPECT_EQ(sorted_names(set), (std::vector<std::string>{"A", "B", "C", "LongerThanFifteenBytes", "r#A"}));
+  for (const char* n : {"A", "B", "C", "LongerThanFifteenBytes"}) EXPECT_TRUE(set.contains(id(n))) << n;
+  EXPECT_TRUE(set.contains(id("A", true)));
+  for (const char* n : {"", "D", "Longer", "a"}) EXPECT_FALSE(set.contains(id(n))) << n;
+  EXPECT_FALSE(set.contains(id("B", true)));
+}
+
 TEST(GetMayBorrowAttr, Lists) {
   using Names = std::vector<std::string>;
   const std::pair<const char*, Names> cases[] = {

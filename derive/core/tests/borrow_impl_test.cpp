@@ -91,7 +91,7 @@ TEST(BorrowImpl, ReplacementSpans) {
       } else if (id->text == "T") {
         name_spans.push_back(id->span);
       } else if (id->text == "impl" || id->text == "where" || id->text == "KelpLend") {
-        EXPECT_TRUE(id->span.is_call_site()) << id->text;
+        EXPECT_TRUE(id->span.is_call_site()) << id->text.view();
       }
     }
   }

@@ -92,8 +92,7 @@ TEST(Corpus, TokenComparisonFindsEachKindOfDifference) {
   EXPECT_TRUE(changed([](auto& t) { t.push_back(t[0]); }));
   EXPECT_TRUE(changed([](auto& t) {
     auto& g = get<tok::Group>(t[4]);
-    g = tok::Group{g.delimiter, std::make_shared<const tok::TokenStream>(test::tokens("c, e")),
-                   g.span, g.span_open, g.span_close};
+    g = tok::Group{g.delimiter, test::tokens("c, e"), g.span, g.span_open, g.span_close};
   }));
 }
 

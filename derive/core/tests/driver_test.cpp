@@ -1,6 +1,7 @@
 // The derive driver and the copying implementation, from item text to output.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -220,6 +221,34 @@ TEST(BorrowParamMap, MarkedAndListedIsOneParameter) {
   EXPECT_EQ(p.map.at(tok::Ident{"T", false, {}})->printed(), "TKLParamC");
   EXPECT_FALSE(p.map.at(tok::Ident{"TKLParamC", false, {}}).has_value());
   EXPECT_EQ(printed(p.generics.params), "T | TKLParamC");
+}
+
+// As a container: a name is added once (the first replacement stays), plain
+// and raw spellings are different names, and each of many names added in no
+// particular order is found with its own replacement.
+TEST(BorrowParamMap, AddsEachNameOnceAndFindsEveryName) {
+  const auto id = [](std::string text, bool raw = false) { return tok::Ident{std::move(text), raw, {}}; };
+  BorrowParamMap map;
+  EXPECT_TRUE(map.emplace(id("T"), std::nullopt));
+  EXPECT_FALSE(map.emplace(id("T"), id("X")));
+  EXPECT_TRUE(map.emplace(id("T", true), id("R")));
+  constexpr int many = 100;
+  for (int i = 0; i < many; ++i) {
+    const std::string n = std::to_string(i * 37 % many);  // every number once, scrambled
+    EXPECT_TRUE(map.emplace(id("ParameterWithALongName" + n), id("Q" + n)));
+  }
+  ASSERT_EQ(map.size(), many + 2u);
+  EXPECT_FALSE(map.at(id("T")).has_value());
+  EXPECT_EQ(map.at(id("T", true))->printed(), "R");
+  for (int i = 0; i < many; ++i) {
+    const auto it = map.find(id("ParameterWithALongName" + std::to_string(i)));
+    ASSERT_NE(it, map.end()) << i;
+    EXPECT_EQ(it->second->printed(), "Q" + std::to_string(i));
+  }
+  for (const char* absent : {"", "A", "U", "ParameterWithALongName", "ParameterWithALongName100", "t"})
+    EXPECT_EQ(map.find(id(absent)), map.end()) << absent;
+  EXPECT_EQ(map.find(id("ParameterWithALongName1", true)), map.end());
+  EXPECT_THROW(map.at(id("U")), Panic);
 }
 
 }  // namespace

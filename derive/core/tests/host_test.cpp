@@ -54,7 +54,7 @@ std::string describe(const TokenStream& s) {
 }
 
 tok::Group group(Delimiter d, TokenStream inner, Span s, Span open, Span close) {
-  return tok::Group{d, std::make_shared<const TokenStream>(std::move(inner)), s, open, close};
+  return tok::Group{d, std::move(inner), s, open, close};
 }
 
 // `#[doc = "x"] pub struct r#S<'a> { ä: (u8), _: [_; 3] }` with every token

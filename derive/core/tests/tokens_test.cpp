@@ -2,7 +2,6 @@
 // the building operations and compile-error tokens.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -460,24 +459,18 @@ TEST(Stream, CopiesAndGroupsStayValues) {
   }
 }
 
-// A group's stream is made from a stream or from a shared one, and reads
+// A group's stream is made from a stream, whose trees it shares, and reads
 // like a pointer to it.
-TEST(Stream, GroupStreamForms) {
+TEST(Stream, GroupStreamReadsLikeAPointer) {
   TokenStream s;
   emit_ident(s, "a");
-  const Group groups[] = {
-      Group{Delimiter::Brace, s, Span::input(1), Span::input(2), Span::input(3)},
-      Group{Delimiter::Brace, std::make_shared<const TokenStream>(s), Span::input(1), Span::input(2),
-            Span::input(3)},
-      Group{Delimiter::Brace, std::make_shared<TokenStream>(s), Span::input(1), Span::input(2), Span::input(3)},
-  };
-  for (const Group& g : groups) {
-    EXPECT_TRUE(g.stream);
-    EXPECT_EQ(g.stream->size(), 1u);
-    EXPECT_EQ(g.stream.get(), &g.inner());
-    EXPECT_EQ((*g.stream).to_string(), "a");
-    EXPECT_EQ(g.span_close, Span::input(3));
-  }
+  const Group g{Delimiter::Brace, s, Span::input(1), Span::input(2), Span::input(3)};
+  EXPECT_TRUE(g.stream);
+  EXPECT_EQ(g.stream->size(), 1u);
+  EXPECT_EQ(g.stream.get(), &g.inner());
+  EXPECT_EQ((*g.stream).to_string(), "a");
+  EXPECT_EQ(g.inner().begin(), s.begin());
+  EXPECT_EQ(g.span_close, Span::input(3));
   EXPECT_TRUE(Group{}.inner().empty());
 }
 

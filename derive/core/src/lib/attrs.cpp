@@ -1,6 +1,8 @@
 #include "lib/attrs.hpp"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "syntax/cursor.hpp"
 #include "syntax/peek.hpp"
@@ -53,6 +55,17 @@ bool has_attr(const std::vector<syn::Attribute>& attrs, std::string_view keyword
     if (id && printed_is(*id, keyword)) return true;
   }
   return false;
+}
+
+bool MayBorrowSet::insert(tok::Ident name) {
+  const auto at = std::lower_bound(names_.begin(), names_.end(), name, tok::IdentLess{});
+  if (at != names_.end() && *at == name) return false;
+  names_.insert(at, std::move(name));
+  return true;
+}
+
+bool MayBorrowSet::contains(const tok::Ident& name) const {
+  return std::binary_search(names_.begin(), names_.end(), name, tok::IdentLess{});
 }
 
 std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const std::vector<syn::Attribute>& attrs) {

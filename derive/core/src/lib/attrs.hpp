@@ -2,8 +2,8 @@
 // Reading the helper attribute: `#[kelplend(clone)]` on a field,
 // `#[kelplend(may_borrow)]` on a type parameter, `#[kelplend(may_borrow(A, B))]`
 // on the item. The attribute's own path is not examined.
+#include <cstddef>
 #include <string_view>
-#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -12,8 +12,24 @@
 
 namespace kl {
 
-// Type-parameter names from item-level `may_borrow` lists; membership by text.
-using MayBorrowSet = std::unordered_set<tok::Ident, tok::IdentHash>;
+// Type-parameter names from item-level `may_borrow` lists; membership by
+// printed text. A few names: one vector kept sorted, searched by halving.
+class MayBorrowSet {
+ public:
+  using const_iterator = const tok::Ident*;
+
+  // Adds `name` unless it is there already; true when added.
+  bool insert(tok::Ident name);
+  bool contains(const tok::Ident& name) const;
+
+  bool empty() const { return names_.empty(); }
+  std::size_t size() const { return names_.size(); }
+  const_iterator begin() const { return names_.data(); }
+  const_iterator end() const { return names_.data() + names_.size(); }
+
+ private:
+  std::vector<tok::Ident> names_;  // sorted (`tok::IdentLess`)
+};
 
 // True when some attribute is in list form and its group holds exactly one
 // identifier whose printed text is `keyword`.

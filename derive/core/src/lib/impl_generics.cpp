@@ -1,9 +1,12 @@
 #include "lib/impl_generics.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "tokens/ident.hpp"
+#include "tokens/panic.hpp"
 
 namespace kl {
 
@@ -58,6 +61,24 @@ ImplGenerics impl_generics(const syn::Generics& generics) {
     }
   });
   return out;
+}
+
+bool BorrowParamMap::emplace(tok::Ident name, std::optional<tok::Ident> replacement) {
+  const auto at = std::lower_bound(entries_.begin(), entries_.end(), name, name_before);
+  if (at != entries_.end() && at->first == name) return false;
+  entries_.insert(at, value_type{std::move(name), std::move(replacement)});
+  return true;
+}
+
+BorrowParamMap::const_iterator BorrowParamMap::find(const tok::Ident& name) const {
+  const auto at = std::lower_bound(begin(), end(), name, name_before);
+  return at != end() && at->first == name ? at : end();
+}
+
+const std::optional<tok::Ident>& BorrowParamMap::at(const tok::Ident& name) const {
+  const const_iterator it = find(name);
+  if (it == end()) panic("not a type parameter of the item");
+  return it->second;
 }
 
 BorrowParamMap borrow_param_map(const syn::Generics& generics, std::vector<syn::GenericParam>& params,

@@ -7,6 +7,7 @@
 #include "lib/copy_impl.hpp"
 #include "lib/impl_generics.hpp"
 #include "lib/kl_derive.hpp"
+#include "syntax/item.hpp"
 #include "syntax/print.hpp"
 #include "tokens/error.hpp"
 #include "tokens/panic.hpp"

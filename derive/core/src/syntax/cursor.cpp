@@ -187,8 +187,8 @@ TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit) {
     return;
   }
   const std::size_t n = count_entries(stream);
-  heap_.reset(new Entry[n]);
-  entries_ = heap_.get();
+  heap_.entries = new Entry[n];
+  entries_ = heap_.entries;
   std::copy_n(in_place_.data(), flattening.written(), entries_);
   if (!flattening.run(entries_, n) || flattening.written() != n)
     panic("the token buffer's count of entries is wrong");

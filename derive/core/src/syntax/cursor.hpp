@@ -13,7 +13,6 @@
 // how deep the parse functions recurse (`Nesting`, lookahead.hpp).
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <variant>
 
@@ -76,8 +75,16 @@ class TokenBuffer {
   friend class Cursor;
   // Entries of a typical derive input fit in place; more go to the heap.
   static constexpr std::size_t in_place_entries = 128;
+  // The entries that did not fit in place, freed with the buffer.
+  struct HeapEntries {
+    HeapEntries() = default;
+    HeapEntries(const HeapEntries&) = delete;
+    HeapEntries& operator=(const HeapEntries&) = delete;
+    ~HeapEntries() { delete[] entries; }
+    Entry* entries = nullptr;
+  };
   std::size_t size_ = 0;  // entries, the End entry included
-  std::unique_ptr<Entry[]> heap_;
+  HeapEntries heap_;
   std::array<Entry, in_place_entries> in_place_;  // written by the constructor only as needed
   Entry* entries_ = nullptr;  // `in_place_` or `heap_`
   mutable NestingCount nesting_;

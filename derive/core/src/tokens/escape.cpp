@@ -1,7 +1,6 @@
 #include "tokens/escape.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <span>
 
 namespace kl::tok {
@@ -18,7 +17,7 @@ struct CodePointRange {
 bool in_table(std::span<const CodePointRange> table, char32_t c) {
   const auto after = std::upper_bound(table.begin(), table.end(), c,
                                       [](char32_t v, const CodePointRange& r) { return v < r.lo; });
-  return after != table.begin() && c <= std::prev(after)->hi;
+  return after != table.begin() && c <= after[-1].hi;
 }
 
 constexpr char32_t replacement = 0xFFFD;

@@ -3,10 +3,12 @@
 // in place; longer text lives in one immutable, reference-counted block that
 // copies share. Copying a text never allocates, and a token tree holding one
 // stays small.
-#include <atomic>
+//
+// The count is a plain integer: texts, like token streams, are values of one
+// expansion, made, copied and dropped on the thread that runs it. Expansions
+// running at once each have their own; no block is shared between threads.
 #include <cstdint>
 #include <cstring>
-#include <iosfwd>
 #include <new>
 #include <string>
 #include <string_view>
@@ -21,7 +23,7 @@ class TokenText {
   TokenText(const char* text) { init(text); }  // NOLINT: converts
   TokenText(const TokenText& o) noexcept {
     std::memcpy(bytes_, o.bytes_, sizeof bytes_);
-    if (is_shared()) refs()->fetch_add(1, std::memory_order_relaxed);
+    if (is_shared()) ++*refs();
   }
   TokenText(TokenText&& o) noexcept {
     std::memcpy(bytes_, o.bytes_, sizeof bytes_);
@@ -77,7 +79,7 @@ class TokenText {
   // length. The block's count of references precedes its text.
   static constexpr std::size_t tag_at = 15;
   static constexpr unsigned char shared = 0xff;
-  static constexpr std::size_t refs_size = sizeof(std::atomic<std::uint32_t>);
+  static constexpr std::size_t refs_size = sizeof(std::uint32_t);
 
   bool is_shared() const { return bytes_[tag_at] == shared; }
   const char* shared_data() const {
@@ -90,7 +92,7 @@ class TokenText {
     std::memcpy(&n, bytes_ + sizeof(char*), sizeof n);
     return n;
   }
-  std::atomic<std::uint32_t>* refs() const;
+  std::uint32_t* refs() const;
   void swap(TokenText& o) noexcept {
     unsigned char t[sizeof bytes_];
     std::memcpy(t, bytes_, sizeof t);
@@ -112,10 +114,8 @@ class TokenText {
 
 static_assert(sizeof(TokenText) == 16);
 
-inline std::atomic<std::uint32_t>* TokenText::refs() const {
-  return std::launder(reinterpret_cast<std::atomic<std::uint32_t>*>(const_cast<char*>(shared_data()) - refs_size));
+inline std::uint32_t* TokenText::refs() const {
+  return std::launder(reinterpret_cast<std::uint32_t*>(const_cast<char*>(shared_data()) - refs_size));
 }
-
-std::ostream& operator<<(std::ostream& out, const TokenText& text);
 
 }  // namespace kl::tok

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -11,12 +10,10 @@
 
 namespace kl::tok {
 
-std::ostream& operator<<(std::ostream& out, const TokenText& text) { return out << text.view(); }
-
 void TokenText::init_shared(std::string_view text) {
   if (text.size() > UINT32_MAX) panic("token text too long");
   auto* block = static_cast<unsigned char*>(::operator new(refs_size + text.size()));
-  ::new (static_cast<void*>(block)) std::atomic<std::uint32_t>(1);
+  ::new (static_cast<void*>(block)) std::uint32_t(1);
   char* data = reinterpret_cast<char*>(block + refs_size);
   std::memcpy(data, text.data(), text.size());
   const auto n = static_cast<std::uint32_t>(text.size());
@@ -26,11 +23,8 @@ void TokenText::init_shared(std::string_view text) {
 }
 
 void TokenText::release() noexcept {
-  std::atomic<std::uint32_t>* count = refs();
-  // Referred to once, by this text alone: no one can take another reference.
-  if (count->load(std::memory_order_acquire) != 1 && count->fetch_sub(1, std::memory_order_acq_rel) != 1)
-    return;
-  std::destroy_at(count);
+  std::uint32_t* count = refs();
+  if (--*count != 0) return;
   ::operator delete(static_cast<void*>(count));
 }
 
@@ -61,12 +55,8 @@ class DeadBlocks {
   StreamBlock* head_ = nullptr;
 };
 
-// Whether the reference dropped was the last. A block referred to once is
-// referred to only by the caller, so no one can take another reference
-// meanwhile and the count need not be changed.
-bool drop_ref(StreamBlock* b) noexcept {
-  return b->refs.load(std::memory_order_acquire) == 1 || b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
-}
+// Whether the reference dropped was the last.
+bool drop_ref(StreamBlock* b) noexcept { return --b->refs == 0; }
 
 }  // namespace
 
@@ -75,10 +65,10 @@ void TokenStream::reallocate(std::size_t capacity) {
   if (capacity < n) capacity = n;
   if (capacity > UINT32_MAX) panic("token stream too long");
   auto* fresh = static_cast<StreamBlock*>(::operator new(header_size + capacity * sizeof(TokenTree)));
-  ::new (static_cast<void*>(fresh)) StreamBlock{0, static_cast<std::uint32_t>(capacity), {1}, 0};
+  ::new (static_cast<void*>(fresh)) StreamBlock{0, static_cast<std::uint32_t>(capacity), 1, 0};
   TokenTree* to = trees_of(fresh);
   if (block_ == nullptr) {
-  } else if (block_->refs.load(std::memory_order_acquire) == 1) {
+  } else if (block_->refs == 1) {
     // Moved trees hold nothing the old block still has to release.
     TokenTree* from = trees_of(block_);
     for (std::size_t i = 0; i < n; ++i) {

@@ -4,11 +4,11 @@
 // reference-counted block: copying a stream or wrapping it into a group
 // shares the block, and a stream copies its trees only when it is appended
 // to while shared. A group is one allocation, its stream's block.
-#include <atomic>
+//
+// The count of references is a plain integer, as for texts (text.hpp): a
+// stream is a value of one expansion, never shared between threads.
 #include <cstdint>
 #include <cstring>
-#include <iosfwd>
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -37,7 +37,7 @@ using TokenTree = std::variant<Group, Ident, Punct, Literal>;
 struct StreamBlock {
   std::uint32_t size;
   std::uint32_t capacity;
-  std::atomic<std::uint32_t> refs;
+  std::uint32_t refs;
   std::uint32_t unused;
 };
 
@@ -86,13 +86,12 @@ class TokenStream {
   // Defined once the tree kinds are complete.
   static TokenTree* trees_of(StreamBlock* b);
   void share() const noexcept {
-    if (block_ != nullptr) block_->refs.fetch_add(1, std::memory_order_relaxed);
+    if (block_ != nullptr) ++block_->refs;
   }
   // Whether the trees can be changed in place: this stream owns its block
   // alone and the block has room for `more` trees.
   bool writable(std::size_t more) const {
-    return block_ != nullptr && block_->refs.load(std::memory_order_acquire) == 1 &&
-           block_->capacity - block_->size >= more;
+    return block_ != nullptr && block_->refs == 1 && block_->capacity - block_->size >= more;
   }
   // A block of its own with room for `capacity` trees, the trees kept.
   void reallocate(std::size_t capacity);
@@ -103,15 +102,12 @@ class TokenStream {
   StreamBlock* block_ = nullptr;
 };
 
-// A group's stream, shared with every copy of the group. It reads like the
-// pointer it replaces, and is made from a stream or from a shared stream
-// (whose trees it shares).
+// A group's stream, shared with every copy of the group. It reads like a
+// pointer to the stream.
 class GroupStream {
  public:
   GroupStream() = default;
   GroupStream(TokenStream s) noexcept : stream_(std::move(s)) {}  // NOLINT: converts
-  GroupStream(const std::shared_ptr<const TokenStream>& s) noexcept : stream_(*s) {}  // NOLINT
-  GroupStream(const std::shared_ptr<TokenStream>& s) noexcept : stream_(*s) {}  // NOLINT
 
   const TokenStream& operator*() const { return stream_; }
   const TokenStream* operator->() const { return &stream_; }
@@ -158,6 +154,14 @@ struct Ident {
 struct IdentHash {
   std::size_t operator()(const Ident& i) const {
     return std::hash<std::string_view>{}(i.text) ^ (i.raw ? 0x9e3779b9u : 0u);
+  }
+};
+
+// An order agreeing with identifier equality: by text, then plain before raw.
+struct IdentLess {
+  bool operator()(const Ident& a, const Ident& b) const {
+    const int c = a.text.view().compare(b.text.view());
+    return c < 0 || (c == 0 && !a.raw && b.raw);
   }
 };
 
