@@ -6,7 +6,6 @@
 // are derived from that one declaration.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>

@@ -1,6 +1,5 @@
 // Printing every node kind. The walk is instantiated here once; callers see
 // one plain function per kind.
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>

@@ -6,7 +6,6 @@
 // costliest part of building the engine. The special members of each named
 // sum are declared by `KL_SUM` and compiled once (syntax/sum_*.cpp), so a
 // translation unit that moves a node does not instantiate them again.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -30,10 +29,10 @@ class Sum {
   // The position of `T` among the alternatives; there is exactly one.
   template <class T>
   static constexpr std::size_t index_of() {
-    constexpr bool matches[] = {std::is_same_v<T, Ts>...};
-    static_assert(std::count(std::begin(matches), std::end(matches), true) == 1, "not an alternative");
-    return static_cast<std::size_t>(std::find(std::begin(matches), std::end(matches), true) -
-                                    std::begin(matches));
+    static_assert((std::size_t{std::is_same_v<T, Ts>} + ...) == 1, "not an alternative");
+    std::size_t i = 0;
+    (void)((std::is_same_v<T, Ts> ? false : (++i, true)) && ...);
+    return i;
   }
   template <class T>
   static constexpr bool holds_type = (std::is_same_v<T, Ts> || ...);
@@ -142,7 +141,12 @@ class Sum {
     (void)((i++ == index_ && (std::launder(reinterpret_cast<Ts*>(storage_))->~Ts(), true)) || ...);
   }
 
-  alignas(Ts...) unsigned char storage_[std::max({sizeof(Ts)...})];
+  static constexpr std::size_t max_size = [] {
+    std::size_t m = 0;
+    ((m = sizeof(Ts) > m ? sizeof(Ts) : m), ...);
+    return m;
+  }();
+  alignas(Ts...) unsigned char storage_[max_size];
   std::uint8_t index_;
 };
 
