@@ -97,7 +97,17 @@ impl Iterator for Trees<'_, '_> {
         (self.left, Some(self.left))
     }
 
-    /// The loop a stream's `collect` runs, without an `Option` per tree.
+    /// The loop a stream's `collect` runs, without an `Option` per tree and
+    /// without the adapter closure that the default goes through to `fold`.
+    #[inline(always)]
+    fn for_each<F: FnMut(TokenTree)>(self, mut f: F) {
+        let (b, mut left) = (self.b, self.left);
+        while left != 0 {
+            left -= 1;
+            f(b.tree());
+        }
+    }
+
     #[inline(always)]
     fn fold<B, F: FnMut(B, TokenTree) -> B>(mut self, init: B, mut f: F) -> B {
         let mut acc = init;
@@ -110,17 +120,9 @@ impl Iterator for Trees<'_, '_> {
 }
 
 impl<'a> Builder<'a> {
+    /// The text at byte `at` of length `len`.
     #[inline(always)]
-    fn word(&mut self) -> usize {
-        let w = self.words[self.next];
-        self.next += 1;
-        w as usize
-    }
-
-    #[inline(always)]
-    fn text(&mut self) -> &'a str {
-        let at = self.word();
-        let len = self.word();
+    fn text(&self, at: usize, len: usize) -> &'a str {
         match std::str::from_utf8(&self.bytes[at..at + len]) {
             Ok(text) => text,
             Err(_) => panic!("malformed derive output: invalid UTF-8 at byte {at}"),
@@ -128,11 +130,13 @@ impl<'a> Builder<'a> {
     }
 
     /// Reads one tree; a group's contents recursively, as deep as the core's
-    /// nesting limit lets an output go.
+    /// nesting limit lets an output go. A tree's words are read at fixed
+    /// offsets from a local cursor, stored back once per tree.
     fn tree(&mut self) -> TokenTree {
-        let head = self.word();
-        let s = self.spans[self.word()];
-        match (head & 0xff) as u8 {
+        let (words, n) = (self.words, self.next);
+        let head = words[n] as usize;
+        let s = self.spans[words[n + 1] as usize];
+        match head as u8 {
             TAG_OPEN => {
                 let delimiter = match head >> 8 {
                     0 => Delimiter::Parenthesis,
@@ -140,20 +144,23 @@ impl<'a> Builder<'a> {
                     2 => Delimiter::Bracket,
                     _ => Delimiter::None,
                 };
-                let left = self.word();
+                let left = words[n + 2] as usize;
+                self.next = n + 3;
                 let stream = TokenStream::from_iter(Trees { b: self, left });
                 let mut g = Group::new(delimiter, stream);
                 g.set_span(s);
                 TokenTree::Group(g)
             }
             TAG_IDENT => {
-                let seen = self.word();
+                let seen = words[n + 2] as usize;
                 if seen != 0 {
+                    self.next = n + 3;
                     let mut i = self.idents[seen - 1].clone();
                     i.set_span(s);
                     return TokenTree::Ident(i);
                 }
-                let text = self.text();
+                self.next = n + 5;
+                let text = self.text(words[n + 3] as usize, words[n + 4] as usize);
                 let i = match self.dollar_crate {
                     _ if head >> 8 != 0 => Ident::new_raw(text, s),
                     Some(dollar_crate) if text.len() == 6 && text == "$crate" => {
@@ -167,22 +174,25 @@ impl<'a> Builder<'a> {
                 TokenTree::Ident(i)
             }
             TAG_PUNCT => {
+                self.next = n + 2;
                 let spacing = if head >> 16 != 0 {
                     Spacing::Joint
                 } else {
                     Spacing::Alone
                 };
-                let mut p = Punct::new(char::from((head >> 8) as u8), spacing);
+                let mut p = Punct::new((head >> 8) as u8 as char, spacing);
                 p.set_span(s);
                 TokenTree::Punct(p)
             }
             TAG_LITERAL => {
-                let mut l = self.literals[self.word()].clone();
+                self.next = n + 3;
+                let mut l = self.literals[words[n + 2] as usize].clone();
                 l.set_span(s);
                 TokenTree::Literal(l)
             }
             TAG_NEW_LITERAL => {
-                let text = self.text();
+                self.next = n + 4;
+                let text = self.text(words[n + 2] as usize, words[n + 3] as usize);
                 let mut l: Literal = text
                     .parse()
                     .unwrap_or_else(|_| panic!("the core made an invalid literal `{text}`"));
@@ -226,15 +236,16 @@ pub(crate) fn rebuild_output(bytes: &[u8], plan: &[u32], input: &Input) -> Token
     if plan.is_empty() {
         r.fault("no plan");
     }
+    // The first word is the top stream's tree count.
     let mut b = Builder {
         words: plan,
-        next: 0,
+        next: 1,
         bytes: &bytes[r.pos..],
         spans: &spans,
         literals: &input.literals,
         dollar_crate: input.dollar_crate.as_ref(),
         idents: Vec::with_capacity(64),
     };
-    let left = b.word();
+    let left = plan[0] as usize;
     TokenStream::from_iter(Trees { b: &mut b, left })
 }
