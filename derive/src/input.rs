@@ -55,16 +55,9 @@ impl fmt::Write for Writer {
         let s = s.as_bytes();
         self.reserve(s.len());
         let at = self.len;
-        let b = &mut self.bytes[..];
-        if s.len() <= 16 {
-            let mut i = 0;
-            while i < s.len() {
-                b[at + i] = s[i];
-                i += 1;
-            }
-        } else {
-            b[at..at + s.len()].copy_from_slice(s);
-        }
+        // One slice copy: even for short texts, cheaper unoptimised than a
+        // loop of checked byte stores.
+        self.bytes[at..at + s.len()].copy_from_slice(s);
         self.len = at + s.len();
         Ok(())
     }
@@ -99,19 +92,22 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
     let mut spans: Vec<Span> = Vec::with_capacity(512);
     let mut literals: Vec<Literal> = Vec::new();
     let mut dollar_crate = None;
-    let mut stack = vec![stream.into_iter()];
-    while let Some(top) = stack.last_mut() {
-        let tree = match top.next() {
+    // The innermost open stream, and the ones around it.
+    let mut trees = stream.into_iter();
+    let mut outer = Vec::new();
+    loop {
+        let tree = match trees.next() {
             Some(tree) => tree,
-            None => {
-                stack.pop();
-                if !stack.is_empty() {
+            None => match outer.pop() {
+                Some(rest) => {
+                    trees = rest;
                     w.reserve(1);
                     w.bytes[w.len] = TAG_CLOSE;
                     w.len += 1;
+                    continue;
                 }
-                continue;
-            }
+                None => break,
+            },
         };
         // The spans are numbered in order: this tree's first is `s`.
         let s = spans.len();
@@ -128,7 +124,7 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                 Writer::u32(b, at + 6, s + 1);
                 Writer::u32(b, at + 10, s + 2);
                 w.len = at + 14;
-                stack.push(g.stream().into_iter());
+                outer.push(std::mem::replace(&mut trees, g.stream().into_iter()));
             }
             TokenTree::Ident(i) => {
                 spans.push(i.span());
@@ -162,7 +158,8 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                 let (at, b) = (w.len, &mut w.bytes[..]);
                 b[at] = TAG_PUNCT;
                 Writer::u32(b, at + 1, s);
-                b[at + 5] = u8::try_from(p.as_char()).expect("punctuation is ASCII");
+                // A punctuation character is one of a fixed set of ASCII ones.
+                b[at + 5] = p.as_char() as u8;
                 b[at + 6] = match p.spacing() {
                     Spacing::Alone => 0,
                     Spacing::Joint => 1,
