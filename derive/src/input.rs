@@ -38,11 +38,21 @@ impl Writer {
         self.bytes = bigger;
     }
 
-    /// Appends `v` as a `u32` after `reserve`. Every value written is at most
-    /// the buffer's final length (a table index, a text length), which is
-    /// checked once at the end.
+    /// Stores `v` as a `u32` at `at`, in the room past `len`, which is kept
+    /// zeroed (`grow` and the raw-identifier shift see to it): a value below
+    /// 256, the usual one, needs only its low byte. Every value written is at
+    /// most the buffer's final length (a table index, a text length), which
+    /// is checked once at the end.
     #[inline(always)]
     fn u32(b: &mut [u8], at: usize, v: usize) {
+        b[at] = v as u8;
+        if v > 0xff {
+            Writer::u32_over(b, at, v);
+        }
+    }
+
+    /// Stores `v` as a `u32` at `at`, over whatever is there.
+    fn u32_over(b: &mut [u8], at: usize, v: usize) {
         b[at] = v as u8;
         b[at + 1] = (v >> 8) as u8;
         b[at + 2] = (v >> 16) as u8;
@@ -143,7 +153,9 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                     b[raw_at] = 1;
                     b.copy_within(text_at + 2..w.len, text_at);
                     w.len -= 2;
-                    Writer::u32(b, raw_at + 1, len - 2);
+                    b[w.len] = 0;
+                    b[w.len + 1] = 0;
+                    Writer::u32_over(b, raw_at + 1, len - 2);
                 } else if len == 6
                     && b[text_at] == b'$'
                     && &b[text_at..w.len] == b"$crate"
