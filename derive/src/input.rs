@@ -127,7 +127,8 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                 spans.push(g.span_open());
                 spans.push(g.span_close());
                 w.reserve(14);
-                let (at, b) = (w.len, &mut w.bytes[..]);
+                let at = w.len;
+                let b = &mut w.bytes[..];
                 b[at] = TAG_OPEN;
                 b[at + 1] = delimiter_code(g.delimiter());
                 Writer::u32(b, at + 2, s);
@@ -139,7 +140,8 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
             TokenTree::Ident(i) => {
                 spans.push(i.span());
                 w.reserve(10);
-                let (at, b) = (w.len, &mut w.bytes[..]);
+                let at = w.len;
+                let b = &mut w.bytes[..];
                 b[at] = TAG_IDENT;
                 Writer::u32(b, at + 1, s);
                 b[at + 5] = 0;
@@ -167,7 +169,8 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
             TokenTree::Punct(p) => {
                 spans.push(p.span());
                 w.reserve(7);
-                let (at, b) = (w.len, &mut w.bytes[..]);
+                let at = w.len;
+                let b = &mut w.bytes[..];
                 b[at] = TAG_PUNCT;
                 Writer::u32(b, at + 1, s);
                 // A punctuation character is one of a fixed set of ASCII ones.
@@ -181,7 +184,8 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
             TokenTree::Literal(l) => {
                 spans.push(l.span());
                 w.reserve(13);
-                let (at, b) = (w.len, &mut w.bytes[..]);
+                let at = w.len;
+                let b = &mut w.bytes[..];
                 b[at] = TAG_LITERAL;
                 Writer::u32(b, at + 1, s);
                 Writer::u32(b, at + 5, literals.len());

@@ -101,7 +101,8 @@ impl Iterator for Trees<'_, '_> {
     /// without the adapter closure that the default goes through to `fold`.
     #[inline(always)]
     fn for_each<F: FnMut(TokenTree)>(self, mut f: F) {
-        let (b, mut left) = (self.b, self.left);
+        let b = self.b;
+        let mut left = self.left;
         while left != 0 {
             left -= 1;
             f(b.tree());
@@ -133,7 +134,8 @@ impl<'a> Builder<'a> {
     /// nesting limit lets an output go. A tree's words are read at fixed
     /// offsets from a local cursor, stored back once per tree.
     fn tree(&mut self) -> TokenTree {
-        let (words, n) = (self.words, self.next);
+        let words = self.words;
+        let n = self.next;
         let head = words[n] as usize;
         let s = self.spans[words[n + 1] as usize];
         match head as u8 {
