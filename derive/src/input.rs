@@ -20,22 +20,25 @@ pub(crate) struct Input {
 struct Writer {
     bytes: Vec<u8>,
     len: usize,
+    /// `bytes.len()`, kept at hand: a `Vec::len` is a call unoptimised.
+    size: usize,
 }
 
 impl Writer {
     /// Makes room for `n` more bytes past `len`.
     #[inline(always)]
     fn reserve(&mut self, n: usize) {
-        if self.bytes.len() - self.len < n {
+        if self.size - self.len < n {
             self.grow(n);
         }
     }
 
     fn grow(&mut self, n: usize) {
-        let size = (2 * self.bytes.len()).max(self.len + n);
+        let size = (2 * self.size).max(self.len + n);
         let mut bigger = vec![0; size];
         bigger[..self.len].copy_from_slice(&self.bytes[..self.len]);
         self.bytes = bigger;
+        self.size = size;
     }
 
     /// Stores `v` as a `u32` at `at`, in the room past `len`, which is kept
@@ -98,6 +101,7 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
     let mut w = Writer {
         bytes: vec![0; 1024],
         len: 12, // the magic, then the table sizes, written at the end
+        size: 1024,
     };
     let mut spans: Vec<Span> = Vec::with_capacity(512);
     let mut literals: Vec<Literal> = Vec::new();
