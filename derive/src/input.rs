@@ -2,7 +2,7 @@
 
 use crate::{INPUT_MAGIC, TAG_CLOSE, TAG_IDENT, TAG_LITERAL, TAG_OPEN, TAG_PUNCT};
 use proc_macro::{Delimiter, Ident, Literal, Spacing, Span, TokenStream, TokenTree};
-use std::fmt::{self, Write as _};
+use std::fmt;
 
 /// The encoded input with the tables its indices point into.
 pub(crate) struct Input {
@@ -80,8 +80,10 @@ impl fmt::Write for Writer {
 /// returns where the text starts.
 fn write_text(w: &mut Writer, token: &dyn fmt::Display, len_at: usize) -> usize {
     let at = w.len;
-    // The sink never fails, and neither does a token's `Display`.
-    let _ = write!(w, "{token}");
+    // The sink never fails, and neither does a token's `Display`; the free
+    // `fmt::write` skips the generic layers of `write!` (compiled here
+    // unoptimised).
+    let _ = fmt::write(w, format_args!("{token}"));
     let len = w.len - at;
     Writer::u32(&mut w.bytes, len_at, len);
     at
