@@ -150,7 +150,7 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                 let b = &mut w.bytes[..];
                 b[at] = TAG_IDENT;
                 Writer::u32(b, at + 1, s);
-                b[at + 5] = 0;
+                // The raw flag at `at + 5` is 0 in the zeroed room until set.
                 w.len = at + 10;
                 let raw_at = at + 5;
                 let text_at = write_text(&mut w, &i, raw_at + 1);
@@ -181,10 +181,10 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                 Writer::u32(b, at + 1, s);
                 // A punctuation character is one of a fixed set of ASCII ones.
                 b[at + 5] = p.as_char() as u8;
-                b[at + 6] = match p.spacing() {
-                    Spacing::Alone => 0,
-                    Spacing::Joint => 1,
-                };
+                // The spacing byte is 0, alone, until set.
+                if let Spacing::Joint = p.spacing() {
+                    b[at + 6] = 1;
+                }
                 w.len = at + 7;
             }
             TokenTree::Literal(l) => {
