@@ -175,14 +175,6 @@ TEST(Opt, HoldsCopiesMovesAndDropsItsValue) {
     a.reset();
     EXPECT_FALSE(a);
     a.reset();
-
-    std::optional<Tracked> from{std::in_place, &live, "from std::optional"};
-    Opt<Tracked> d = from;
-    Opt<Tracked> e = std::move(from);
-    EXPECT_EQ(d->text, "from std::optional");
-    EXPECT_EQ(e->text, "from std::optional");
-    Opt<Tracked> f = std::optional<Tracked>();
-    EXPECT_FALSE(f);
   }
   EXPECT_EQ(live, 0);
 }

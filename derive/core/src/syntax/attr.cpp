@@ -26,7 +26,7 @@ Status parse_attr_contents(Cursor c, Attribute& attr) {
 
 // `#` (and `!` for an inner attribute) has been read; the bracket group
 // follows. `attr` is a fresh attribute, filled in place.
-Status parse_attr_rest(Cursor& c, Op pound, std::optional<Op> bang, Attribute& attr) {
+Status parse_attr_rest(Cursor& c, Op pound, Opt<Op> bang, Attribute& attr) {
   KL_TRY(auto brackets, expect_group(c, tok::Delimiter::Bracket));
   attr.pound = pound;
   attr.bang = std::move(bang);

@@ -141,7 +141,7 @@ Result<Expr> parse_block_form(Cursor& c) {
 Result<Expr> parse_jump(Cursor& c, ExprCtx ctx) {
   tok::Ident kw = *c.ident()->ident;
   c = c.ident()->next;
-  std::optional<Lifetime> label;
+  Opt<Lifetime> label;
   if (kw.is("break") || kw.is("continue")) label = peek_lifetime(c, &c);
   if (kw.is("continue")) return make_expr(ExprContinue{std::move(kw), label});
   Box<Expr> value;

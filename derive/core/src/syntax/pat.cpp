@@ -247,7 +247,7 @@ bool peek_binding(const Cursor& c) {
 }
 
 // `| a | b` after the first case.
-Result<Pat> parse_alternatives(Cursor& c, std::optional<Op> leading, Pat first) {
+Result<Pat> parse_alternatives(Cursor& c, Opt<Op> leading, Pat first) {
   PatOr alt{leading, {}};
   alt.cases.push_value(std::move(first));
   while (auto bar = eat_exact_op(c, "|")) {
