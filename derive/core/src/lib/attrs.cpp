@@ -47,7 +47,7 @@ std::optional<std::vector<tok::Ident>> parse_names(const tok::TokenStream& token
 
 }  // namespace
 
-bool has_attr(const std::vector<syn::Attribute>& attrs, std::string_view keyword) {
+bool has_attr(const syn::List<syn::Attribute>& attrs, std::string_view keyword) {
   for (const syn::Attribute& attr : attrs) {
     const tok::Group* g = attr.list();
     if (!g || g->inner().size() != 1) continue;
@@ -68,7 +68,7 @@ bool MayBorrowSet::contains(const tok::Ident& name) const {
   return std::binary_search(names_.begin(), names_.end(), name, tok::IdentLess{});
 }
 
-std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const std::vector<syn::Attribute>& attrs) {
+std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::List<syn::Attribute>& attrs) {
   MayBorrowSet set;
   for (const syn::Attribute& attr : attrs) {
     const tok::Group* list = may_borrow_list(attr);

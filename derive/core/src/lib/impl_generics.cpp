@@ -17,7 +17,7 @@ bool is_helper_attr(const syn::Attribute& attr) {
   return id && id->is("kelplend");
 }
 
-void drop_helper_attrs(std::vector<syn::Attribute>& attrs) { std::erase_if(attrs, is_helper_attr); }
+void drop_helper_attrs(syn::List<syn::Attribute>& attrs) { attrs.erase_if(is_helper_attr); }
 
 bool is_maybe_sized(const syn::TypeParamBound& b) {
   const auto* t = get_if<syn::TraitBound>(&b.v);

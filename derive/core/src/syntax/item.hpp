@@ -14,7 +14,7 @@
 namespace kl::syn {
 
 struct Field {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   Opt<tok::Ident> name;  // named fields only
   Opt<Op> colon;
@@ -71,7 +71,7 @@ struct Discriminant {
 };
 
 struct Variant {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;  // accepted by the parser, refused later by the compiler
   tok::Ident name;
   Fields fields;
@@ -121,7 +121,7 @@ struct UnionBody {
 KL_SUM(ItemBody, StructBody, EnumBody, UnionBody);
 
 struct DeriveItem {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   tok::Ident kind_kw;  // `struct`, `enum` or `union`
   tok::Ident name;

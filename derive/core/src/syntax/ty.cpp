@@ -154,7 +154,7 @@ Result<Type> parse_qualified_path(Cursor& c, bool allow_plus) {
 // The parameters of a function pointer, inside its parentheses.
 Status parse_bare_fn_args(Cursor& in, TypeBareFn& fn) {
   while (!in.eof()) {
-    KL_TRY(std::vector<Attribute> attrs, parse_outer_attrs(in));
+    KL_TRY(List<Attribute> attrs, parse_outer_attr_list(in));
     Opt<tok::Ident> name;
     Opt<Op> colon;
     if (auto id = in.ident(); id && (peek_ident(in) || id->ident->is("_"))) {
