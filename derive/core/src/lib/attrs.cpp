@@ -1,7 +1,6 @@
 #include "lib/attrs.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "syntax/cursor.hpp"
@@ -30,19 +29,18 @@ bool printed_is(const tok::Ident& id, std::string_view text) {
 }
 
 // Zero or more non-keyword identifiers separated by commas, a trailing comma
-// allowed.
-std::optional<std::vector<tok::Ident>> parse_names(const tok::TokenStream& tokens) {
+// allowed, into `set`; false when the list is malformed.
+bool parse_names(const tok::TokenStream& tokens, MayBorrowSet& set) {
   syn::TokenBuffer buf(tokens);
   syn::Cursor c = buf.begin();
-  std::vector<tok::Ident> names;
   while (!c.eof()) {
     auto name = syn::parse_ident(c);
-    if (!name) return std::nullopt;
-    names.push_back(name.take());
+    if (!name) return false;
+    set.insert(name.take());
     if (c.eof()) break;
-    if (!syn::eat_op(c, ",")) return std::nullopt;
+    if (!syn::eat_op(c, ",")) return false;
   }
-  return names;
+  return true;
 }
 
 }  // namespace
@@ -73,9 +71,7 @@ std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::List<syn::A
   for (const syn::Attribute& attr : attrs) {
     const tok::Group* list = may_borrow_list(attr);
     if (!list) continue;
-    auto names = parse_names(list->inner());
-    if (!names) return syn::span_of(attr);
-    for (tok::Ident& n : *names) set.insert(std::move(n));
+    if (!parse_names(list->inner(), set)) return syn::span_of(attr);
   }
   return set;
 }
