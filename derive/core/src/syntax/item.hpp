@@ -2,7 +2,6 @@
 // The derive input: one struct, enum or union with its outer attributes.
 #include <optional>
 #include <variant>
-#include <vector>
 
 #include "syntax/attr.hpp"
 #include "syntax/generics.hpp"
@@ -54,7 +53,7 @@ struct Fields {
     return v.index() == 1 ? FieldShape::Named : v.index() == 2 ? FieldShape::Tuple : FieldShape::Unit;
   }
   // The fields in declaration order (none for unit).
-  std::vector<const Field*> list() const;
+  List<const Field*> list() const;
   static void each(auto& s, auto&& f) {
     s.v.visit([&](auto& alt) { f(alt); });
   }
