@@ -12,10 +12,10 @@
 namespace kl::syn {
 namespace {
 
-using AttrParser = Result<std::vector<Attribute>> (*)(Cursor&);
+using AttrParser = Result<List<Attribute>> (*)(Cursor&);
 
 // Parses attributes from the start of `stream`; `rest` receives what is left.
-Result<std::vector<Attribute>> parse_attrs(const tok::TokenStream& stream, AttrParser parse,
+Result<List<Attribute>> parse_attrs(const tok::TokenStream& stream, AttrParser parse,
                                            std::string* rest = nullptr) {
   TokenBuffer buf(stream);
   Cursor c = buf.begin();
@@ -62,7 +62,7 @@ TEST(Attribute, FormsAndPaths) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const auto lexed = test::lex_text(c.source);
-    auto attrs = parse_attrs(lexed.stream, parse_outer_attrs);
+    auto attrs = parse_attrs(lexed.stream, parse_outer_attr_list);
     ASSERT_TRUE(attrs) << attrs.error().text();
     ASSERT_EQ(attrs.value().size(), 1u);
     const Attribute& a = attrs.value()[0];
@@ -79,7 +79,7 @@ TEST(Attribute, FormsAndPaths) {
 }
 
 TEST(Attribute, DocCommentIsNameValue) {
-  auto attrs = parse_attrs(test::tokens("/// Hi.\n/** Block. */"), parse_outer_attrs);
+  auto attrs = parse_attrs(test::tokens("/// Hi.\n/** Block. */"), parse_outer_attr_list);
   ASSERT_TRUE(attrs) << attrs.error().text();
   ASSERT_EQ(attrs.value().size(), 2u);
   for (const Attribute& a : attrs.value()) {
@@ -90,7 +90,7 @@ TEST(Attribute, DocCommentIsNameValue) {
 
 TEST(Attribute, OuterAndInnerAreSeparate) {
   std::string rest;
-  auto inner = parse_attrs(test::tokens("#![a] #![b(c)] #[d] x"), parse_inner_attrs, &rest);
+  auto inner = parse_attrs(test::tokens("#![a] #![b(c)] #[d] x"), parse_inner_attr_list, &rest);
   ASSERT_TRUE(inner) << inner.error().text();
   ASSERT_EQ(inner.value().size(), 2u);
   EXPECT_TRUE(inner.value()[1].bang);
@@ -98,11 +98,11 @@ TEST(Attribute, OuterAndInnerAreSeparate) {
   EXPECT_EQ(rest, "# [d] x");
 
   // Outer attributes stop at anything but `#`; inner ones need `#!`.
-  auto outer = parse_attrs(test::tokens("#[a] #[b] pub"), parse_outer_attrs, &rest);
+  auto outer = parse_attrs(test::tokens("#[a] #[b] pub"), parse_outer_attr_list, &rest);
   ASSERT_TRUE(outer);
   EXPECT_EQ(outer.value().size(), 2u);
   EXPECT_EQ(rest, "pub");
-  auto none = parse_attrs(test::tokens("#[a]"), parse_inner_attrs, &rest);
+  auto none = parse_attrs(test::tokens("#[a]"), parse_inner_attr_list, &rest);
   ASSERT_TRUE(none);
   EXPECT_TRUE(none.value().empty());
   EXPECT_EQ(rest, "# [a]");
@@ -127,7 +127,7 @@ TEST(Attribute, FailuresHaveTheirMessageAndPosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const auto lexed = test::lex_text(c.source);
-    auto attrs = parse_attrs(lexed.stream, parse_outer_attrs);
+    auto attrs = parse_attrs(lexed.stream, parse_outer_attr_list);
     ASSERT_FALSE(attrs);
     EXPECT_EQ(attrs.error().text(), c.message);
     EXPECT_EQ(test::caret_line(lexed, attrs.error().start()), c.at);
@@ -136,7 +136,7 @@ TEST(Attribute, FailuresHaveTheirMessageAndPosition) {
 
 TEST(Attribute, EmptyBracketsNeedAPath) {
   const auto lexed = test::lex_text("#[]");
-  auto attrs = parse_attrs(lexed.stream, parse_outer_attrs);
+  auto attrs = parse_attrs(lexed.stream, parse_outer_attr_list);
   ASSERT_FALSE(attrs);
   // At the end of the brackets: the closing `]`.
   EXPECT_EQ(attrs.error().text().rfind("unexpected end of input, expected ", 0), 0u)

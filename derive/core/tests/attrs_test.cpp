@@ -15,14 +15,14 @@ namespace {
 
 struct Attrs {
   syn::Lexed lexed;
-  std::vector<syn::Attribute> attrs;
+  syn::List<syn::Attribute> attrs;
 };
 
 Attrs attrs_of(std::string_view text) {
   Attrs out{test::lex_text(text), {}};
   syn::TokenBuffer buf(out.lexed.stream);
   syn::Cursor c = buf.begin();
-  auto attrs = syn::parse_outer_attrs(c);
+  auto attrs = syn::parse_outer_attr_list(c);
   if (!attrs) {
     ADD_FAILURE() << "parse of `" << text << "` failed: " << attrs.error().text();
     return out;

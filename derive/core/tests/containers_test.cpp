@@ -121,6 +121,67 @@ TEST(List, CopiesAreDeepAndMovesEmptyTheSource) {
   EXPECT_EQ(live, 0);
 }
 
+List<Tracked> tracked_list(int* live, const std::vector<int>& ids) {
+  List<Tracked> l;
+  for (int i : ids) l.emplace_back(live, long_text(i));
+  return l;
+}
+
+std::vector<std::string> long_texts(const std::vector<int>& ids) {
+  std::vector<std::string> out;
+  for (int i : ids) out.push_back(long_text(i));
+  return out;
+}
+
+TEST(List, EraseIfKeepsTheRestInOrderAndDropsTheErased) {
+  const std::vector<int> ids = {0, 1, 2, 3, 4, 5, 6};
+  struct Case {
+    const char* name;
+    bool (*erase)(int);
+    std::vector<int> kept;
+  };
+  const Case cases[] = {
+      {"none", [](int) { return false; }, ids},
+      {"all", [](int) { return true; }, {}},
+      {"the first", [](int i) { return i == 0; }, {1, 2, 3, 4, 5, 6}},
+      {"the last", [](int i) { return i == 6; }, {0, 1, 2, 3, 4, 5}},
+      {"a run and singles", [](int i) { return i == 1 || i == 2 || i == 5; }, {0, 3, 4, 6}},
+  };
+  for (const Case& k : cases) {
+    int live = 0;
+    {
+      List<Tracked> l = tracked_list(&live, ids);
+      l.erase_if([&](const Tracked& t) {
+        for (int i : ids)
+          if (t.text == long_text(i)) return k.erase(i);
+        return false;
+      });
+      EXPECT_EQ(texts(l), long_texts(k.kept)) << k.name;
+      EXPECT_EQ(live, static_cast<int>(k.kept.size())) << k.name;
+    }
+    EXPECT_EQ(live, 0) << k.name;
+  }
+}
+
+TEST(List, PrependPutsTheItemsFirst) {
+  struct Case {
+    std::vector<int> front, back;
+  };
+  const Case cases[] = {{{}, {}}, {{}, {3, 4}}, {{0, 1}, {}}, {{0, 1, 2}, {3, 4, 5, 6, 7}}};
+  for (const Case& k : cases) {
+    int live = 0;
+    {
+      List<Tracked> l = tracked_list(&live, k.back);
+      l.prepend(tracked_list(&live, k.front));
+      std::vector<int> want = k.front;
+      want.insert(want.end(), k.back.begin(), k.back.end());
+      EXPECT_EQ(texts(l), long_texts(want));
+      EXPECT_EQ(live, static_cast<int>(want.size()));
+    }
+    EXPECT_EQ(live, 0);
+  }
+}
+
 TEST(List, TriviallyCopyableElementsAndReserve) {
   List<Op> ops;
   ops.reserve(10);
@@ -175,14 +236,6 @@ TEST(Opt, HoldsCopiesMovesAndDropsItsValue) {
     a.reset();
     EXPECT_FALSE(a);
     a.reset();
-
-    std::optional<Tracked> from{std::in_place, &live, "from std::optional"};
-    Opt<Tracked> d = from;
-    Opt<Tracked> e = std::move(from);
-    EXPECT_EQ(d->text, "from std::optional");
-    EXPECT_EQ(e->text, "from std::optional");
-    Opt<Tracked> f = std::optional<Tracked>();
-    EXPECT_FALSE(f);
   }
   EXPECT_EQ(live, 0);
 }

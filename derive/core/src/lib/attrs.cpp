@@ -1,7 +1,6 @@
 #include "lib/attrs.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "syntax/cursor.hpp"
@@ -30,24 +29,23 @@ bool printed_is(const tok::Ident& id, std::string_view text) {
 }
 
 // Zero or more non-keyword identifiers separated by commas, a trailing comma
-// allowed.
-std::optional<std::vector<tok::Ident>> parse_names(const tok::TokenStream& tokens) {
+// allowed, into `set`; false when the list is malformed.
+bool parse_names(const tok::TokenStream& tokens, MayBorrowSet& set) {
   syn::TokenBuffer buf(tokens);
   syn::Cursor c = buf.begin();
-  std::vector<tok::Ident> names;
   while (!c.eof()) {
     auto name = syn::parse_ident(c);
-    if (!name) return std::nullopt;
-    names.push_back(name.take());
+    if (!name) return false;
+    set.insert(name.take());
     if (c.eof()) break;
-    if (!syn::eat_op(c, ",")) return std::nullopt;
+    if (!syn::eat_op(c, ",")) return false;
   }
-  return names;
+  return true;
 }
 
 }  // namespace
 
-bool has_attr(const std::vector<syn::Attribute>& attrs, std::string_view keyword) {
+bool has_attr(const syn::List<syn::Attribute>& attrs, std::string_view keyword) {
   for (const syn::Attribute& attr : attrs) {
     const tok::Group* g = attr.list();
     if (!g || g->inner().size() != 1) continue;
@@ -68,14 +66,12 @@ bool MayBorrowSet::contains(const tok::Ident& name) const {
   return std::binary_search(names_.begin(), names_.end(), name, tok::IdentLess{});
 }
 
-std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const std::vector<syn::Attribute>& attrs) {
+std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::List<syn::Attribute>& attrs) {
   MayBorrowSet set;
   for (const syn::Attribute& attr : attrs) {
     const tok::Group* list = may_borrow_list(attr);
     if (!list) continue;
-    auto names = parse_names(list->inner());
-    if (!names) return syn::span_of(attr);
-    for (tok::Ident& n : *names) set.insert(std::move(n));
+    if (!parse_names(list->inner(), set)) return syn::span_of(attr);
   }
   return set;
 }

@@ -33,10 +33,10 @@ class MayBorrowSet {
 
 // True when some attribute is in list form and its group holds exactly one
 // identifier whose printed text is `keyword`.
-bool has_attr(const std::vector<syn::Attribute>& attrs, std::string_view keyword);
+bool has_attr(const syn::List<syn::Attribute>& attrs, std::string_view keyword);
 
 // The names of every `may_borrow(A, B, ...)` list, or the span of the first
 // attribute whose list is not a comma-separated list of identifiers.
-std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const std::vector<syn::Attribute>& attrs);
+std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::List<syn::Attribute>& attrs);
 
 }  // namespace kl

@@ -17,7 +17,7 @@ bool is_helper_attr(const syn::Attribute& attr) {
   return id && id->is("kelplend");
 }
 
-void drop_helper_attrs(std::vector<syn::Attribute>& attrs) { std::erase_if(attrs, is_helper_attr); }
+void drop_helper_attrs(syn::List<syn::Attribute>& attrs) { attrs.erase_if(is_helper_attr); }
 
 bool is_maybe_sized(const syn::TypeParamBound& b) {
   const auto* t = get_if<syn::TraitBound>(&b.v);
@@ -26,10 +26,10 @@ bool is_maybe_sized(const syn::TypeParamBound& b) {
 
 // Keeps every bound but `?Sized`, last written first.
 void drop_maybe_sized(syn::TypeParam& p) {
-  std::vector<const syn::TypeParamBound*> taken = p.bounds.values();
+  const syn::List<const syn::TypeParamBound*> taken = p.bounds.values();
   syn::Punctuated<syn::TypeParamBound> kept;
-  for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-    if (!is_maybe_sized(**it)) kept.push(**it, syn::Op::made("+"));
+  for (std::size_t i = taken.size(); i-- > 0;)
+    if (!is_maybe_sized(*taken[i])) kept.push(*taken[i], syn::Op::made("+"));
   p.bounds = std::move(kept);
 }
 

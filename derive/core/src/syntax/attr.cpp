@@ -1,3 +1,6 @@
+#include <iterator>
+#include <vector>
+
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
@@ -26,7 +29,7 @@ Status parse_attr_contents(Cursor c, Attribute& attr) {
 
 // `#` (and `!` for an inner attribute) has been read; the bracket group
 // follows. `attr` is a fresh attribute, filled in place.
-Status parse_attr_rest(Cursor& c, Op pound, std::optional<Op> bang, Attribute& attr) {
+Status parse_attr_rest(Cursor& c, Op pound, Opt<Op> bang, Attribute& attr) {
   KL_TRY(auto brackets, expect_group(c, tok::Delimiter::Bracket));
   attr.pound = pound;
   attr.bang = std::move(bang);
@@ -36,21 +39,21 @@ Status parse_attr_rest(Cursor& c, Op pound, std::optional<Op> bang, Attribute& a
 
 }  // namespace
 
-Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c) {
-  std::vector<Attribute> attrs;
+Result<List<Attribute>> parse_outer_attr_list(Cursor& c) {
+  List<Attribute> attrs;
   KL_CHECK(parse_outer_attrs_into(c, attrs));
   return attrs;
 }
 
-Status parse_outer_attrs_into(Cursor& c, std::vector<Attribute>& out) {
+Status parse_outer_attrs_into(Cursor& c, List<Attribute>& out) {
   while (auto pound = eat_op(c, "#")) {
     KL_CHECK(parse_attr_rest(c, *pound, std::nullopt, out.emplace_back()));
   }
   return ok();
 }
 
-Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c) {
-  std::vector<Attribute> attrs;
+Result<List<Attribute>> parse_inner_attr_list(Cursor& c) {
+  List<Attribute> attrs;
   for (;;) {
     Cursor after_pound;
     auto pound = peek_op(c, "#", &after_pound);
@@ -63,5 +66,18 @@ Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c) {
   }
   return attrs;
 }
+
+namespace {
+
+Result<std::vector<Attribute>> to_vector(Result<List<Attribute>> attrs) {
+  if (!attrs) return std::move(attrs).pass_error();
+  List<Attribute>& list = attrs.value();
+  return std::vector<Attribute>(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+}
+
+}  // namespace
+
+Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c) { return to_vector(parse_outer_attr_list(c)); }
+Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c) { return to_vector(parse_inner_attr_list(c)); }
 
 }  // namespace kl::syn

@@ -13,9 +13,9 @@
 // how deep the parse functions recurse (`Nesting`, lookahead.hpp).
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <variant>
 
+#include "syntax/opt.hpp"
 #include "tokens/token.hpp"
 
 namespace kl::syn {
@@ -101,18 +101,18 @@ class Cursor {
   // Each query looks at the next token; on a match it gives the token and
   // the cursor after it.
   struct IdentHit;
-  std::optional<IdentHit> ident() const;
+  Opt<IdentHit> ident() const;
   struct PunctHit;
-  std::optional<PunctHit> punct() const;
+  Opt<PunctHit> punct() const;
   struct LiteralHit;
-  std::optional<LiteralHit> literal() const;
+  Opt<LiteralHit> literal() const;
   // A group with this delimiter. For `None`, only an invisible group that is
   // the very next entry matches; other queries look through such groups.
   struct GroupHit;
-  std::optional<GroupHit> group(tok::Delimiter d) const;
+  Opt<GroupHit> group(tok::Delimiter d) const;
   // Any single tree, groups whole.
   struct TreeHit;
-  std::optional<TreeHit> token_tree() const;
+  Opt<TreeHit> token_tree() const;
 
   // The entry of the next token (invisible group boundaries skipped), and
   // the cursor after a token at `pos` that is not a group.
@@ -194,25 +194,25 @@ struct Cursor::TreeHit {
   Cursor next;
 };
 
-inline std::optional<Cursor::IdentHit> Cursor::ident() const {
+inline Opt<Cursor::IdentHit> Cursor::ident() const {
   const std::uint32_t p = next_pos();
   if (entries_[p].kind != Entry::Kind::Ident) return std::nullopt;
   return IdentHit{std::get_if<tok::Ident>(entries_[p].tree), after(p)};
 }
 
-inline std::optional<Cursor::PunctHit> Cursor::punct() const {
+inline Opt<Cursor::PunctHit> Cursor::punct() const {
   const std::uint32_t p = next_pos();
   if (entries_[p].kind != Entry::Kind::Punct) return std::nullopt;
   return PunctHit{std::get_if<tok::Punct>(entries_[p].tree), after(p)};
 }
 
-inline std::optional<Cursor::LiteralHit> Cursor::literal() const {
+inline Opt<Cursor::LiteralHit> Cursor::literal() const {
   const std::uint32_t p = next_pos();
   if (entries_[p].kind != Entry::Kind::Literal) return std::nullopt;
   return LiteralHit{std::get_if<tok::Literal>(entries_[p].tree), after(p)};
 }
 
-inline std::optional<Cursor::GroupHit> Cursor::group(tok::Delimiter d) const {
+inline Opt<Cursor::GroupHit> Cursor::group(tok::Delimiter d) const {
   const std::uint32_t p = d == tok::Delimiter::None ? pos_ : next_pos();
   const Entry& e = entries_[p];
   if (e.kind != (d == tok::Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open))
@@ -222,7 +222,7 @@ inline std::optional<Cursor::GroupHit> Cursor::group(tok::Delimiter d) const {
   return GroupHit{g, at(p + 1, e.partner), at(e.partner + 1, end_)};
 }
 
-inline std::optional<Cursor::TreeHit> Cursor::token_tree() const {
+inline Opt<Cursor::TreeHit> Cursor::token_tree() const {
   const std::uint32_t p = next_pos();
   if (p >= end_) return std::nullopt;
   const Entry& e = entries_[p];

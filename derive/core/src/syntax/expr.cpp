@@ -197,7 +197,7 @@ bool at_op(const Cursor& c, std::string_view op) {
   return found && found->text == op;
 }
 
-std::optional<Op> eat_exact_op(Cursor& c, std::string_view op) {
+Opt<Op> eat_exact_op(Cursor& c, std::string_view op) {
   if (!at_op(c, op)) return std::nullopt;
   return eat_op(c, op);
 }

@@ -318,7 +318,7 @@ struct ExprLet {
 
 // `pat if guard => body,`
 struct Arm {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Box<Pat> pat;
   Opt<tok::Ident> if_kw;
   Box<Expr> guard;
@@ -340,7 +340,7 @@ struct ExprMatch {
   tok::Ident match_kw;
   Box<Expr> expr;
   Delim brace;
-  std::vector<Attribute> inner_attrs;
+  List<Attribute> inner_attrs;
   List<Arm> arms;
   static void each(auto& s, auto&& f) {
     f(s.match_kw);
@@ -435,7 +435,7 @@ struct ExprYield {
 
 // `pat` or `pat: Type` between a closure's bars.
 struct ClosureParam {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Box<Pat> pat;
   Opt<Op> colon;
   Box<Type> ty;
@@ -470,7 +470,7 @@ struct ExprClosure {
 
 // `b: 1`, or the shorthand `b` (no colon, no expression).
 struct FieldValue {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Member member;
   Opt<Op> colon;
   Box<Expr> expr;
@@ -531,7 +531,7 @@ KL_SUM(ExprKind, ExprLit, ExprPath, ExprUnary, ExprReference, ExprRawAddr, ExprB
 
 struct Expr {
   ExprKind v;
-  std::vector<Attribute> attrs = {};  // outer attributes, printed first
+  List<Attribute> attrs = {};  // outer attributes, printed first
   static void each(auto& s, auto&& f) {
     f(s.attrs);
     s.v.visit([&](auto& alt) { f(alt); });

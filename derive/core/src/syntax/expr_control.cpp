@@ -49,7 +49,7 @@ bool is_brace_macro(const Expr& e) {
 // `attrs pat if guard => body,`
 Result<Arm> parse_arm(Cursor& c) {
   Arm arm;
-  KL_TRY(arm.attrs, parse_outer_attrs(c));
+  KL_TRY(arm.attrs, parse_outer_attr_list(c));
   KL_TRY(arm.pat, parse_pat_boxed(c));
   if (auto if_kw = eat_keyword(c, "if")) {
     arm.if_kw = std::move(if_kw);
@@ -67,7 +67,7 @@ Result<Arm> parse_arm(Cursor& c) {
 }
 
 Status parse_arms(Cursor in, ExprMatch& m) {
-  KL_TRY(m.inner_attrs, parse_inner_attrs(in));
+  KL_TRY(m.inner_attrs, parse_inner_attr_list(in));
   while (!in.eof()) {
     KL_TRY(Arm arm, parse_arm(in));
     m.arms.push_back(std::move(arm));
@@ -141,7 +141,7 @@ Result<Expr> parse_block_form(Cursor& c) {
 Result<Expr> parse_jump(Cursor& c, ExprCtx ctx) {
   tok::Ident kw = *c.ident()->ident;
   c = c.ident()->next;
-  std::optional<Lifetime> label;
+  Opt<Lifetime> label;
   if (kw.is("break") || kw.is("continue")) label = peek_lifetime(c, &c);
   if (kw.is("continue")) return make_expr(ExprContinue{std::move(kw), label});
   Box<Expr> value;

@@ -27,7 +27,7 @@ struct ExprCtx {
 // The whole operator spelled at `c`, longest first: `at_op(c, "=")` fails
 // on `==` and `=>`, `at_op(c, ".")` on `..`.
 bool at_op(const Cursor& c, std::string_view op);
-std::optional<Op> eat_exact_op(Cursor& c, std::string_view op);
+Opt<Op> eat_exact_op(Cursor& c, std::string_view op);
 Result<Op> expect_exact_op(Cursor& c, std::string_view op);
 // Tokens that can begin an expression.
 bool peek_expr_start(const Cursor& c);

@@ -86,7 +86,7 @@ Opt<Member> eat_member(Cursor& c) {
 // `b: 1` or `b`
 Result<FieldValue> parse_field_value(Cursor& c) {
   FieldValue fv;
-  KL_TRY(fv.attrs, parse_outer_attrs(c));
+  KL_TRY(fv.attrs, parse_outer_attr_list(c));
   auto member = eat_member(c);
   if (!member) {
     Lookahead la(c);
@@ -155,7 +155,7 @@ Result<Expr> parse_path_expr(Cursor& c, ExprCtx ctx) {
 // `pat` or `pat: Type`
 Result<ClosureParam> parse_closure_param(Cursor& c) {
   ClosureParam p;
-  KL_TRY(p.attrs, parse_outer_attrs(c));
+  KL_TRY(p.attrs, parse_outer_attr_list(c));
   KL_TRY(p.pat, parse_pat_no_top_alt_boxed(c));
   if (auto colon = eat_exact_op(c, ":")) {
     p.colon = colon;

@@ -86,7 +86,7 @@ Status parse_index(Cursor& c, Expr& e) {
 
 // One prefix operator with the attributes before it.
 struct Prefix {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Op op;                             // `-`, `!`, `*` or `&`
   Opt<tok::Ident> mut_kw;  // `&mut`, or `&raw mut`
   Opt<tok::Ident> raw_kw;  // `&raw`
@@ -95,7 +95,7 @@ struct Prefix {
 
 struct Prefixes {
   List<Prefix> ops;                // outermost first
-  std::vector<Attribute> operand;  // attributes of the operand itself
+  List<Attribute> operand;  // attributes of the operand itself
 };
 
 // What follows `&`: `raw const`, `raw mut`, `mut` or nothing.
@@ -115,7 +115,7 @@ void parse_ref_tail(Cursor& c, Prefix& p) {
 // Attributes and prefix operators, up to the operand.
 Status parse_prefixes(Cursor& c, Prefixes& out, Nesting& level) {
   for (;;) {
-    KL_TRY(std::vector<Attribute> attrs, parse_outer_attrs(c));
+    KL_TRY(List<Attribute> attrs, parse_outer_attr_list(c));
     const OpSpelling* op = operator_at(c);
     const std::string_view text = op ? op->text : std::string_view();
     if (text == "-" || text == "!" || text == "*" || text == "&" || text == "&&")
@@ -140,7 +140,7 @@ Status parse_prefixes(Cursor& c, Prefixes& out, Nesting& level) {
 
 // Wraps the operand in its prefix operators, innermost first.
 void apply_prefixes(Expr& e, Prefixes& pre) {
-  if (!pre.operand.empty()) e.attrs.insert(e.attrs.begin(), pre.operand.begin(), pre.operand.end());
+  e.attrs.prepend(std::move(pre.operand));
   while (!pre.ops.empty()) {
     Prefix& p = pre.ops.back();
     Box<Expr> operand(std::move(e));

@@ -22,7 +22,7 @@ void parse_lifetime_bounds(Cursor& c, Punctuated<Lifetime>& bounds) {
   }
 }
 
-Result<LifetimeParam> parse_lifetime_param(Cursor& c, std::vector<Attribute> attrs) {
+Result<LifetimeParam> parse_lifetime_param(Cursor& c, List<Attribute> attrs) {
   LifetimeParam param{std::move(attrs), {}, std::nullopt, {}};
   KL_TRY(param.lifetime, parse_lifetime(c));
   if (peek_lone_colon(c)) {
@@ -32,7 +32,7 @@ Result<LifetimeParam> parse_lifetime_param(Cursor& c, std::vector<Attribute> att
   return param;
 }
 
-Result<TypeParam> parse_type_param_after_attrs(Cursor& c, std::vector<Attribute> attrs) {
+Result<TypeParam> parse_type_param_after_attrs(Cursor& c, List<Attribute> attrs) {
   TypeParam param{std::move(attrs), {}, std::nullopt, {}, std::nullopt, {}};
   KL_TRY(param.ident, parse_ident(c));
   if (peek_lone_colon(c)) {
@@ -49,7 +49,7 @@ Result<TypeParam> parse_type_param_after_attrs(Cursor& c, std::vector<Attribute>
   return param;
 }
 
-Result<ConstParam> parse_const_param(Cursor& c, std::vector<Attribute> attrs) {
+Result<ConstParam> parse_const_param(Cursor& c, List<Attribute> attrs) {
   ConstParam param{std::move(attrs), *eat_keyword(c, "const"), {}, {}, {}, std::nullopt, {}};
   KL_TRY(param.ident, parse_ident(c));
   KL_CHECK(expect_op_into(c, ":", param.colon));
@@ -176,7 +176,7 @@ Result<BoundLifetimes> parse_bound_lifetimes(Cursor& c) {
       out.gt = *gt;
       return out;
     }
-    KL_TRY(std::vector<Attribute> attrs, parse_outer_attrs(c));
+    KL_TRY(List<Attribute> attrs, parse_outer_attr_list(c));
     if (!peek_lifetime(c)) return expected_alternatives(c, {"lifetime", quoted_token(">")});
     KL_TRY(LifetimeParam param, parse_lifetime_param(c, std::move(attrs)));
     out.lifetimes.push_value(GenericParam{std::move(param)});
@@ -193,12 +193,12 @@ Result<BoundLifetimes> parse_bound_lifetimes(Cursor& c) {
 }
 
 Result<TypeParam> parse_type_param(Cursor& c) {
-  KL_TRY(std::vector<Attribute> attrs, parse_outer_attrs(c));
+  KL_TRY(List<Attribute> attrs, parse_outer_attr_list(c));
   return parse_type_param_after_attrs(c, std::move(attrs));
 }
 
 Result<GenericParam> parse_generic_param(Cursor& c) {
-  KL_TRY(std::vector<Attribute> attrs, parse_outer_attrs(c));
+  KL_TRY(List<Attribute> attrs, parse_outer_attr_list(c));
   if (peek_lifetime(c)) {
     KL_TRY(LifetimeParam param, parse_lifetime_param(c, std::move(attrs)));
     return GenericParam{std::move(param)};

@@ -84,7 +84,7 @@ struct TypeParamBound {
 };
 
 struct LifetimeParam {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Lifetime lifetime;
   Opt<Op> colon;
   Punctuated<Lifetime> bounds;  // separated by `+`
@@ -97,7 +97,7 @@ struct LifetimeParam {
 };
 
 struct TypeParam {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   tok::Ident ident;
   Opt<Op> colon;
   Punctuated<TypeParamBound> bounds;  // separated by `+`
@@ -120,7 +120,7 @@ struct TypeParam {
 };
 
 struct ConstParam {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   tok::Ident const_kw;
   tok::Ident ident;
   Op colon;

@@ -2,7 +2,6 @@
 // The derive input: one struct, enum or union with its outer attributes.
 #include <optional>
 #include <variant>
-#include <vector>
 
 #include "syntax/attr.hpp"
 #include "syntax/generics.hpp"
@@ -14,7 +13,7 @@
 namespace kl::syn {
 
 struct Field {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   Opt<tok::Ident> name;  // named fields only
   Opt<Op> colon;
@@ -54,7 +53,7 @@ struct Fields {
     return v.index() == 1 ? FieldShape::Named : v.index() == 2 ? FieldShape::Tuple : FieldShape::Unit;
   }
   // The fields in declaration order (none for unit).
-  std::vector<const Field*> list() const;
+  List<const Field*> list() const;
   static void each(auto& s, auto&& f) {
     s.v.visit([&](auto& alt) { f(alt); });
   }
@@ -71,7 +70,7 @@ struct Discriminant {
 };
 
 struct Variant {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;  // accepted by the parser, refused later by the compiler
   tok::Ident name;
   Fields fields;
@@ -121,7 +120,7 @@ struct UnionBody {
 KL_SUM(ItemBody, StructBody, EnumBody, UnionBody);
 
 struct DeriveItem {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   tok::Ident kind_kw;  // `struct`, `enum` or `union`
   tok::Ident name;

@@ -2,8 +2,8 @@
 
 namespace kl::syn {
 
-std::vector<const Field*> Fields::list() const {
-  std::vector<const Field*> out;
+List<const Field*> Fields::list() const {
+  List<const Field*> out;
   if (const auto* n = get_if<FieldsNamed>(&v)) return n->fields.values();
   if (const auto* u = get_if<FieldsUnnamed>(&v)) return u->fields.values();
   return out;

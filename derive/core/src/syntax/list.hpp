@@ -160,6 +160,25 @@ class List : public detail::ListBase {
   void clear() noexcept { truncate(0); }
   void pop_back() noexcept { truncate(size_ - 1); }
 
+  // Puts the elements of `items` before these.
+  void prepend(List&& items) {
+    if (items.empty()) return;
+    items.reserve(items.size() + size());
+    for (T& v : *this) items.push_back(std::move(v));
+    *this = std::move(items);
+  }
+  // Drops the elements `pred` holds for, the others keeping their order.
+  template <class Pred>
+  void erase_if(Pred pred) {
+    T* kept = begin();
+    for (T& v : *this) {
+      if (pred(std::as_const(v))) continue;
+      if (&v != kept) *kept = std::move(v);
+      ++kept;
+    }
+    truncate(static_cast<std::size_t>(kept - begin()));
+  }
+
   void push_back(const T& value) { emplace_back(value); }
   void push_back(T&& value) { emplace_back(std::move(value)); }
   // The arguments may refer into the list.

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "syntax/list.hpp"
 #include "syntax/nodes.hpp"
@@ -176,8 +175,8 @@ struct Punctuated {
     for (auto& p : pairs) f(p.value);
     if (last) f(*last);
   }
-  std::vector<const T*> values() const {
-    std::vector<const T*> out;
+  List<const T*> values() const {
+    List<const T*> out;
     out.reserve(size());
     for_each([&](const T& v) { out.push_back(&v); });
     return out;

@@ -88,11 +88,6 @@ class Opt : private detail::OptStorage<T> {
   Opt(std::nullopt_t) noexcept {}  // NOLINT
   Opt(T&& value) { this->construct(std::move(value)); }  // NOLINT
   Opt(const T& value) { this->construct(value); }  // NOLINT
-  // What the token-matching helpers return.
-  template <class O, std::enable_if_t<std::is_same_v<std::remove_cvref_t<O>, std::optional<T>>, int> = 0>
-  Opt(O&& o) {  // NOLINT
-    if (o) this->construct(*std::forward<O>(o));
-  }
 
   bool has_value() const { return this->has_; }
   explicit operator bool() const { return this->has_; }

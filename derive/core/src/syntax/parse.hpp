@@ -40,9 +40,12 @@ Result<WhereClause> parse_where_clause(Cursor& c);
 Result<WherePredicate> parse_where_predicate(Cursor& c);
 
 // attr.cpp
-Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c);
+Result<List<Attribute>> parse_outer_attr_list(Cursor& c);
 // The same appended to a node's list.
-Status parse_outer_attrs_into(Cursor& c, std::vector<Attribute>& out);
+Status parse_outer_attrs_into(Cursor& c, List<Attribute>& out);
+Result<List<Attribute>> parse_inner_attr_list(Cursor& c);
+// The same as std::vectors, for scans outside the parser.
+Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c);
 Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c);
 
 // visibility.cpp

@@ -141,7 +141,7 @@ Result<Pat> parse_reference_pat(Cursor& c) {
 }
 
 // `b: p`, or a shorthand `ref mut b`.
-Result<FieldPat> parse_field_pat(Cursor& c, std::vector<Attribute> attrs) {
+Result<FieldPat> parse_field_pat(Cursor& c, List<Attribute> attrs) {
   FieldPat fp;
   fp.attrs = std::move(attrs);
   Cursor after = c;
@@ -173,7 +173,7 @@ Result<FieldPat> parse_field_pat(Cursor& c, std::vector<Attribute> attrs) {
 // The fields and `..` of a struct pattern.
 Status parse_field_pats(Cursor in, PatStruct& s) {
   while (!in.eof()) {
-    KL_TRY(auto attrs, parse_outer_attrs(in));
+    KL_TRY(auto attrs, parse_outer_attr_list(in));
     if (auto dots = eat_exact_op(in, "..")) {
       s.rest_attrs = std::move(attrs);
       s.rest = dots;
@@ -247,7 +247,7 @@ bool peek_binding(const Cursor& c) {
 }
 
 // `| a | b` after the first case.
-Result<Pat> parse_alternatives(Cursor& c, std::optional<Op> leading, Pat first) {
+Result<Pat> parse_alternatives(Cursor& c, Opt<Op> leading, Pat first) {
   PatOr alt{leading, {}};
   alt.cases.push_value(std::move(first));
   while (auto bar = eat_exact_op(c, "|")) {

@@ -87,7 +87,7 @@ struct PatTupleStruct {
 
 // `b: p`, or the shorthand `ref mut b` (no member, no colon).
 struct FieldPat {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Opt<Member> member;
   Opt<Op> colon;
   Box<Pat> pat;
@@ -105,7 +105,7 @@ struct PatStruct {
   Path path;
   Delim brace;
   Punctuated<FieldPat> fields;
-  std::vector<Attribute> rest_attrs;
+  List<Attribute> rest_attrs;
   Opt<Op> rest;  // `..`
   static void each(auto& s, auto&& f) {
     f(s.qself);

@@ -4,7 +4,7 @@
 
 namespace kl::syn {
 
-std::optional<Op> peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next) {
+Opt<Op> peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next) {
   std::uint32_t p = first;
   const Entry* e = &c.entry(p);
   Op out{op, {tok::Span::from_code(e->partner)}};
@@ -32,7 +32,7 @@ Status expect_op(Cursor& c, std::string_view op, Op& out) {
   return expected_error(c, {quoted(op)});
 }
 
-Status parse_ident_into(Cursor& c, std::optional<tok::Ident>& out) {
+Status parse_ident_into(Cursor& c, Opt<tok::Ident>& out) {
   if (peek_ident(c)) {
     auto hit = c.ident();
     out = *hit->ident;

@@ -2,7 +2,6 @@
 // Matching single tokens at a cursor. A multi-character operator matches
 // when every character but the last is Joint; `op` must be a string literal
 // (an `Op` keeps a view of it).
-#include <optional>
 #include <string_view>
 
 #include "syntax/cursor.hpp"
@@ -12,11 +11,11 @@
 namespace kl::syn {
 
 // The characters of `op` after its first, which is at `first`.
-std::optional<Op> peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next);
+Opt<Op> peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next);
 
 // On a match, the operator with its spans; `next` (when given) receives the
 // cursor after it.
-inline std::optional<Op> peek_op(const Cursor& c, std::string_view op, Cursor* next = nullptr) {
+inline Opt<Op> peek_op(const Cursor& c, std::string_view op, Cursor* next = nullptr) {
   const std::uint32_t p = c.next_pos();
   const Entry& e = c.entry(p);
   if (e.kind != Entry::Kind::Punct || e.ch != op[0]) return std::nullopt;
@@ -36,7 +35,7 @@ inline bool peek_ident(const Cursor& c) {
   return e.kind == Entry::Kind::Ident && (e.flags & Entry::keyword) == 0;
 }
 
-inline std::optional<Lifetime> peek_lifetime(const Cursor& c, Cursor* next = nullptr) {
+inline Opt<Lifetime> peek_lifetime(const Cursor& c, Cursor* next = nullptr) {
   const std::uint32_t p = c.next_pos();
   const Entry& apostrophe = c.entry(p);
   if (apostrophe.kind != Entry::Kind::Punct || apostrophe.ch != '\'' ||
@@ -76,7 +75,7 @@ Result<Cursor::GroupHit> expect_group(Cursor& c, tok::Delimiter d);
 // Succeeds at the end of the scope, else "unexpected token" at the leftover.
 Status expect_end(const Cursor& c);
 // The same into a node's field, advancing on a match.
-Status parse_ident_into(Cursor& c, std::optional<tok::Ident>& out);
+Status parse_ident_into(Cursor& c, Opt<tok::Ident>& out);
 inline Status expect_op_into(Cursor& c, std::string_view op, Op& out) {
   const std::uint32_t p = c.next_pos();
   const Entry& e = c.entry(p);
@@ -87,13 +86,13 @@ inline Status expect_op_into(Cursor& c, std::string_view op, Op& out) {
   }
   return expect_op(c, op, out);
 }
-inline Status expect_op_into(Cursor& c, std::string_view op, std::optional<Op>& out) {
+inline Status expect_op_into(Cursor& c, std::string_view op, Opt<Op>& out) {
   return expect_op_into(c, op, out.emplace());
 }
 
 // Advance on a match.
-inline std::optional<Op> eat_op(Cursor& c, std::string_view op) { return peek_op(c, op, &c); }
-inline std::optional<tok::Ident> eat_keyword(Cursor& c, std::string_view kw) {
+inline Opt<Op> eat_op(Cursor& c, std::string_view op) { return peek_op(c, op, &c); }
+inline Opt<tok::Ident> eat_keyword(Cursor& c, std::string_view kw) {
   auto hit = c.ident();
   if (!hit || !hit->ident->is(kw)) return std::nullopt;
   c = hit->next;

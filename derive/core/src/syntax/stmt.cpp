@@ -75,7 +75,7 @@ bool ends_at_semicolon(Cursor c) {
 
 // The item's tokens up to its final `;`, or up to the brace group of its
 // body (one not inside `<...>`, as in `impl X<{ N }> {}`).
-Result<StmtItem> parse_item_verbatim(Cursor& c, std::vector<Attribute> attrs) {
+Result<StmtItem> parse_item_verbatim(Cursor& c, List<Attribute> attrs) {
   const bool semicolon_only = ends_at_semicolon(c);
   StmtItem item{std::move(attrs), {}};
   int angles = 0;
@@ -99,7 +99,7 @@ Result<StmtItem> parse_item_verbatim(Cursor& c, std::vector<Attribute> attrs) {
 }
 
 // `let pat: Type = init else { ... };`
-Result<Stmt> parse_local(Cursor& c, std::vector<Attribute> attrs) {
+Result<Stmt> parse_local(Cursor& c, List<Attribute> attrs) {
   Local l;
   l.attrs = std::move(attrs);
   l.let_kw = *eat_keyword(c, "let");
@@ -144,7 +144,7 @@ bool peek_macro_path(Cursor c) {
 
 // `path!(...);` or `path! { ... }` stands as a statement of its own; a
 // macro call that an operator or method call continues is an expression.
-Opt<StmtMacro> eat_macro_stmt(Cursor& c, std::vector<Attribute>& attrs) {
+Opt<StmtMacro> eat_macro_stmt(Cursor& c, List<Attribute>& attrs) {
   if (!peek_path_start(c, PathStyle::Expr) || !peek_macro_path(c)) return std::nullopt;
   Cursor at = c;
   auto path = parse_path(at, PathStyle::Expr);
@@ -162,11 +162,11 @@ Opt<StmtMacro> eat_macro_stmt(Cursor& c, std::vector<Attribute>& attrs) {
 }
 
 // An expression statement; the statement's attributes go to the expression.
-Result<Stmt> parse_expr_stmt(Cursor& c, std::vector<Attribute> attrs) {
+Result<Stmt> parse_expr_stmt(Cursor& c, List<Attribute> attrs) {
   bool block_like = false;
   Result<Expr> e = parse_stmt_expr(c, block_like);
   if (!e) return std::move(e).pass_error();
-  e.value().attrs.insert(e.value().attrs.begin(), attrs.begin(), attrs.end());
+  e.value().attrs.prepend(std::move(attrs));
   StmtExpr s{Box<Expr>(std::move(e.value())), eat_exact_op(c, ";")};
   if (!s.semi && !block_like && !c.eof()) return expected_alternatives(c, {quoted_token(";")});
   return make_stmt(std::move(s));
@@ -174,7 +174,7 @@ Result<Stmt> parse_expr_stmt(Cursor& c, std::vector<Attribute> attrs) {
 
 Result<Stmt> parse_stmt(Cursor& c) {
   if (auto semi = eat_exact_op(c, ";")) return make_stmt(StmtEmpty{*semi});
-  KL_TRY(auto attrs, parse_outer_attrs(c));
+  KL_TRY(auto attrs, parse_outer_attr_list(c));
   if (peek_keyword(c, "let")) return parse_local(c, std::move(attrs));
   if (peek_item_start(c)) {
     KL_TRY(StmtItem item, parse_item_verbatim(c, std::move(attrs)));
@@ -203,7 +203,7 @@ Result<Block> parse_block(Cursor& c) {
   Block b;
   b.brace = Delim::of(*group.group);
   Cursor in = group.inside;
-  KL_TRY(b.inner_attrs, parse_inner_attrs(in));
+  KL_TRY(b.inner_attrs, parse_inner_attr_list(in));
   KL_TRY(b.stmts, parse_stmts(in));
   return b;
 }

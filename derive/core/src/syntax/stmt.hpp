@@ -14,7 +14,7 @@ namespace kl::syn {
 // `{ #![inner] stmts }`
 struct Block {
   Delim brace;
-  std::vector<Attribute> inner_attrs;
+  List<Attribute> inner_attrs;
   List<Stmt> stmts;
   static void each(auto& s, auto&& f) {
     f.group(s.brace, [&] {
@@ -26,7 +26,7 @@ struct Block {
 
 // `let pat: Type = init else { diverge };`
 struct Local {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   tok::Ident let_kw;
   Box<Pat> pat;
   Opt<Op> colon;
@@ -53,7 +53,7 @@ struct Local {
 // An item inside a block, kept as its tokens (attributes aside): up to its
 // final `;` or its body's brace group. Its contents are not walked.
 struct StmtItem {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   tok::TokenStream tokens;
   static void each(auto& s, auto&& f) {
     f(s.attrs);
@@ -63,7 +63,7 @@ struct StmtItem {
 
 // A macro call standing as a statement: `m!(...);`, `m! { ... }`.
 struct StmtMacro {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Macro mac;
   Opt<Op> semi;
   static void each(auto& s, auto&& f) {

@@ -154,9 +154,9 @@ Result<Type> parse_qualified_path(Cursor& c, bool allow_plus) {
 // The parameters of a function pointer, inside its parentheses.
 Status parse_bare_fn_args(Cursor& in, TypeBareFn& fn) {
   while (!in.eof()) {
-    KL_TRY(std::vector<Attribute> attrs, parse_outer_attrs(in));
-    std::optional<tok::Ident> name;
-    std::optional<Op> colon;
+    KL_TRY(List<Attribute> attrs, parse_outer_attr_list(in));
+    Opt<tok::Ident> name;
+    Opt<Op> colon;
     if (auto id = in.ident(); id && (peek_ident(in) || id->ident->is("_"))) {
       Cursor after_colon;
       if (peek_op(id->next, ":") && !peek_op(id->next, "::")) {

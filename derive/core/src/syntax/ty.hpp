@@ -97,7 +97,7 @@ struct Abi {
 
 // `name: Type` or `Type` in a function pointer's parameter list.
 struct BareFnArg {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Opt<tok::Ident> name;  // an identifier or `_`
   Opt<Op> colon;
   Box<Type> ty;
@@ -111,7 +111,7 @@ struct BareFnArg {
 
 // `...` (optionally `name: ...`) at the end of a function pointer's parameters.
 struct BareVariadic {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Opt<tok::Ident> name;
   Opt<Op> colon;
   Op dots;

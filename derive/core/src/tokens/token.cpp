@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -58,6 +57,17 @@ class DeadBlocks {
 // Whether the reference dropped was the last.
 bool drop_ref(StreamBlock* b) noexcept { return --b->refs == 0; }
 
+// Copy-constructs `n` trees at `to`; on a throw, drops those it made.
+void copy_trees(const TokenTree* from, std::size_t n, TokenTree* to) {
+  std::size_t i = 0;
+  try {
+    for (; i < n; ++i) ::new (static_cast<void*>(to + i)) TokenTree(from[i]);
+  } catch (...) {
+    while (i > 0) to[--i].~TokenTree();
+    throw;
+  }
+}
+
 }  // namespace
 
 void TokenStream::reallocate(std::size_t capacity) {
@@ -73,12 +83,12 @@ void TokenStream::reallocate(std::size_t capacity) {
     TokenTree* from = trees_of(block_);
     for (std::size_t i = 0; i < n; ++i) {
       ::new (static_cast<void*>(to + i)) TokenTree(std::move(from[i]));
-      std::destroy_at(from + i);
+      from[i].~TokenTree();
     }
     ::operator delete(block_);
   } else {
     try {
-      std::uninitialized_copy_n(trees_of(block_), n, to);
+      copy_trees(trees_of(block_), n, to);
     } catch (...) {
       ::operator delete(fresh);
       throw;
@@ -109,7 +119,7 @@ void TokenStream::release(StreamBlock* b) noexcept {
         StreamBlock* inner = std::exchange(g->stream.stream_.block_, nullptr);
         if (inner != nullptr && drop_ref(inner)) dead.push(inner);
       }
-      std::destroy_at(trees + i);
+      trees[i].~TokenTree();
     }
     ::operator delete(at);
   }
@@ -125,7 +135,7 @@ void TokenStream::append(const TokenStream& other) {
   // trees, which move when the block grows: its block is kept here.
   const TokenStream from(other);
   reserve(size() + from.size());
-  std::uninitialized_copy(from.begin(), from.end(), trees_of(block_) + block_->size);
+  copy_trees(from.begin(), from.size(), trees_of(block_) + block_->size);
   block_->size += from.block_->size;
 }
 
