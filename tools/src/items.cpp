@@ -148,10 +148,10 @@ class Scanner {
   // module to scan next.
   const TokenStream* scan_item(const TokenStream& level, Cursor& c) {
     const Cursor start = c;
-    auto inner = syn::parse_inner_attrs(c);
+    auto inner = syn::parse_inner_attr_list(c);
     if (inner && !inner.value().empty()) return nullptr;
     c = start;
-    auto attrs = syn::parse_outer_attrs(c);
+    auto attrs = syn::parse_outer_attr_list(c);
     if (!attrs || !syn::parse_visibility(c)) {
       c = after(start);
       return nullptr;
@@ -190,7 +190,7 @@ class Scanner {
   }
 
   void data_item(const TokenStream& level, const Cursor& start,
-                 const std::vector<syn::Attribute>& attrs, Cursor& c) {
+                 const syn::List<syn::Attribute>& attrs, Cursor& c) {
     const tok::Ident& keyword = *ident_at(c);
     const tok::Ident* name = ident_at(after(c));
     skip_to_end(c, ItemEnd::SemicolonOrBrace);

@@ -1,6 +1,3 @@
-#include <iterator>
-#include <vector>
-
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
@@ -66,18 +63,5 @@ Result<List<Attribute>> parse_inner_attr_list(Cursor& c) {
   }
   return attrs;
 }
-
-namespace {
-
-Result<std::vector<Attribute>> to_vector(Result<List<Attribute>> attrs) {
-  if (!attrs) return std::move(attrs).pass_error();
-  List<Attribute>& list = attrs.value();
-  return std::vector<Attribute>(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
-}
-
-}  // namespace
-
-Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c) { return to_vector(parse_outer_attr_list(c)); }
-Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c) { return to_vector(parse_inner_attr_list(c)); }
 
 }  // namespace kl::syn

@@ -44,9 +44,6 @@ Result<List<Attribute>> parse_outer_attr_list(Cursor& c);
 // The same appended to a node's list.
 Status parse_outer_attrs_into(Cursor& c, List<Attribute>& out);
 Result<List<Attribute>> parse_inner_attr_list(Cursor& c);
-// The same as std::vectors, for scans outside the parser.
-Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c);
-Result<std::vector<Attribute>> parse_inner_attrs(Cursor& c);
 
 // visibility.cpp
 Result<Visibility> parse_visibility(Cursor& c);
