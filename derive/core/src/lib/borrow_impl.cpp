@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lib/field_conversion.hpp"
+#include "lib/trait_path.hpp"
 #include "syntax/print.hpp"
 #include "tokens/build.hpp"
 
@@ -15,12 +16,7 @@ namespace {
 void emit_converts_back(tok::TokenStream& out, const tok::Ident& replacement, const tok::Ident& name) {
   out.push(replacement);
   tok::emit_punct(out, ':');
-  tok::emit_word(out, "kelplend");
-  tok::emit_punct_pair(out, "::");
-  tok::emit_word(out, "KelpLend");
-  tok::emit_punct(out, '<');
-  tok::emit_lifetime_word(out, "'kl_inner");
-  tok::emit_punct(out, ',');
+  emit_trait_start(out, "'kl_inner");
   out.push(name);
   tok::emit_punct(out, '>');
   tok::emit_punct(out, ',');
@@ -97,12 +93,7 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
                       [](tok::TokenStream& o, const syn::GenericParam& p) { syn::emit_node(o, p); });
   tok::emit_punct(out, '>');
 
-  tok::emit_word(out, "kelplend");
-  tok::emit_punct_pair(out, "::");
-  tok::emit_word(out, "KelpLend");
-  tok::emit_punct(out, '<');
-  tok::emit_lifetime_word(out, "'kl");
-  tok::emit_punct(out, ',');
+  emit_trait_start(out, "'kl");
   emit_item_type(out, name, source_lifetime, source_names);
   tok::emit_punct_pair(out, ">>");
 

@@ -2,6 +2,7 @@
 
 #include "lib/attrs.hpp"
 #include "lib/impl_generics.hpp"
+#include "lib/trait_path.hpp"
 #include "syntax/print.hpp"
 #include "tokens/build.hpp"
 
@@ -58,12 +59,7 @@ tok::TokenStream copy_impl(const syn::DeriveItem& item, const std::vector<syn::G
                       [](tok::TokenStream& o, const syn::GenericParam& p) { syn::emit_node(o, p); });
   tok::emit_punct(out, '>');
 
-  tok::emit_word(out, "kelplend");
-  tok::emit_punct_pair(out, "::");
-  tok::emit_word(out, "KelpLend");
-  tok::emit_punct(out, '<');
-  tok::emit_lifetime_word(out, "'kl");
-  tok::emit_punct(out, ',');
+  emit_trait_start(out, "'kl");
   out.push(name);
   tok::emit_punct(out, '<');
   emit_names(out, names);

@@ -4,6 +4,7 @@
 
 #include "lib/attrs.hpp"
 #include "lib/rewrite.hpp"
+#include "lib/trait_path.hpp"
 #include "tokens/build.hpp"
 #include "tokens/ident.hpp"
 #include "visitor/type_visitor.hpp"
@@ -12,17 +13,6 @@
 namespace kl {
 
 namespace {
-
-// `kelplend::KelpLend<'kl,`
-constexpr std::size_t trait_start_trees = 8;
-void emit_trait_start(tok::TokenStream& out) {
-  tok::emit_word(out, "kelplend");
-  tok::emit_punct_pair(out, "::");
-  tok::emit_word(out, "KelpLend");
-  tok::emit_punct(out, '<');
-  tok::emit_lifetime_word(out, "'kl");
-  tok::emit_punct(out, ',');
-}
 
 // `>>::kelp_lend`
 constexpr std::size_t call_trees = 5;
@@ -80,7 +70,7 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
     // printed predicate node would have.
     emit_target(predicates_);
     tok::emit_punct(predicates_, ':');
-    emit_trait_start(predicates_);
+    emit_trait_start(predicates_, "'kl");
     if (d.lifetime)
       emit_source(predicates_);
     else
@@ -93,7 +83,7 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   tok::emit_punct(out, '<');
   emit_target(out);
   tok::emit_word(out, "as");
-  emit_trait_start(out);
+  emit_trait_start(out, "'kl");
   emit_source(out);
   emit_call(out);
   out.push(argument(index));

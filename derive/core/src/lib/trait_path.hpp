@@ -1,0 +1,22 @@
+#pragma once
+// The start of the trait's path with its lifetime argument, as every
+// generated mention of the trait begins.
+#include <cstddef>
+
+#include "tokens/build.hpp"
+#include "tokens/token.hpp"
+
+namespace kl {
+
+// `kelplend::KelpLend<LIFETIME,`
+inline constexpr std::size_t trait_start_trees = 8;
+inline void emit_trait_start(tok::TokenStream& out, tok::LifetimeWord lifetime) {
+  tok::emit_word(out, "kelplend");
+  tok::emit_punct_pair(out, "::");
+  tok::emit_word(out, "KelpLend");
+  tok::emit_punct(out, '<');
+  tok::emit_lifetime_word(out, lifetime);
+  tok::emit_punct(out, ',');
+}
+
+}  // namespace kl
