@@ -1,20 +1,19 @@
 # Spreads a target's sources over `jobs` unity batches of about equal compile
 # time: longest first, each into the lightest batch so far. The weights are
 # each source's cost in milliseconds with g++ at the level its part builds at
-# (-O2 or -O1) beyond the shared headers (the time of its own object less the
-# 0.8 s that the cheapest sources take,
-# measured from Ninja's log of a build with one object per source, which
-# measure_unity_weights.cmake turns into this list); sources not listed
-# weigh 300.
+# (-O2, -O1 or -Og) beyond the shared headers (the time of its own object
+# less the 0.8 s that the cheapest sources take, measured from Ninja's log of
+# a build with one object per source, which measure_unity_weights.cmake turns
+# into this list); sources not listed weigh 300.
 set(KL_UNITY_WEIGHTS
-  syntax/print.cpp=1700 host/wire_input.cpp=1550 syntax/generics.cpp=1230 syntax/pat.cpp=1150
-  syntax/stmt.cpp=1140 host/wire_output.cpp=1110 syntax/ty.cpp=1050 syntax/expr_primary.cpp=1050
-  syntax/expr_control.cpp=1010 syntax/path.cpp=990 syntax/expr_unary.cpp=990 syntax/visit.cpp=830
+  syntax/print.cpp=1700 host/wire_input.cpp=1550 syntax/generics.cpp=1230 syntax/pat.cpp=720
+  syntax/stmt.cpp=680 host/wire_output.cpp=1110 syntax/ty.cpp=1050 syntax/expr_primary.cpp=700
+  syntax/expr_control.cpp=710 syntax/path.cpp=990 syntax/expr_unary.cpp=580 syntax/visit.cpp=830
   syntax/item.cpp=780 lib/impl_generics.cpp=780 host/host.cpp=770 lib/rewrite.cpp=750
   syntax/expr.cpp=680 lib/borrow_impl.cpp=620 lib/field_conversion.cpp=610 syntax/sum_expr.cpp=580
   syntax/lookahead.cpp=530 syntax/cursor.cpp=520 syntax/box.cpp=520 lib/copy_impl.cpp=520
   syntax/sum_generics.cpp=500 walk/walk.cpp=490 syntax/attr.cpp=480 tokens/token.cpp=470
-  lib/attrs.cpp=470 syntax/sum_pat.cpp=440 lib/kl_derive_impl.cpp=430 syntax/sum_item.cpp=420
+  lib/attrs.cpp=470 syntax/sum_pat.cpp=400 lib/kl_derive_impl.cpp=430 syntax/sum_item.cpp=420
   syntax/parse_back.cpp=420 syntax/sum_type.cpp=390 syntax/fold_expr.cpp=350 syntax/peek.cpp=340
   syntax/visibility.cpp=300 visitor/type_visitor.cpp=280 syntax/fold_pat_stmt.cpp=260
   lib/kl_derive.cpp=260 tokens/ident.cpp=200 syntax/fold_generics_item.cpp=200
@@ -27,7 +26,7 @@ set(KL_UNITY_WEIGHTS
 # goes into one batch whole. "WEIGHT:PART,PART,...", WEIGHT measured by
 # compiling one file that includes the parts.
 set(KL_UNITY_FAMILIES
-  "1800:syntax/expr.cpp,syntax/expr_unary.cpp,syntax/expr_primary.cpp,syntax/expr_control.cpp"
+  "1550:syntax/expr_unary.cpp,syntax/expr_primary.cpp,syntax/expr_control.cpp"
   "600:syntax/fold_path_type.cpp,syntax/fold_generics_item.cpp,syntax/fold_expr.cpp,syntax/fold_pat_stmt.cpp")
 
 # Sets weight_of_<path> for every listed source, in the caller's scope.
@@ -64,36 +63,45 @@ function(kl_unity_target_weight target src_root out)
   set(${out} ${total} PARENT_SCOPE)
 endfunction()
 
-# Shares `jobs` batches between two targets compiled with different flags
-# (so never in one batch), each at least one: the split whose heavier
-# batches are lightest.
-function(kl_unity_groups_shared src_root jobs first second)
-  kl_unity_target_weight(${first} ${src_root} w1)
-  kl_unity_target_weight(${second} ${src_root} w2)
-  set(best_first 1)
-  if(jobs GREATER 2)
+# Shares `jobs` batches between targets compiled with different flags (so
+# never in one batch), each at least one: every further batch goes to the
+# target whose batches are heaviest so far, which makes the heaviest batch
+# as light as it can be.
+function(kl_unity_groups_shared src_root jobs)
+  set(targets ${ARGN})
+  set(weights "")
+  set(counts "")
+  foreach(target IN LISTS targets)
+    kl_unity_target_weight(${target} ${src_root} w)
+    list(APPEND weights ${w})
+    list(APPEND counts 1)
+  endforeach()
+  list(LENGTH targets n)
+  math(EXPR last "${n} - 1")
+  math(EXPR spare "${jobs} - ${n}")
+  while(spare GREATER 0)
+    set(best 0)
     set(best_load -1)
-    math(EXPR last "${jobs} - 1")
-    foreach(n1 RANGE 1 ${last})
-      math(EXPR n2 "${jobs} - ${n1}")
-      math(EXPR l1 "${w1} / ${n1}")
-      math(EXPR l2 "${w2} / ${n2}")
-      set(load ${l1})
-      if(l2 GREATER load)
-        set(load ${l2})
-      endif()
-      if(best_load LESS 0 OR load LESS best_load)
+    foreach(i RANGE ${last})
+      list(GET weights ${i} w)
+      list(GET counts ${i} k)
+      math(EXPR load "${w} / ${k}")
+      if(load GREATER best_load)
+        set(best ${i})
         set(best_load ${load})
-        set(best_first ${n1})
       endif()
     endforeach()
-  endif()
-  math(EXPR rest "${jobs} - ${best_first}")
-  if(rest LESS 1)
-    set(rest 1)
-  endif()
-  kl_unity_groups(${first} ${src_root} ${best_first})
-  kl_unity_groups(${second} ${src_root} ${rest})
+    list(GET counts ${best} k)
+    math(EXPR k "${k} + 1")
+    list(REMOVE_AT counts ${best})
+    list(INSERT counts ${best} ${k})
+    math(EXPR spare "${spare} - 1")
+  endwhile()
+  foreach(i RANGE ${last})
+    list(GET targets ${i} target)
+    list(GET counts ${i} k)
+    kl_unity_groups(${target} ${src_root} ${k})
+  endforeach()
 endfunction()
 
 function(kl_unity_groups target src_root jobs)

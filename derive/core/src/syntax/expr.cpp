@@ -249,11 +249,22 @@ Result<Expr> parse_stmt_expr(Cursor& c, bool& block_like) {
   return e;
 }
 
+namespace {
+
+bool ends_literal_expr(const Cursor& next) {
+  if (next.eof()) return true;
+  auto punct = next.punct();
+  return punct && punct->punct->ch == ',';
+}
+
+}  // namespace
+
 Result<Expr> parse_expr(Cursor& c) {
-  // A lone literal (`#[doc = "..."]`), the commonest attribute value: the
-  // operand the full parse would give, at the same two levels of nesting
-  // (the operator chain's and the operand's).
-  if (auto lit = c.literal(); lit && lit->next.eof()) {
+  // A literal that ends the scope (`#[doc = "..."]`, `[u8; 32]`) or is
+  // followed by a comma (a discriminant `= 1,`), which no operator or
+  // postfix can continue: the operand the full parse would give, at the same
+  // two levels of nesting (the operator chain's and the operand's).
+  if (auto lit = c.literal(); lit && ends_literal_expr(lit->next)) {
     const Nesting levels(c, 2);
     KL_CHECK(levels.status());
     c = lit->next;
