@@ -133,6 +133,45 @@ TEST(VariantWalk, ProducersAreCalledOncePerEntryAndField) {
   EXPECT_EQ(calls, (std::vector<std::string>{"A", "0", "1", "B", "C", "0"}));
 }
 
+// A constructor reserved from sizes holds every value, whether the fields
+// grow, shrink or stay alike along a wide entry, named or not.
+TEST(VariantWalk, SizedConstructorsHoldEveryValue) {
+  const struct {
+    const char* name;
+    std::size_t (*trees)(std::size_t k);
+  } shapes[] = {
+      {"alike", [](std::size_t) -> std::size_t { return 2; }},
+      {"growing", [](std::size_t k) -> std::size_t { return 1 + k / 4; }},
+      {"large after small", [](std::size_t k) -> std::size_t { return k < 30 ? 1 : 40; }},
+      {"shrinking", [](std::size_t k) -> std::size_t { return k < 3 ? 12 : 1; }},
+      {"empty values", [](std::size_t k) -> std::size_t { return k % 2; }},
+  };
+  for (const bool named : {false, true}) {
+    std::string text = named ? "struct W {" : "struct W(";
+    for (int k = 0; k < 100; ++k) text += (named ? " f" + std::to_string(k) + ": u8," : " u8,");
+    text += named ? " }" : ");";
+    const syn::DeriveItem item = parse(text);
+    const VariantEntry v = list_variants(build_item_structure(item).take())[0];
+    for (const auto& shape : shapes) {
+      std::string expected = named ? "W {" : "W (";
+      for (std::size_t k = 0; k < 100; ++k) {
+        if (k > 0) expected += " ";
+        if (named) expected += "f" + std::to_string(k) + " : ";
+        for (std::size_t i = 0; i < shape.trees(k); ++i) expected += "E" + std::to_string(k) + " ";
+        expected += ",";
+      }
+      expected += named ? "}" : ")";
+      const tok::TokenStream built = construct_variant(
+          v,
+          [&](tok::TokenStream& out, const syn::Field&, std::size_t k) {
+            for (std::size_t i = 0; i < shape.trees(k); ++i) tok::emit_ident(out, "E" + std::to_string(k));
+          },
+          [&](const syn::Field&, std::size_t k) { return shape.trees(k); });
+      EXPECT_EQ(built.to_string(), expected) << shape.name << (named ? ", named" : "");
+    }
+  }
+}
+
 TEST(VariantWalk, UnionIsRefused) {
   for (const char* text : {"union U { a: u32 }", "union U {}"}) {
     const syn::DeriveItem item = parse(text);

@@ -54,7 +54,6 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
   // Field predicates are collected variant by variant, field by field.
   FieldConversion conversion(params, predicates);
   tok::TokenStream arms = walk::emit_match_arms(structure, [&](const walk::VariantEntry& v) {
-    conversion.reserve(v.field_count);
     return walk::construct_variant(
         v, [&](tok::TokenStream& out, const syn::Field& field, std::size_t index) { conversion.emit(out, field, index); },
         [&](const syn::Field& field, std::size_t index) { return conversion.size(field, index); });

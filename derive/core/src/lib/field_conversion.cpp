@@ -113,10 +113,6 @@ const FieldConversion::Sized* FieldConversion::sized_at(std::size_t index) const
   return index < near_slots ? &near_sized_[index] : &far_sized_[index - near_slots];
 }
 
-void FieldConversion::reserve(std::size_t fields) {
-  if (fields > near_slots) far_sized_.reserve(fields - near_slots);
-}
-
 // A marked field is cloned and its type not scanned; a type that mentions
 // neither a type parameter nor a lifetime is copied.
 FieldConversion::Decision FieldConversion::decide(const syn::Field& field) const {

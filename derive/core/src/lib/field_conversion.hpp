@@ -24,11 +24,9 @@ class FieldConversion {
   // Appends the value of `field` to `out`.
   void emit(tok::TokenStream& out, const syn::Field& field, std::size_t index);
   // How many trees `emit` appends for `field` (a size for reserving). The
-  // fields of a variant are sized in order before they are emitted, and
-  // `emit` reuses what sizing decided.
+  // first fields of a variant are sized in order before they are emitted,
+  // and `emit` reuses what sizing decided; it decides for the others.
   std::size_t size(const syn::Field& field, std::size_t index);
-  // Room for the decisions of an entry of `fields` fields, before it is sized.
-  void reserve(std::size_t fields);
 
  private:
   const BorrowParamMap& params_;
@@ -47,7 +45,7 @@ class FieldConversion {
   Decision decide(const syn::Field& field) const;
   // By field index: the field of that index in the entry sized last and its
   // decision. The first fields' in place (most entries have no more
-  // fields), the others' from `near_slots` on, reserved for the entry.
+  // fields), the others' from `near_slots` on.
   struct Sized {
     const syn::Field* field = nullptr;
     Decision decision{};

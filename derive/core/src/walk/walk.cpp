@@ -219,6 +219,13 @@ tok::TokenStream construct_reserved(const VariantEntry& v, FieldEmitter field, s
   return out;
 }
 
+// The fields sized before a constructor is reserved. An entry with more is
+// reserved as if each further field took as many trees as the largest of
+// these: sizing them all would read every field's type once more, by then
+// out of the caches for a wide entry, before the values are emitted. A
+// later field larger than that grows the list.
+constexpr std::size_t sized_fields = 16;
+
 // A name and a colon before each value, a comma after it.
 std::size_t punctuation_trees(const VariantEntry& v) {
   return v.field_count * (v.shape == syn::FieldShape::Named ? 3 : 1);
@@ -233,7 +240,14 @@ tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field, FieldSize size) {
   std::size_t trees = punctuation_trees(v);
-  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { trees += size(f, k); });
+  std::size_t largest = 0;
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
+    if (k >= sized_fields) return;
+    const std::size_t n = size(f, k);
+    trees += n;
+    largest = std::max(largest, n);
+  });
+  if (v.field_count > sized_fields) trees += largest * (v.field_count - sized_fields);
   return construct_reserved(v, field, trees);
 }
 

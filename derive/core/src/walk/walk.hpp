@@ -92,7 +92,8 @@ using FieldProducer = FunctionRef<tok::TokenStream(const syn::Field&, std::size_
 // As `FieldProducer`, appending the value to the stream it is given.
 using FieldEmitter = FunctionRef<void(tok::TokenStream&, const syn::Field&, std::size_t)>;
 // How many trees the emitter will append for a field and its index, so that
-// the constructor is reserved once.
+// the constructor is reserved once. Called for the first fields of an entry,
+// in order, before any value is emitted; the rest are estimated from them.
 using FieldSize = FunctionRef<std::size_t(const syn::Field&, std::size_t)>;
 
 // `pattern => { body }` for every entry, without separators.
