@@ -172,6 +172,41 @@ TEST(VariantWalk, SizedConstructorsHoldEveryValue) {
   }
 }
 
+// The arms built in one pass over the fields are those of the match arms
+// with sized constructors as bodies.
+TEST(VariantWalk, RebuildingArmsAreArmsWithSizedConstructors) {
+  std::string wide = "enum Wide { A {";
+  for (int k = 0; k < 40; ++k) wide += " f" + std::to_string(k) + ": u8,";
+  wide += " }, B(u8, u8), C }";
+  const char* const texts[] = {
+      "struct Point { x: A, y: B }", "struct Wrap(A);", "struct Marker;", "struct S {}", "struct S();",
+      "enum Never {}", "enum E { A(X), B { y: Y, z: Z }, C = 3 }", wide.c_str(),
+  };
+  // Field k's value is `k % 3` copies of `E<k>`.
+  const auto emit = [](tok::TokenStream& out, const syn::Field&, std::size_t k) {
+    for (std::size_t i = 0; i < k % 3; ++i) tok::emit_ident(out, "E" + std::to_string(k));
+  };
+  const auto size = [](const syn::Field&, std::size_t k) { return k % 3; };
+  for (const char* text : texts) {
+    const syn::DeriveItem item = parse(text);
+    const ItemStructure s = build_item_structure(item).take();
+    const tok::TokenStream expected =
+        emit_match_arms(s, [&](const VariantEntry& v) { return construct_variant(v, emit, size); });
+    const tok::TokenStream arms = emit_rebuilding_arms(s, emit, size);
+    EXPECT_EQ(arms.to_string(), expected.to_string()) << text;
+    ASSERT_EQ(arms.size(), expected.size()) << text;
+    for (std::size_t i = 0; i < arms.size(); ++i) {
+      const auto* group = get_if<tok::Group>(&arms[i]);
+      if (group == nullptr || group->delimiter == tok::Delimiter::Brace) continue;
+      // The bindings keep their spans, located at each field's first token.
+      const auto& bindings = group->inner();
+      const auto& expected_bindings = get<tok::Group>(expected[i]).inner();
+      for (std::size_t j = 0; j < bindings.size(); ++j)
+        EXPECT_EQ(tok::span_of_tree(bindings[j]), tok::span_of_tree(expected_bindings[j])) << text;
+    }
+  }
+}
+
 TEST(VariantWalk, UnionIsRefused) {
   for (const char* text : {"union U { a: u32 }", "union U {}"}) {
     const syn::DeriveItem item = parse(text);
