@@ -144,6 +144,8 @@ TEST(VariantWalk, SizedConstructorsHoldEveryValue) {
       {"growing", [](std::size_t k) -> std::size_t { return 1 + k / 4; }},
       {"large after small", [](std::size_t k) -> std::size_t { return k < 30 ? 1 : 40; }},
       {"shrinking", [](std::size_t k) -> std::size_t { return k < 3 ? 12 : 1; }},
+      {"large first fields", [](std::size_t k) -> std::size_t { return k < 16 ? 100 : 1; }},
+      {"large throughout", [](std::size_t) -> std::size_t { return 70; }},
       {"empty values", [](std::size_t k) -> std::size_t { return k % 2; }},
   };
   for (const bool named : {false, true}) {

@@ -236,10 +236,13 @@ tok::TokenStream construct_reserved(const VariantEntry& v, FieldEmitter field, s
 
 // The fields sized before a constructor is reserved. An entry with more is
 // reserved as if each further field took as many trees as the largest of
-// these: sizing them all would read every field's type once more, by then
-// out of the caches for a wide entry, before the values are emitted. A
-// later field larger than that grows the list.
+// these, up to `estimated_trees_limit`: sizing them all would read every
+// field's type once more, by then out of the caches for a wide entry, before
+// the values are emitted. A later field larger than that grows the list;
+// the limit keeps a few large first fields from reserving far more than
+// small further ones take.
 constexpr std::size_t sized_fields = 16;
+constexpr std::size_t estimated_trees_limit = 64;
 
 // A name and a colon before each value, a comma after it.
 std::size_t punctuation_trees(const VariantEntry& v) {
@@ -256,7 +259,8 @@ std::size_t constructor_trees(const VariantEntry& v, FieldSize size) {
     trees += n;
     largest = std::max(largest, n);
   });
-  if (v.field_count > sized_fields) trees += largest * (v.field_count - sized_fields);
+  if (v.field_count > sized_fields)
+    trees += std::min(largest, estimated_trees_limit) * (v.field_count - sized_fields);
   return trees;
 }
 
