@@ -133,6 +133,82 @@ TEST(VariantWalk, ProducersAreCalledOncePerEntryAndField) {
   EXPECT_EQ(calls, (std::vector<std::string>{"A", "0", "1", "B", "C", "0"}));
 }
 
+// A constructor reserved from sizes holds every value, whether the fields
+// grow, shrink or stay alike along a wide entry, named or not.
+TEST(VariantWalk, SizedConstructorsHoldEveryValue) {
+  const struct {
+    const char* name;
+    std::size_t (*trees)(std::size_t k);
+  } shapes[] = {
+      {"alike", [](std::size_t) -> std::size_t { return 2; }},
+      {"growing", [](std::size_t k) -> std::size_t { return 1 + k / 4; }},
+      {"large after small", [](std::size_t k) -> std::size_t { return k < 30 ? 1 : 40; }},
+      {"shrinking", [](std::size_t k) -> std::size_t { return k < 3 ? 12 : 1; }},
+      {"large first fields", [](std::size_t k) -> std::size_t { return k < 16 ? 100 : 1; }},
+      {"large throughout", [](std::size_t) -> std::size_t { return 70; }},
+      {"empty values", [](std::size_t k) -> std::size_t { return k % 2; }},
+  };
+  for (const bool named : {false, true}) {
+    std::string text = named ? "struct W {" : "struct W(";
+    for (int k = 0; k < 100; ++k) text += (named ? " f" + std::to_string(k) + ": u8," : " u8,");
+    text += named ? " }" : ");";
+    const syn::DeriveItem item = parse(text);
+    const VariantEntry v = list_variants(build_item_structure(item).take())[0];
+    for (const auto& shape : shapes) {
+      std::string expected = named ? "W {" : "W (";
+      for (std::size_t k = 0; k < 100; ++k) {
+        if (k > 0) expected += " ";
+        if (named) expected += "f" + std::to_string(k) + " : ";
+        for (std::size_t i = 0; i < shape.trees(k); ++i) expected += "E" + std::to_string(k) + " ";
+        expected += ",";
+      }
+      expected += named ? "}" : ")";
+      const tok::TokenStream built = construct_variant(
+          v,
+          [&](tok::TokenStream& out, const syn::Field&, std::size_t k) {
+            for (std::size_t i = 0; i < shape.trees(k); ++i) tok::emit_ident(out, "E" + std::to_string(k));
+          },
+          [&](const syn::Field&, std::size_t k) { return shape.trees(k); });
+      EXPECT_EQ(built.to_string(), expected) << shape.name << (named ? ", named" : "");
+    }
+  }
+}
+
+// The arms built in one pass over the fields are those of the match arms
+// with sized constructors as bodies.
+TEST(VariantWalk, RebuildingArmsAreArmsWithSizedConstructors) {
+  std::string wide = "enum Wide { A {";
+  for (int k = 0; k < 40; ++k) wide += " f" + std::to_string(k) + ": u8,";
+  wide += " }, B(u8, u8), C }";
+  const char* const texts[] = {
+      "struct Point { x: A, y: B }", "struct Wrap(A);", "struct Marker;", "struct S {}", "struct S();",
+      "enum Never {}", "enum E { A(X), B { y: Y, z: Z }, C = 3 }", wide.c_str(),
+  };
+  // Field k's value is `k % 3` copies of `E<k>`.
+  const auto emit = [](tok::TokenStream& out, const syn::Field&, std::size_t k) {
+    for (std::size_t i = 0; i < k % 3; ++i) tok::emit_ident(out, "E" + std::to_string(k));
+  };
+  const auto size = [](const syn::Field&, std::size_t k) { return k % 3; };
+  for (const char* text : texts) {
+    const syn::DeriveItem item = parse(text);
+    const ItemStructure s = build_item_structure(item).take();
+    const tok::TokenStream expected =
+        emit_match_arms(s, [&](const VariantEntry& v) { return construct_variant(v, emit, size); });
+    const tok::TokenStream arms = emit_rebuilding_arms(s, emit, size);
+    EXPECT_EQ(arms.to_string(), expected.to_string()) << text;
+    ASSERT_EQ(arms.size(), expected.size()) << text;
+    for (std::size_t i = 0; i < arms.size(); ++i) {
+      const auto* group = get_if<tok::Group>(&arms[i]);
+      if (group == nullptr || group->delimiter == tok::Delimiter::Brace) continue;
+      // The bindings keep their spans, located at each field's first token.
+      const auto& bindings = group->inner();
+      const auto& expected_bindings = get<tok::Group>(expected[i]).inner();
+      for (std::size_t j = 0; j < bindings.size(); ++j)
+        EXPECT_EQ(tok::span_of_tree(bindings[j]), tok::span_of_tree(expected_bindings[j])) << text;
+    }
+  }
+}
+
 TEST(VariantWalk, UnionIsRefused) {
   for (const char* text : {"union U { a: u32 }", "union U {}"}) {
     const syn::DeriveItem item = parse(text);

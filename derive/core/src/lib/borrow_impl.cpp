@@ -53,11 +53,10 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
 
   // Field predicates are collected variant by variant, field by field.
   FieldConversion conversion(params, predicates);
-  tok::TokenStream arms = walk::emit_match_arms(structure, [&](const walk::VariantEntry& v) {
-    return walk::construct_variant(
-        v, [&](tok::TokenStream& out, const syn::Field& field, std::size_t index) { conversion.emit(out, field, index); },
-        [&](const syn::Field& field, std::size_t index) { return conversion.size(field, index); });
-  });
+  tok::TokenStream arms = walk::emit_rebuilding_arms(
+      structure,
+      [&](tok::TokenStream& out, const syn::Field& field, std::size_t index) { conversion.emit(out, field, index); },
+      [&](const syn::Field& field, std::size_t index) { return conversion.size(field, index); });
 
   std::optional<tok::LifetimeWord> target_lifetime;
   std::optional<tok::LifetimeWord> source_lifetime;

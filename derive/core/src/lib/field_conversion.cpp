@@ -42,8 +42,8 @@ FieldConversion::FieldConversion(const BorrowParamMap& params, tok::TokenStream&
 // `'kl_inner` with the may-borrow parameters replaced; both are printed
 // straight from the declared type.
 void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::size_t index) {
-  const Slot* sized = index < sized_count_ ? &slot_at(index) : nullptr;
-  const Decision d = sized && sized->sized == &field ? sized->decision : decide(field);
+  const Sized* sized = sized_at(index);
+  const Decision d = sized && sized->field == &field ? sized->decision : decide(field);
 
   if (d.kind == Decision::Clone) {
     out.push(binding_name(index));
@@ -92,21 +92,25 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
 // `(__binding_N)`. Group contents are immutable, so the variants of an enum
 // share the groups of their first fields.
 const tok::Group& FieldConversion::argument(std::size_t index) {
-  constexpr std::size_t shared = 64;
-  if (index >= shared) {
+  if (index >= shared_arguments) {
     scratch_argument_ = argument_group(index);
     return scratch_argument_;
   }
-  Slot& slot = slot_at(index);
-  if (slot.argument.inner().empty()) slot.argument = argument_group(index);
-  return slot.argument;
+  tok::Group* slot;
+  if (index < near_slots) {
+    slot = &near_arguments_[index];
+  } else {
+    const std::size_t far = index - near_slots;
+    if (far >= far_arguments_.size()) far_arguments_.resize(far + 1);
+    slot = &far_arguments_[far];
+  }
+  if (slot->inner().empty()) *slot = argument_group(index);
+  return *slot;
 }
 
-FieldConversion::Slot& FieldConversion::slot_at(std::size_t index) {
-  if (index < near_slots) return near_slots_[index];
-  const std::size_t far = index - near_slots;
-  if (far >= far_slots_.size()) far_slots_.resize(far + 1);
-  return far_slots_[far];
+const FieldConversion::Sized* FieldConversion::sized_at(std::size_t index) const {
+  if (index >= sized_count_) return nullptr;
+  return index < near_slots ? &near_sized_[index] : &far_sized_[index - near_slots];
 }
 
 // A marked field is cloned and its type not scanned; a type that mentions
@@ -118,7 +122,10 @@ FieldConversion::Decision FieldConversion::decide(const syn::Field& field) const
 }
 
 std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
-  if (index == 0) sized_count_ = 0;
+  if (index == 0) {
+    sized_count_ = 0;
+    far_sized_.clear();
+  }
   // As `decide`, with the restated size from the same walk.
   Decision d{Decision::Clone, false, false};
   std::size_t restated = 0;
@@ -128,9 +135,10 @@ std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
     restated = facts.restated_trees;
   }
   if (index == sized_count_) {
-    Slot& slot = slot_at(index);
-    slot.sized = &field;
-    slot.decision = d;
+    if (index < near_slots)
+      near_sized_[index] = {&field, d};
+    else
+      far_sized_.push_back({&field, d});
     ++sized_count_;
   }
   switch (d.kind) {

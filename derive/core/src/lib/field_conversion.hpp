@@ -24,8 +24,8 @@ class FieldConversion {
   // Appends the value of `field` to `out`.
   void emit(tok::TokenStream& out, const syn::Field& field, std::size_t index);
   // How many trees `emit` appends for `field` (a size for reserving). The
-  // fields of a variant are sized in order before they are emitted, and
-  // `emit` reuses what sizing decided.
+  // first fields of a variant are sized in order before they are emitted,
+  // and `emit` reuses what sizing decided; it decides for the others.
   std::size_t size(const syn::Field& field, std::size_t index);
 
  private:
@@ -44,21 +44,24 @@ class FieldConversion {
   };
   Decision decide(const syn::Field& field) const;
   // By field index: the field of that index in the entry sized last and its
-  // decision, and the shared `(__binding_N)` once made (empty until then).
-  struct Slot {
-    const syn::Field* sized = nullptr;
+  // decision. The first fields' in place (most entries have no more
+  // fields), the others' from `near_slots` on.
+  struct Sized {
+    const syn::Field* field = nullptr;
     Decision decision{};
-    tok::Group argument;
   };
-  // The first fields' slots in place (most entries have no more fields),
-  // the others' from `near_slots` on.
   static constexpr std::size_t near_slots = 8;
-  std::array<Slot, near_slots> near_slots_;
-  std::vector<Slot> far_slots_;
-  std::size_t sized_count_ = 0;  // slots sized for the entry sized last
+  std::array<Sized, near_slots> near_sized_;
+  std::vector<Sized> far_sized_;
+  std::size_t sized_count_ = 0;  // fields sized for the entry sized last
+  // The shared `(__binding_N)` of the first `shared_arguments` indices, once
+  // made (empty until then), in place for the first `near_slots`.
+  static constexpr std::size_t shared_arguments = 64;
+  std::array<tok::Group, near_slots> near_arguments_;
+  std::vector<tok::Group> far_arguments_;
 
   const tok::Group& argument(std::size_t index);
-  Slot& slot_at(std::size_t index);
+  const Sized* sized_at(std::size_t index) const;
 };
 
 tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,

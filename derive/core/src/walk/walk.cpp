@@ -157,21 +157,43 @@ const syn::Field& binding_field(const FieldBinding& b) { return *b.field; }
 
 namespace {
 
+// The trees of one field's binding: `name: ref __binding_k,` or
+// `ref __binding_k,`.
+constexpr std::size_t named_binding_trees = 5;
+constexpr std::size_t unnamed_binding_trees = 3;
+void emit_field_binding(tok::TokenStream& inner, syn::FieldShape shape, const syn::Field& f, std::size_t k) {
+  if (shape == syn::FieldShape::Named) {
+    inner.push(*f.name);
+    tok::emit_punct(inner, ':');
+  }
+  tok::emit_word(inner, "ref");
+  inner.push(located_binding(f, k));
+  tok::emit_punct(inner, ',');
+}
+
+std::size_t binding_trees(const VariantEntry& v) {
+  return v.field_count * (v.shape == syn::FieldShape::Named ? named_binding_trees : unnamed_binding_trees);
+}
+
+// The trees of one field's value in a constructor: `name: VALUE,` or
+// `VALUE,`.
+void emit_field_value(tok::TokenStream& inner, syn::FieldShape shape, const syn::Field& f, std::size_t k,
+                      FieldEmitter field) {
+  if (shape == syn::FieldShape::Named) {
+    inner.push(*f.name);
+    tok::emit_punct(inner, ':');
+  }
+  field(inner, f, k);
+  tok::emit_punct(inner, ',');
+}
+
 // The tokens of `variant_pattern`, appended to `out`.
 void emit_pattern(tok::TokenStream& out, const VariantEntry& v) {
   emit_path(out, v);
   if (v.shape == syn::FieldShape::Unit) return;
   tok::TokenStream inner;
-  inner.reserve(v.field_count * (v.shape == syn::FieldShape::Named ? 5 : 3));
-  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
-    if (v.shape == syn::FieldShape::Named) {
-      inner.push(*f.name);
-      tok::emit_punct(inner, ':');
-    }
-    tok::emit_word(inner, "ref");
-    inner.push(located_binding(f, k));
-    tok::emit_punct(inner, ',');
-  });
+  inner.reserve(binding_trees(v));
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { emit_field_binding(inner, v.shape, f, k); });
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
 }
 
@@ -207,21 +229,39 @@ tok::TokenStream construct_reserved(const VariantEntry& v, FieldEmitter field, s
   if (v.shape == syn::FieldShape::Unit) return out;
   tok::TokenStream inner;
   inner.reserve(trees);
-  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
-    if (v.shape == syn::FieldShape::Named) {
-      inner.push(*f.name);
-      tok::emit_punct(inner, ':');
-    }
-    field(inner, f, k);
-    tok::emit_punct(inner, ',');
-  });
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { emit_field_value(inner, v.shape, f, k, field); });
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
   return out;
 }
 
+// The fields sized before a constructor is reserved. An entry with more is
+// reserved as if each further field took as many trees as the largest of
+// these, up to `estimated_trees_limit`: sizing them all would read every
+// field's type once more, by then out of the caches for a wide entry, before
+// the values are emitted. A later field larger than that grows the list;
+// the limit keeps a few large first fields from reserving far more than
+// small further ones take.
+constexpr std::size_t sized_fields = 16;
+constexpr std::size_t estimated_trees_limit = 64;
+
 // A name and a colon before each value, a comma after it.
 std::size_t punctuation_trees(const VariantEntry& v) {
   return v.field_count * (v.shape == syn::FieldShape::Named ? 3 : 1);
+}
+
+// The trees a constructor's list is reserved for.
+std::size_t constructor_trees(const VariantEntry& v, FieldSize size) {
+  std::size_t trees = punctuation_trees(v);
+  std::size_t largest = 0;
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
+    if (k >= sized_fields) return;
+    const std::size_t n = size(f, k);
+    trees += n;
+    largest = std::max(largest, n);
+  });
+  if (v.field_count > sized_fields)
+    trees += std::min(largest, estimated_trees_limit) * (v.field_count - sized_fields);
+  return trees;
 }
 
 }  // namespace
@@ -232,9 +272,33 @@ tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
 }
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field, FieldSize size) {
-  std::size_t trees = punctuation_trees(v);
-  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { trees += size(f, k); });
-  return construct_reserved(v, field, trees);
+  return construct_reserved(v, field, constructor_trees(v, size));
+}
+
+tok::TokenStream emit_rebuilding_arms(const ItemStructure& s, FieldEmitter field, FieldSize size) {
+  tok::TokenStream out;
+  out.reserve(entry_count(s) * 8);  // as `emit_match_arms`
+  for_each_entry(s, [&](const VariantEntry& v) {
+    emit_path(out, v);
+    tok::TokenStream body;
+    body.reserve(5);  // `Enum::Variant` and a group
+    emit_path(body, v);
+    if (v.shape != syn::FieldShape::Unit) {
+      tok::TokenStream bindings;
+      bindings.reserve(binding_trees(v));
+      tok::TokenStream values;
+      values.reserve(constructor_trees(v, size));
+      for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
+        emit_field_binding(bindings, v.shape, f, k);
+        emit_field_value(values, v.shape, f, k, field);
+      });
+      tok::emit_group(out, delimiter_of(v.shape), std::move(bindings));
+      tok::emit_group(body, delimiter_of(v.shape), std::move(values));
+    }
+    tok::emit_punct_pair(out, "=>");
+    tok::emit_group(out, tok::Delimiter::Brace, std::move(body));
+  });
+  return out;
 }
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldProducer field) {

@@ -92,11 +92,18 @@ using FieldProducer = FunctionRef<tok::TokenStream(const syn::Field&, std::size_
 // As `FieldProducer`, appending the value to the stream it is given.
 using FieldEmitter = FunctionRef<void(tok::TokenStream&, const syn::Field&, std::size_t)>;
 // How many trees the emitter will append for a field and its index, so that
-// the constructor is reserved once.
+// the constructor is reserved once. Called for the first fields of an entry,
+// in order, before any value is emitted; the rest are estimated from them.
 using FieldSize = FunctionRef<std::size_t(const syn::Field&, std::size_t)>;
 
 // `pattern => { body }` for every entry, without separators.
 tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body);
+
+// `pattern => { constructor }` for every entry: the arms that rebuild each
+// entry from the values `field` emits, as `emit_match_arms` with bodies made
+// by `construct_variant(v, field, size)`. Each field is visited once for its
+// binding and its value together.
+tok::TokenStream emit_rebuilding_arms(const ItemStructure& s, FieldEmitter field, FieldSize size);
 
 // `Enum::Variant { a: E0, }`, `Name(E0,)`, `Name`.
 tok::TokenStream construct_variant(const VariantEntry& v, FieldProducer field);
