@@ -3,10 +3,13 @@
 use crate::{INPUT_MAGIC, TAG_CLOSE, TAG_IDENT, TAG_LITERAL, TAG_OPEN, TAG_PUNCT};
 use proc_macro::{Delimiter, Ident, Literal, Spacing, Span, TokenStream, TokenTree};
 use std::fmt;
+use std::mem::MaybeUninit;
 
 /// The encoded input with the tables its indices point into.
 pub(crate) struct Input {
     pub(crate) bytes: Vec<u8>,
+    /// The call-site span, then the input's spans in order (input span `i` is
+    /// entry `i + 1`): the start of the table the output's spans index.
     pub(crate) spans: Vec<Span>,
     pub(crate) literals: Vec<Literal>,
     /// The first `$crate` of the input: older compilers refuse to make one
@@ -16,11 +19,12 @@ pub(crate) struct Input {
 
 /// Writes the input: `bytes` is kept longer than what is written, up to
 /// `len`, so that each byte is one indexed store (a `push` or
-/// `extend_from_slice` is a chain of calls in unoptimised code).
+/// `extend_from_slice` is a chain of calls in unoptimised code). A boxed
+/// slice rather than a vector: indexing it is no call.
 struct Writer {
-    bytes: Vec<u8>,
+    bytes: Box<[u8]>,
     len: usize,
-    /// `bytes.len()`, kept at hand: a `Vec::len` is a call unoptimised.
+    /// `bytes.len()`, kept at hand: a `len` is a call unoptimised.
     size: usize,
 }
 
@@ -35,7 +39,7 @@ impl Writer {
 
     fn grow(&mut self, n: usize) {
         let size = (2 * self.size).max(self.len + n);
-        let mut bigger = vec![0; size];
+        let mut bigger = vec![0; size].into_boxed_slice();
         bigger[..self.len].copy_from_slice(&self.bytes[..self.len]);
         self.bytes = bigger;
         self.size = size;
@@ -78,7 +82,8 @@ impl fmt::Write for Writer {
 
 /// Appends a token's printed text and writes its length at `len_at`;
 /// returns where the text starts.
-fn write_text(w: &mut Writer, token: &dyn fmt::Display, len_at: usize) -> usize {
+#[inline(always)]
+fn write_text<T: fmt::Display>(w: &mut Writer, token: &T, len_at: usize) -> usize {
     let at = w.len;
     // The sink never fails, and neither does a token's `Display`; the free
     // `fmt::write` skips the generic layers of `write!` (compiled here
@@ -98,43 +103,62 @@ fn delimiter_code(d: Delimiter) -> u8 {
     }
 }
 
+/// Makes the first `used` entries of the table's spare room part of it.
+fn take_spans(spans: &mut Vec<Span>, used: usize) {
+    // SAFETY: the caller wrote them.
+    unsafe { spans.set_len(spans.len() + used) };
+}
+
 /// Writes the stream depth first, with an explicit stack of group iterators.
 pub(crate) fn encode_input(stream: TokenStream) -> Input {
     let mut w = Writer {
-        bytes: vec![0; 1024],
+        bytes: vec![0; 1024].into_boxed_slice(),
         len: 12, // the magic, then the table sizes, written at the end
         size: 1024,
     };
     let mut spans: Vec<Span> = Vec::with_capacity(512);
+    spans.push(Span::call_site());
+    // The spans are written into the table's spare room by plain indexing;
+    // `first` is the input index of its entry 0, `used` how many are written.
+    let mut room: &mut [MaybeUninit<Span>] = spans.spare_capacity_mut();
+    let mut room_len = room.len();
+    let mut first = 0;
+    let mut used = 0;
     let mut literals: Vec<Literal> = Vec::new();
     let mut dollar_crate = None;
     // The innermost open stream, and the ones around it.
     let mut trees = stream.into_iter();
     let mut outer = Vec::new();
     loop {
-        let tree = match trees.next() {
-            Some(tree) => tree,
+        let tree = trees.next();
+        if room_len - used < 3 {
+            take_spans(&mut spans, used);
+            spans.reserve(spans.len() + 3);
+            first += used;
+            used = 0;
+            room = spans.spare_capacity_mut();
+            room_len = room.len();
+        }
+        // The spans are numbered in order: this tree's first is `s`.
+        let s = first + used;
+        match tree {
             None => match outer.pop() {
                 Some(rest) => {
                     trees = rest;
                     w.reserve(1);
                     w.bytes[w.len] = TAG_CLOSE;
                     w.len += 1;
-                    continue;
                 }
                 None => break,
             },
-        };
-        // The spans are numbered in order: this tree's first is `s`.
-        let s = spans.len();
-        match tree {
-            TokenTree::Group(g) => {
-                spans.push(g.span());
-                spans.push(g.span_open());
-                spans.push(g.span_close());
+            Some(TokenTree::Group(g)) => {
+                room[used] = MaybeUninit::new(g.span());
+                room[used + 1] = MaybeUninit::new(g.span_open());
+                room[used + 2] = MaybeUninit::new(g.span_close());
+                used += 3;
                 w.reserve(14);
                 let at = w.len;
-                let b = &mut w.bytes[..];
+                let b = &mut *w.bytes;
                 b[at] = TAG_OPEN;
                 b[at + 1] = delimiter_code(g.delimiter());
                 Writer::u32(b, at + 2, s);
@@ -143,18 +167,19 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                 w.len = at + 14;
                 outer.push(std::mem::replace(&mut trees, g.stream().into_iter()));
             }
-            TokenTree::Ident(i) => {
-                spans.push(i.span());
+            Some(TokenTree::Ident(i)) => {
+                room[used] = MaybeUninit::new(i.span());
+                used += 1;
                 w.reserve(10);
                 let at = w.len;
-                let b = &mut w.bytes[..];
+                let b = &mut *w.bytes;
                 b[at] = TAG_IDENT;
                 Writer::u32(b, at + 1, s);
                 // The raw flag at `at + 5` is 0 in the zeroed room until set.
                 w.len = at + 10;
                 let raw_at = at + 5;
                 let text_at = write_text(&mut w, &i, raw_at + 1);
-                let b = &mut w.bytes[..];
+                let b = &mut *w.bytes;
                 let len = w.len - text_at;
                 if len > 2 && b[text_at] == b'r' && b[text_at + 1] == b'#' {
                     // The raw flag replaces the prefix.
@@ -172,11 +197,12 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                     dollar_crate = Some(i);
                 }
             }
-            TokenTree::Punct(p) => {
-                spans.push(p.span());
+            Some(TokenTree::Punct(p)) => {
+                room[used] = MaybeUninit::new(p.span());
+                used += 1;
                 w.reserve(7);
                 let at = w.len;
-                let b = &mut w.bytes[..];
+                let b = &mut *w.bytes;
                 b[at] = TAG_PUNCT;
                 Writer::u32(b, at + 1, s);
                 // A punctuation character is one of a fixed set of ASCII ones.
@@ -187,11 +213,12 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                 }
                 w.len = at + 7;
             }
-            TokenTree::Literal(l) => {
-                spans.push(l.span());
+            Some(TokenTree::Literal(l)) => {
+                room[used] = MaybeUninit::new(l.span());
+                used += 1;
                 w.reserve(13);
                 let at = w.len;
-                let b = &mut w.bytes[..];
+                let b = &mut *w.bytes;
                 b[at] = TAG_LITERAL;
                 Writer::u32(b, at + 1, s);
                 Writer::u32(b, at + 5, literals.len());
@@ -201,13 +228,15 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
             }
         }
     }
+    take_spans(&mut spans, used);
+    let span_count = first + used;
     // Each span and literal adds an index: the tables are no longer.
     assert!(w.len <= u32::MAX as usize, "derive input too large");
-    let b = &mut w.bytes[..];
+    let b = &mut *w.bytes;
     b[..4].copy_from_slice(&INPUT_MAGIC);
-    Writer::u32(b, 4, spans.len());
+    Writer::u32(b, 4, span_count);
     Writer::u32(b, 8, literals.len());
-    let mut bytes = w.bytes;
+    let mut bytes = w.bytes.into_vec();
     bytes.truncate(w.len);
     Input {
         bytes,

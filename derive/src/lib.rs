@@ -27,7 +27,7 @@ use proc_macro::TokenStream;
 pub fn kl_derive(input: TokenStream) -> TokenStream {
     let input = input::encode_input(input);
     let result = engine::CoreResult::call(&input.bytes);
-    output::rebuild_output(result.bytes(), result.plan(), &input)
+    output::rebuild_output(result.bytes(), result.plan(), input)
 }
 
 // The byte format's fixed values, shared by both directions.

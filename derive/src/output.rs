@@ -59,10 +59,11 @@ impl<'a> Reader<'a> {
 }
 
 /// Rebuilds a success result from the plan the core made as it wrote it
-/// (format in `core/src/host/wire.hpp`): every field is one indexed load.
+/// (format in `core/src/host/wire.hpp`). The words not read yet are a slice
+/// taken apart by slice patterns: one length test per tree, then every word
+/// is a plain load, with no index arithmetic or bounds check of its own.
 struct Builder<'a> {
-    words: &'a [u32],
-    next: usize,
+    rest: &'a [u32],
     bytes: &'a [u8],
     /// The call-site span, the input's spans, the recipes.
     spans: &'a [Span],
@@ -89,7 +90,9 @@ impl Iterator for Trees<'_, '_> {
             return None;
         }
         self.left -= 1;
-        Some(self.b.tree())
+        let mut tree = None;
+        self.b.tree(&mut |t| tree = Some(t));
+        tree
     }
 
     #[inline(always)]
@@ -105,110 +108,131 @@ impl Iterator for Trees<'_, '_> {
         let mut left = self.left;
         while left != 0 {
             left -= 1;
-            f(b.tree());
+            b.tree(&mut f);
         }
     }
 
     #[inline(always)]
     fn fold<B, F: FnMut(B, TokenTree) -> B>(mut self, init: B, mut f: F) -> B {
         let mut acc = init;
-        while self.left > 0 {
-            self.left -= 1;
-            acc = f(acc, self.b.tree());
+        while let Some(tree) = self.next() {
+            acc = f(acc, tree);
         }
         acc
     }
 }
 
+fn plan_fault() -> ! {
+    panic!("malformed derive output plan")
+}
+
 impl<'a> Builder<'a> {
     /// The text at byte `at` of length `len`.
     #[inline(always)]
-    fn text(&self, at: usize, len: usize) -> &'a str {
-        match std::str::from_utf8(&self.bytes[at..at + len]) {
+    fn text(&self, at: u32, len: u32) -> &'a str {
+        let at = at as usize;
+        match std::str::from_utf8(&self.bytes[at..at + len as usize]) {
             Ok(text) => text,
             Err(_) => panic!("malformed derive output: invalid UTF-8 at byte {at}"),
         }
     }
 
-    /// Reads one tree; a group's contents recursively, as deep as the core's
-    /// nesting limit lets an output go. A tree's words are read at fixed
-    /// offsets from a local cursor, stored back once per tree.
-    fn tree(&mut self) -> TokenTree {
-        let words = self.words;
-        let n = self.next;
-        let head = words[n] as usize;
-        let s = self.spans[words[n + 1] as usize];
-        match head as u8 {
-            TAG_OPEN => {
-                let delimiter = match head >> 8 {
-                    0 => Delimiter::Parenthesis,
-                    1 => Delimiter::Brace,
-                    2 => Delimiter::Bracket,
-                    _ => Delimiter::None,
-                };
-                let left = words[n + 2] as usize;
-                self.next = n + 3;
-                let stream = TokenStream::from_iter(Trees { b: self, left });
-                let mut g = Group::new(delimiter, stream);
-                g.set_span(s);
-                TokenTree::Group(g)
-            }
-            TAG_IDENT => {
-                let seen = words[n + 2] as usize;
-                if seen != 0 {
-                    self.next = n + 3;
-                    let mut i = self.idents[seen - 1].clone();
-                    i.set_span(s);
-                    return TokenTree::Ident(i);
-                }
-                self.next = n + 5;
-                let text = self.text(words[n + 3] as usize, words[n + 4] as usize);
-                let i = match self.dollar_crate {
-                    _ if head >> 8 != 0 => Ident::new_raw(text, s),
-                    Some(dollar_crate) if text.len() == 6 && text == "$crate" => {
-                        let mut i = dollar_crate.clone();
-                        i.set_span(s);
-                        i
+    /// Reads one tree and hands it to `f`, the stream's push, so that it is
+    /// not moved out as a result first; a group's contents recursively, as
+    /// deep as the core's nesting limit lets an output go. Every tree starts
+    /// with its tag word and its span; the words after depend on the tag.
+    fn tree<F: FnMut(TokenTree)>(&mut self, f: &mut F) {
+        let words = self.rest;
+        match *words {
+            [head, s, ref words @ ..] => {
+                let s = self.spans[s as usize];
+                match head as u8 {
+                    TAG_PUNCT => {
+                        self.rest = words;
+                        let spacing = if head >> 16 != 0 {
+                            Spacing::Joint
+                        } else {
+                            Spacing::Alone
+                        };
+                        let mut p = Punct::new((head >> 8) as u8 as char, spacing);
+                        p.set_span(s);
+                        f(TokenTree::Punct(p))
                     }
-                    _ => Ident::new(text, s),
-                };
-                self.idents.push(i.clone());
-                TokenTree::Ident(i)
+                    TAG_IDENT => match *words {
+                        [0, at, len, ref words @ ..] => {
+                            self.rest = words;
+                            let text = self.text(at, len);
+                            let i = match self.dollar_crate {
+                                _ if head >> 8 != 0 => Ident::new_raw(text, s),
+                                Some(dollar_crate) if text.len() == 6 && text == "$crate" => {
+                                    let mut i = dollar_crate.clone();
+                                    i.set_span(s);
+                                    i
+                                }
+                                _ => Ident::new(text, s),
+                            };
+                            self.idents.push(i.clone());
+                            f(TokenTree::Ident(i))
+                        }
+                        [seen, ref words @ ..] => {
+                            self.rest = words;
+                            let mut i = self.idents[seen as usize - 1].clone();
+                            i.set_span(s);
+                            f(TokenTree::Ident(i))
+                        }
+                        _ => plan_fault(),
+                    },
+                    TAG_OPEN => match *words {
+                        [left, ref words @ ..] => {
+                            self.rest = words;
+                            let delimiter = match head >> 8 {
+                                0 => Delimiter::Parenthesis,
+                                1 => Delimiter::Brace,
+                                2 => Delimiter::Bracket,
+                                _ => Delimiter::None,
+                            };
+                            let stream = TokenStream::from_iter(Trees {
+                                b: self,
+                                left: left as usize,
+                            });
+                            let mut g = Group::new(delimiter, stream);
+                            g.set_span(s);
+                            f(TokenTree::Group(g))
+                        }
+                        _ => plan_fault(),
+                    },
+                    TAG_LITERAL => match *words {
+                        [index, ref words @ ..] => {
+                            self.rest = words;
+                            let mut l = self.literals[index as usize].clone();
+                            l.set_span(s);
+                            f(TokenTree::Literal(l))
+                        }
+                        _ => plan_fault(),
+                    },
+                    TAG_NEW_LITERAL => match *words {
+                        [at, len, ref words @ ..] => {
+                            self.rest = words;
+                            let text = self.text(at, len);
+                            let mut l: Literal = text.parse().unwrap_or_else(|_| {
+                                panic!("the core made an invalid literal `{text}`")
+                            });
+                            l.set_span(s);
+                            f(TokenTree::Literal(l))
+                        }
+                        _ => plan_fault(),
+                    },
+                    _ => plan_fault(),
+                }
             }
-            TAG_PUNCT => {
-                self.next = n + 2;
-                let spacing = if head >> 16 != 0 {
-                    Spacing::Joint
-                } else {
-                    Spacing::Alone
-                };
-                let mut p = Punct::new((head >> 8) as u8 as char, spacing);
-                p.set_span(s);
-                TokenTree::Punct(p)
-            }
-            TAG_LITERAL => {
-                self.next = n + 3;
-                let mut l = self.literals[words[n + 2] as usize].clone();
-                l.set_span(s);
-                TokenTree::Literal(l)
-            }
-            TAG_NEW_LITERAL => {
-                self.next = n + 4;
-                let text = self.text(words[n + 2] as usize, words[n + 3] as usize);
-                let mut l: Literal = text
-                    .parse()
-                    .unwrap_or_else(|_| panic!("the core made an invalid literal `{text}`"));
-                l.set_span(s);
-                TokenTree::Literal(l)
-            }
-            _ => panic!("malformed derive output plan"),
+            _ => plan_fault(),
         }
     }
 }
 
 /// Rebuilds the output depth first, each stream from its trees as they are
 /// read.
-pub(crate) fn rebuild_output(bytes: &[u8], plan: &[u32], input: &Input) -> TokenStream {
+pub(crate) fn rebuild_output(bytes: &[u8], plan: &[u32], input: Input) -> TokenStream {
     let mut r = Reader { bytes, pos: 0 };
     r.need(4);
     if r.bytes[..4] != OUTPUT_MAGIC {
@@ -223,31 +247,33 @@ pub(crate) fn rebuild_output(bytes: &[u8], plan: &[u32], input: &Input) -> Token
         },
         _ => r.fault("bad status"),
     }
-    let call_site = Span::call_site();
+    // The input's table, the call-site span first, is the start of the
+    // output's.
+    let mut spans = input.spans;
+    let call_site = spans[0];
+    let input_spans = spans.len() - 1;
     let recipe_count = r.u32();
-    let mut spans = Vec::with_capacity(1 + input.spans.len() + recipe_count.min(bytes.len()));
-    spans.push(call_site);
-    spans.extend_from_slice(&input.spans);
+    spans.reserve(recipe_count.min(bytes.len()));
     for _ in 0..recipe_count {
         let location = r.u32();
-        if location >= input.spans.len() {
+        if location >= input_spans {
             r.fault("recipe location out of range");
         }
-        spans.push(call_site.located_at(input.spans[location]));
-    }
-    if plan.is_empty() {
-        r.fault("no plan");
+        let recipe = call_site.located_at(spans[1 + location]);
+        spans.push(recipe);
     }
     // The first word is the top stream's tree count.
+    let (left, rest) = match *plan {
+        [left, ref rest @ ..] => (left as usize, rest),
+        _ => r.fault("no plan"),
+    };
     let mut b = Builder {
-        words: plan,
-        next: 1,
+        rest,
         bytes: &bytes[r.pos..],
         spans: &spans,
         literals: &input.literals,
         dollar_crate: input.dollar_crate.as_ref(),
         idents: Vec::with_capacity(64),
     };
-    let left = plan[0] as usize;
     TokenStream::from_iter(Trees { b: &mut b, left })
 }
