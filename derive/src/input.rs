@@ -88,7 +88,7 @@ fn write_text<T: fmt::Display>(w: &mut Writer, token: &T, len_at: usize) -> usiz
     // The sink never fails, and neither does a token's `Display`; the free
     // `fmt::write` skips the generic layers of `write!` (compiled here
     // unoptimised).
-    let _ = fmt::write(w, format_args!("{token}"));
+    let _ = fmt::write(w, format_args!("{}", *token));
     let len = w.len - at;
     Writer::u32(&mut w.bytes, len_at, len);
     at
@@ -165,7 +165,8 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                 Writer::u32(b, at + 6, s + 1);
                 Writer::u32(b, at + 10, s + 2);
                 w.len = at + 14;
-                outer.push(std::mem::replace(&mut trees, g.stream().into_iter()));
+                outer.push(trees);
+                trees = g.stream().into_iter();
             }
             Some(TokenTree::Ident(i)) => {
                 room[used] = MaybeUninit::new(i.span());

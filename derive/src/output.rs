@@ -91,7 +91,7 @@ impl Iterator for Trees<'_, '_> {
         }
         self.left -= 1;
         let mut tree = None;
-        self.b.tree(&mut |t| tree = Some(t));
+        self.b.trees(1, &mut |t| tree = Some(t));
         tree
     }
 
@@ -104,12 +104,7 @@ impl Iterator for Trees<'_, '_> {
     /// without the adapter closure that the default goes through to `fold`.
     #[inline(always)]
     fn for_each<F: FnMut(TokenTree)>(self, mut f: F) {
-        let b = self.b;
-        let mut left = self.left;
-        while left != 0 {
-            left -= 1;
-            b.tree(&mut f);
-        }
+        self.b.trees(self.left, &mut f);
     }
 
     #[inline(always)]
@@ -137,96 +132,103 @@ impl<'a> Builder<'a> {
         }
     }
 
-    /// Reads one tree and hands it to `f`, the stream's push, so that it is
-    /// not moved out as a result first; a group's contents recursively, as
-    /// deep as the core's nesting limit lets an output go. Every tree starts
-    /// with its tag word and its span; the words after depend on the tag.
-    fn tree<F: FnMut(TokenTree)>(&mut self, f: &mut F) {
-        let words = self.rest;
-        match *words {
-            [head, s, ref words @ ..] => {
-                let s = self.spans[s as usize];
-                match head as u8 {
-                    TAG_PUNCT => {
-                        self.rest = words;
-                        let spacing = if head >> 16 != 0 {
-                            Spacing::Joint
-                        } else {
-                            Spacing::Alone
-                        };
-                        let mut p = Punct::new((head >> 8) as u8 as char, spacing);
-                        p.set_span(s);
-                        f(TokenTree::Punct(p))
+    /// Reads the next `left` trees and hands each to `f`, the stream's push,
+    /// so that none is moved out as a result first; a group's contents
+    /// recursively, as deep as the core's nesting limit lets an output go.
+    /// The words left stay in a local between trees and go back to `rest`
+    /// around a group. Every tree starts with its tag word and its span; the
+    /// words after depend on the tag.
+    fn trees<F: FnMut(TokenTree)>(&mut self, mut left: usize, f: &mut F) {
+        let mut words = self.rest;
+        while left != 0 {
+            left -= 1;
+            match *words {
+                [head, s, ref rest @ ..] => {
+                    let s = self.spans[s as usize];
+                    match head as u8 {
+                        TAG_PUNCT => {
+                            words = rest;
+                            let spacing = if head >> 16 != 0 {
+                                Spacing::Joint
+                            } else {
+                                Spacing::Alone
+                            };
+                            let mut p = Punct::new((head >> 8) as u8 as char, spacing);
+                            p.set_span(s);
+                            f(TokenTree::Punct(p))
+                        }
+                        TAG_IDENT => match *rest {
+                            [0, at, len, ref rest @ ..] => {
+                                words = rest;
+                                let text = self.text(at, len);
+                                let i = match self.dollar_crate {
+                                    _ if head >> 8 != 0 => Ident::new_raw(text, s),
+                                    Some(dollar_crate) if text.len() == 6 && text == "$crate" => {
+                                        let mut i = dollar_crate.clone();
+                                        i.set_span(s);
+                                        i
+                                    }
+                                    _ => Ident::new(text, s),
+                                };
+                                self.idents.push(i.clone());
+                                f(TokenTree::Ident(i))
+                            }
+                            [seen, ref rest @ ..] => {
+                                words = rest;
+                                let mut i = self.idents[seen as usize - 1].clone();
+                                i.set_span(s);
+                                f(TokenTree::Ident(i))
+                            }
+                            _ => plan_fault(),
+                        },
+                        TAG_OPEN => match *rest {
+                            [count, ref rest @ ..] => {
+                                let delimiter = match head >> 8 {
+                                    0 => Delimiter::Parenthesis,
+                                    1 => Delimiter::Brace,
+                                    2 => Delimiter::Bracket,
+                                    _ => Delimiter::None,
+                                };
+                                self.rest = rest;
+                                let stream = TokenStream::from_iter(Trees {
+                                    b: self,
+                                    left: count as usize,
+                                });
+                                words = self.rest;
+                                let mut g = Group::new(delimiter, stream);
+                                g.set_span(s);
+                                f(TokenTree::Group(g))
+                            }
+                            _ => plan_fault(),
+                        },
+                        TAG_LITERAL => match *rest {
+                            [index, ref rest @ ..] => {
+                                words = rest;
+                                let mut l = self.literals[index as usize].clone();
+                                l.set_span(s);
+                                f(TokenTree::Literal(l))
+                            }
+                            _ => plan_fault(),
+                        },
+                        TAG_NEW_LITERAL => match *rest {
+                            [at, len, ref rest @ ..] => {
+                                words = rest;
+                                let text = self.text(at, len);
+                                let mut l: Literal = text.parse().unwrap_or_else(|_| {
+                                    panic!("the core made an invalid literal `{text}`")
+                                });
+                                l.set_span(s);
+                                f(TokenTree::Literal(l))
+                            }
+                            _ => plan_fault(),
+                        },
+                        _ => plan_fault(),
                     }
-                    TAG_IDENT => match *words {
-                        [0, at, len, ref words @ ..] => {
-                            self.rest = words;
-                            let text = self.text(at, len);
-                            let i = match self.dollar_crate {
-                                _ if head >> 8 != 0 => Ident::new_raw(text, s),
-                                Some(dollar_crate) if text.len() == 6 && text == "$crate" => {
-                                    let mut i = dollar_crate.clone();
-                                    i.set_span(s);
-                                    i
-                                }
-                                _ => Ident::new(text, s),
-                            };
-                            self.idents.push(i.clone());
-                            f(TokenTree::Ident(i))
-                        }
-                        [seen, ref words @ ..] => {
-                            self.rest = words;
-                            let mut i = self.idents[seen as usize - 1].clone();
-                            i.set_span(s);
-                            f(TokenTree::Ident(i))
-                        }
-                        _ => plan_fault(),
-                    },
-                    TAG_OPEN => match *words {
-                        [left, ref words @ ..] => {
-                            self.rest = words;
-                            let delimiter = match head >> 8 {
-                                0 => Delimiter::Parenthesis,
-                                1 => Delimiter::Brace,
-                                2 => Delimiter::Bracket,
-                                _ => Delimiter::None,
-                            };
-                            let stream = TokenStream::from_iter(Trees {
-                                b: self,
-                                left: left as usize,
-                            });
-                            let mut g = Group::new(delimiter, stream);
-                            g.set_span(s);
-                            f(TokenTree::Group(g))
-                        }
-                        _ => plan_fault(),
-                    },
-                    TAG_LITERAL => match *words {
-                        [index, ref words @ ..] => {
-                            self.rest = words;
-                            let mut l = self.literals[index as usize].clone();
-                            l.set_span(s);
-                            f(TokenTree::Literal(l))
-                        }
-                        _ => plan_fault(),
-                    },
-                    TAG_NEW_LITERAL => match *words {
-                        [at, len, ref words @ ..] => {
-                            self.rest = words;
-                            let text = self.text(at, len);
-                            let mut l: Literal = text.parse().unwrap_or_else(|_| {
-                                panic!("the core made an invalid literal `{text}`")
-                            });
-                            l.set_span(s);
-                            f(TokenTree::Literal(l))
-                        }
-                        _ => plan_fault(),
-                    },
-                    _ => plan_fault(),
                 }
+                _ => plan_fault(),
             }
-            _ => plan_fault(),
         }
+        self.rest = words;
     }
 }
 
