@@ -103,10 +103,14 @@ fn delimiter_code(d: Delimiter) -> u8 {
     }
 }
 
-/// Makes the first `used` entries of the table's spare room part of it.
-fn take_spans(spans: &mut Vec<Span>, used: usize) {
-    // SAFETY: the caller wrote them.
-    unsafe { spans.set_len(spans.len() + used) };
+/// Moves the span table, which holds only the call-site span, to one twice
+/// the size, with the first `n` entries of its spare room (the input's spans
+/// written so far) copied into the new one's.
+fn grow_spans(spans: &mut Vec<Span>, n: usize) {
+    let mut bigger = Vec::with_capacity(2 * (n + 4));
+    bigger.push(spans[0]);
+    bigger.spare_capacity_mut()[..n].copy_from_slice(&spans.spare_capacity_mut()[..n]);
+    *spans = bigger;
 }
 
 /// Writes the stream depth first, with an explicit stack of group iterators.
@@ -118,30 +122,24 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
     };
     let mut spans: Vec<Span> = Vec::with_capacity(512);
     spans.push(Span::call_site());
-    // The spans are written into the table's spare room by plain indexing;
-    // `first` is the input index of its entry 0, `used` how many are written.
+    // The input's spans are written into the table's spare room by plain
+    // indexing, input span `s` at `room[s]`, and made part of it at the end.
     let mut room: &mut [MaybeUninit<Span>] = spans.spare_capacity_mut();
     let mut room_len = room.len();
-    let mut first = 0;
-    let mut used = 0;
+    // The spans written: the next tree's first is span `s`.
+    let mut s = 0;
     let mut literals: Vec<Literal> = Vec::new();
     let mut dollar_crate = None;
     // The innermost open stream, and the ones around it.
     let mut trees = stream.into_iter();
     let mut outer = Vec::new();
     loop {
-        let tree = trees.next();
-        if room_len - used < 3 {
-            take_spans(&mut spans, used);
-            spans.reserve(spans.len() + 3);
-            first += used;
-            used = 0;
+        if room_len - s < 3 {
+            grow_spans(&mut spans, s);
             room = spans.spare_capacity_mut();
             room_len = room.len();
         }
-        // The spans are numbered in order: this tree's first is `s`.
-        let s = first + used;
-        match tree {
+        match trees.next() {
             None => match outer.pop() {
                 Some(rest) => {
                     trees = rest;
@@ -152,10 +150,9 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                 None => break,
             },
             Some(TokenTree::Group(g)) => {
-                room[used] = MaybeUninit::new(g.span());
-                room[used + 1] = MaybeUninit::new(g.span_open());
-                room[used + 2] = MaybeUninit::new(g.span_close());
-                used += 3;
+                room[s] = MaybeUninit::new(g.span());
+                room[s + 1] = MaybeUninit::new(g.span_open());
+                room[s + 2] = MaybeUninit::new(g.span_close());
                 w.reserve(14);
                 let at = w.len;
                 let b = &mut *w.bytes;
@@ -165,17 +162,18 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                 Writer::u32(b, at + 6, s + 1);
                 Writer::u32(b, at + 10, s + 2);
                 w.len = at + 14;
+                s += 3;
                 outer.push(trees);
                 trees = g.stream().into_iter();
             }
             Some(TokenTree::Ident(i)) => {
-                room[used] = MaybeUninit::new(i.span());
-                used += 1;
+                room[s] = MaybeUninit::new(i.span());
                 w.reserve(10);
                 let at = w.len;
                 let b = &mut *w.bytes;
                 b[at] = TAG_IDENT;
                 Writer::u32(b, at + 1, s);
+                s += 1;
                 // The raw flag at `at + 5` is 0 in the zeroed room until set.
                 w.len = at + 10;
                 let raw_at = at + 5;
@@ -199,13 +197,13 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                 }
             }
             Some(TokenTree::Punct(p)) => {
-                room[used] = MaybeUninit::new(p.span());
-                used += 1;
+                room[s] = MaybeUninit::new(p.span());
                 w.reserve(7);
                 let at = w.len;
                 let b = &mut *w.bytes;
                 b[at] = TAG_PUNCT;
                 Writer::u32(b, at + 1, s);
+                s += 1;
                 // A punctuation character is one of a fixed set of ASCII ones.
                 b[at + 5] = p.as_char() as u8;
                 // The spacing byte is 0, alone, until set.
@@ -215,13 +213,13 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
                 w.len = at + 7;
             }
             Some(TokenTree::Literal(l)) => {
-                room[used] = MaybeUninit::new(l.span());
-                used += 1;
+                room[s] = MaybeUninit::new(l.span());
                 w.reserve(13);
                 let at = w.len;
                 let b = &mut *w.bytes;
                 b[at] = TAG_LITERAL;
                 Writer::u32(b, at + 1, s);
+                s += 1;
                 Writer::u32(b, at + 5, literals.len());
                 w.len = at + 13;
                 write_text(&mut w, &l, at + 9);
@@ -229,13 +227,13 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
             }
         }
     }
-    take_spans(&mut spans, used);
-    let span_count = first + used;
+    // SAFETY: the first `s` entries of the spare room are written.
+    unsafe { spans.set_len(1 + s) };
     // Each span and literal adds an index: the tables are no longer.
     assert!(w.len <= u32::MAX as usize, "derive input too large");
     let b = &mut *w.bytes;
     b[..4].copy_from_slice(&INPUT_MAGIC);
-    Writer::u32(b, 4, span_count);
+    Writer::u32(b, 4, s);
     Writer::u32(b, 8, literals.len());
     let mut bytes = w.bytes.into_vec();
     bytes.truncate(w.len);
