@@ -103,10 +103,10 @@ fn delimiter_code(d: Delimiter) -> u8 {
     }
 }
 
-/// Moves the span table, which holds only the call-site span, to one twice
-/// the size, with the first `n` entries of its spare room (the input's spans
-/// written so far) copied into the new one's.
-fn grow_spans(spans: &mut Vec<Span>, n: usize) {
+/// Moves the span table, which holds only its first entry (the call-site
+/// span), to one twice the size, with the first `n` entries of its spare room
+/// (the input's spans written so far) copied into the new one's.
+fn grow_spans<T: Copy>(spans: &mut Vec<T>, n: usize) {
     let mut bigger = Vec::with_capacity(2 * (n + 4));
     bigger.push(spans[0]);
     bigger.spare_capacity_mut()[..n].copy_from_slice(&spans.spare_capacity_mut()[..n]);
@@ -242,5 +242,30 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
         spans,
         literals,
         dollar_crate,
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::grow_spans;
+    use std::mem::MaybeUninit;
+
+    #[test]
+    fn growing_the_span_table_keeps_the_entries_written_in_its_room() {
+        for (capacity, n) in [(4, 0), (4, 3), (512, 509), (512, 511)] {
+            let mut table: Vec<u32> = Vec::with_capacity(capacity);
+            table.push(7);
+            for (k, slot) in table.spare_capacity_mut()[..n].iter_mut().enumerate() {
+                *slot = MaybeUninit::new(100 + k as u32);
+            }
+            grow_spans(&mut table, n);
+            assert_eq!(table, [7], "capacity {capacity}, {n} written");
+            let room = table.spare_capacity_mut();
+            assert!(room.len() >= n + 3, "room for a group after {n}");
+            for (k, slot) in room[..n].iter().enumerate() {
+                // SAFETY: the first `n` entries were copied in.
+                assert_eq!(unsafe { slot.assume_init() }, 100 + k as u32);
+            }
+        }
     }
 }

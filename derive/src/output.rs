@@ -140,11 +140,12 @@ impl<'a> Builder<'a> {
     /// words after depend on the tag.
     fn trees<F: FnMut(TokenTree)>(&mut self, mut left: usize, f: &mut F) {
         let mut words = self.rest;
+        let spans = self.spans;
         while left != 0 {
             left -= 1;
             match *words {
                 [head, s, ref rest @ ..] => {
-                    let s = self.spans[s as usize];
+                    let s = spans[s as usize];
                     match head as u8 {
                         TAG_PUNCT => {
                             words = rest;
