@@ -132,7 +132,7 @@ pub(crate) fn encode_input(stream: TokenStream) -> Input {
     let mut dollar_crate = None;
     // The innermost open stream, and the ones around it.
     let mut trees = stream.into_iter();
-    let mut outer = Vec::new();
+    let mut outer = Vec::with_capacity(16);
     loop {
         if room_len - s < 3 {
             grow_spans(&mut spans, s);

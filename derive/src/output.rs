@@ -60,7 +60,7 @@ impl<'a> Reader<'a> {
 
 /// Rebuilds a success result from the plan the core made as it wrote it
 /// (format in `core/src/host/wire.hpp`). The words not read yet are a slice
-/// taken apart by slice patterns: one length test per tree, then every word
+/// taken apart by slice patterns: a length test or two per tree, then each word
 /// is a plain load, with no index arithmetic or bounds check of its own.
 struct Builder<'a> {
     rest: &'a [u32],
