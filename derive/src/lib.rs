@@ -9,10 +9,11 @@
 //!
 //! The derive runs as its user's profile compiles it, which is mostly
 //! unoptimised, so every call in the per-token loops of `input` and `output`
-//! is a real call: they write bytes and read words by plain indexing, keep
-//! one growing buffer, build each stream straight from its trees, make each
-//! identifier text once per output, and force the few helpers of every token
-//! inline. `engine` holds the one call into the core.
+//! is a real call: they write bytes and spans by plain indexing, take the
+//! plan's words apart with slice patterns, keep one growing buffer and one
+//! span table for both directions, hand each tree straight to the stream
+//! being built, make each identifier text once per output, and force the few
+//! helpers of every token inline. `engine` holds the one call into the core.
 
 extern crate proc_macro;
 
@@ -27,7 +28,7 @@ use proc_macro::TokenStream;
 pub fn kl_derive(input: TokenStream) -> TokenStream {
     let input = input::encode_input(input);
     let result = engine::CoreResult::call(&input.bytes);
-    output::rebuild_output(result.bytes(), result.plan(), &input)
+    output::rebuild_output(result.bytes(), result.plan(), input)
 }
 
 // The byte format's fixed values, shared by both directions.

@@ -59,10 +59,11 @@ impl<'a> Reader<'a> {
 }
 
 /// Rebuilds a success result from the plan the core made as it wrote it
-/// (format in `core/src/host/wire.hpp`): every field is one indexed load.
+/// (format in `core/src/host/wire.hpp`). The words not read yet are a slice
+/// taken apart by slice patterns: a length test or two per tree, then each word
+/// is a plain load, with no index arithmetic or bounds check of its own.
 struct Builder<'a> {
-    words: &'a [u32],
-    next: usize,
+    rest: &'a [u32],
     bytes: &'a [u8],
     /// The call-site span, the input's spans, the recipes.
     spans: &'a [Span],
@@ -89,7 +90,9 @@ impl Iterator for Trees<'_, '_> {
             return None;
         }
         self.left -= 1;
-        Some(self.b.tree())
+        let mut tree = None;
+        self.b.trees(1, &mut |t| tree = Some(t));
+        tree
     }
 
     #[inline(always)]
@@ -101,114 +104,138 @@ impl Iterator for Trees<'_, '_> {
     /// without the adapter closure that the default goes through to `fold`.
     #[inline(always)]
     fn for_each<F: FnMut(TokenTree)>(self, mut f: F) {
-        let b = self.b;
-        let mut left = self.left;
-        while left != 0 {
-            left -= 1;
-            f(b.tree());
-        }
+        self.b.trees(self.left, &mut f);
     }
 
     #[inline(always)]
     fn fold<B, F: FnMut(B, TokenTree) -> B>(mut self, init: B, mut f: F) -> B {
         let mut acc = init;
-        while self.left > 0 {
-            self.left -= 1;
-            acc = f(acc, self.b.tree());
+        while let Some(tree) = self.next() {
+            acc = f(acc, tree);
         }
         acc
     }
 }
 
+fn plan_fault() -> ! {
+    panic!("malformed derive output plan")
+}
+
 impl<'a> Builder<'a> {
     /// The text at byte `at` of length `len`.
     #[inline(always)]
-    fn text(&self, at: usize, len: usize) -> &'a str {
-        match std::str::from_utf8(&self.bytes[at..at + len]) {
+    fn text(&self, at: u32, len: u32) -> &'a str {
+        let at = at as usize;
+        match std::str::from_utf8(&self.bytes[at..at + len as usize]) {
             Ok(text) => text,
             Err(_) => panic!("malformed derive output: invalid UTF-8 at byte {at}"),
         }
     }
 
-    /// Reads one tree; a group's contents recursively, as deep as the core's
-    /// nesting limit lets an output go. A tree's words are read at fixed
-    /// offsets from a local cursor, stored back once per tree.
-    fn tree(&mut self) -> TokenTree {
-        let words = self.words;
-        let n = self.next;
-        let head = words[n] as usize;
-        let s = self.spans[words[n + 1] as usize];
-        match head as u8 {
-            TAG_OPEN => {
-                let delimiter = match head >> 8 {
-                    0 => Delimiter::Parenthesis,
-                    1 => Delimiter::Brace,
-                    2 => Delimiter::Bracket,
-                    _ => Delimiter::None,
-                };
-                let left = words[n + 2] as usize;
-                self.next = n + 3;
-                let stream = TokenStream::from_iter(Trees { b: self, left });
-                let mut g = Group::new(delimiter, stream);
-                g.set_span(s);
-                TokenTree::Group(g)
-            }
-            TAG_IDENT => {
-                let seen = words[n + 2] as usize;
-                if seen != 0 {
-                    self.next = n + 3;
-                    let mut i = self.idents[seen - 1].clone();
-                    i.set_span(s);
-                    return TokenTree::Ident(i);
-                }
-                self.next = n + 5;
-                let text = self.text(words[n + 3] as usize, words[n + 4] as usize);
-                let i = match self.dollar_crate {
-                    _ if head >> 8 != 0 => Ident::new_raw(text, s),
-                    Some(dollar_crate) if text.len() == 6 && text == "$crate" => {
-                        let mut i = dollar_crate.clone();
-                        i.set_span(s);
-                        i
+    /// Reads the next `left` trees and hands each to `f`, the stream's push,
+    /// so that none is moved out as a result first; a group's contents
+    /// recursively, as deep as the core's nesting limit lets an output go.
+    /// The words left stay in a local between trees and go back to `rest`
+    /// around a group. Every tree starts with its tag word and its span; the
+    /// words after depend on the tag.
+    fn trees<F: FnMut(TokenTree)>(&mut self, mut left: usize, f: &mut F) {
+        let mut words = self.rest;
+        let spans = self.spans;
+        while left != 0 {
+            left -= 1;
+            match *words {
+                [head, s, ref rest @ ..] => {
+                    let s = spans[s as usize];
+                    match head as u8 {
+                        TAG_PUNCT => {
+                            words = rest;
+                            let spacing = if head >> 16 != 0 {
+                                Spacing::Joint
+                            } else {
+                                Spacing::Alone
+                            };
+                            let mut p = Punct::new((head >> 8) as u8 as char, spacing);
+                            p.set_span(s);
+                            f(TokenTree::Punct(p))
+                        }
+                        TAG_IDENT => match *rest {
+                            [0, at, len, ref rest @ ..] => {
+                                words = rest;
+                                let text = self.text(at, len);
+                                let i = match self.dollar_crate {
+                                    _ if head >> 8 != 0 => Ident::new_raw(text, s),
+                                    Some(dollar_crate) if text.len() == 6 && text == "$crate" => {
+                                        let mut i = dollar_crate.clone();
+                                        i.set_span(s);
+                                        i
+                                    }
+                                    _ => Ident::new(text, s),
+                                };
+                                self.idents.push(i.clone());
+                                f(TokenTree::Ident(i))
+                            }
+                            [seen, ref rest @ ..] => {
+                                words = rest;
+                                let mut i = self.idents[seen as usize - 1].clone();
+                                i.set_span(s);
+                                f(TokenTree::Ident(i))
+                            }
+                            _ => plan_fault(),
+                        },
+                        TAG_OPEN => match *rest {
+                            [count, ref rest @ ..] => {
+                                let delimiter = match head >> 8 {
+                                    0 => Delimiter::Parenthesis,
+                                    1 => Delimiter::Brace,
+                                    2 => Delimiter::Bracket,
+                                    _ => Delimiter::None,
+                                };
+                                self.rest = rest;
+                                let stream = TokenStream::from_iter(Trees {
+                                    b: self,
+                                    left: count as usize,
+                                });
+                                words = self.rest;
+                                let mut g = Group::new(delimiter, stream);
+                                g.set_span(s);
+                                f(TokenTree::Group(g))
+                            }
+                            _ => plan_fault(),
+                        },
+                        TAG_LITERAL => match *rest {
+                            [index, ref rest @ ..] => {
+                                words = rest;
+                                let mut l = self.literals[index as usize].clone();
+                                l.set_span(s);
+                                f(TokenTree::Literal(l))
+                            }
+                            _ => plan_fault(),
+                        },
+                        TAG_NEW_LITERAL => match *rest {
+                            [at, len, ref rest @ ..] => {
+                                words = rest;
+                                let text = self.text(at, len);
+                                let mut l: Literal = text.parse().unwrap_or_else(|_| {
+                                    panic!("the core made an invalid literal `{text}`")
+                                });
+                                l.set_span(s);
+                                f(TokenTree::Literal(l))
+                            }
+                            _ => plan_fault(),
+                        },
+                        _ => plan_fault(),
                     }
-                    _ => Ident::new(text, s),
-                };
-                self.idents.push(i.clone());
-                TokenTree::Ident(i)
+                }
+                _ => plan_fault(),
             }
-            TAG_PUNCT => {
-                self.next = n + 2;
-                let spacing = if head >> 16 != 0 {
-                    Spacing::Joint
-                } else {
-                    Spacing::Alone
-                };
-                let mut p = Punct::new((head >> 8) as u8 as char, spacing);
-                p.set_span(s);
-                TokenTree::Punct(p)
-            }
-            TAG_LITERAL => {
-                self.next = n + 3;
-                let mut l = self.literals[words[n + 2] as usize].clone();
-                l.set_span(s);
-                TokenTree::Literal(l)
-            }
-            TAG_NEW_LITERAL => {
-                self.next = n + 4;
-                let text = self.text(words[n + 2] as usize, words[n + 3] as usize);
-                let mut l: Literal = text
-                    .parse()
-                    .unwrap_or_else(|_| panic!("the core made an invalid literal `{text}`"));
-                l.set_span(s);
-                TokenTree::Literal(l)
-            }
-            _ => panic!("malformed derive output plan"),
         }
+        self.rest = words;
     }
 }
 
 /// Rebuilds the output depth first, each stream from its trees as they are
 /// read.
-pub(crate) fn rebuild_output(bytes: &[u8], plan: &[u32], input: &Input) -> TokenStream {
+pub(crate) fn rebuild_output(bytes: &[u8], plan: &[u32], input: Input) -> TokenStream {
     let mut r = Reader { bytes, pos: 0 };
     r.need(4);
     if r.bytes[..4] != OUTPUT_MAGIC {
@@ -223,31 +250,33 @@ pub(crate) fn rebuild_output(bytes: &[u8], plan: &[u32], input: &Input) -> Token
         },
         _ => r.fault("bad status"),
     }
-    let call_site = Span::call_site();
+    // The input's table, the call-site span first, is the start of the
+    // output's.
+    let mut spans = input.spans;
+    let call_site = spans[0];
+    let input_spans = spans.len() - 1;
     let recipe_count = r.u32();
-    let mut spans = Vec::with_capacity(1 + input.spans.len() + recipe_count.min(bytes.len()));
-    spans.push(call_site);
-    spans.extend_from_slice(&input.spans);
+    spans.reserve(recipe_count.min(bytes.len()));
     for _ in 0..recipe_count {
         let location = r.u32();
-        if location >= input.spans.len() {
+        if location >= input_spans {
             r.fault("recipe location out of range");
         }
-        spans.push(call_site.located_at(input.spans[location]));
-    }
-    if plan.is_empty() {
-        r.fault("no plan");
+        let recipe = call_site.located_at(spans[1 + location]);
+        spans.push(recipe);
     }
     // The first word is the top stream's tree count.
+    let (left, rest) = match *plan {
+        [left, ref rest @ ..] => (left as usize, rest),
+        _ => r.fault("no plan"),
+    };
     let mut b = Builder {
-        words: plan,
-        next: 1,
+        rest,
         bytes: &bytes[r.pos..],
         spans: &spans,
         literals: &input.literals,
         dollar_crate: input.dollar_crate.as_ref(),
         idents: Vec::with_capacity(64),
     };
-    let left = plan[0] as usize;
     TokenStream::from_iter(Trees { b: &mut b, left })
 }
