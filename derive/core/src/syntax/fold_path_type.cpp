@@ -4,6 +4,40 @@
 
 namespace kl::syn {
 
+namespace fold_walk {
+namespace {
+
+// Hands each child node to its hook. The traversal reads the node through
+// a const view, but every node it reaches is part of the one the walk was
+// handed to rewrite.
+class FoldChildren final : public ChildSink {
+ public:
+  explicit FoldChildren(Fold& v) : v_(v) {}
+
+  void node(NodeRef n) override {
+    switch (n.kind) {
+#define KL_NODE(Name, snake)                         \
+  case NodeKind::Name:                               \
+    v_.fold_##snake(const_cast<Name&>(n.as<Name>())); \
+    return;
+#include "syntax/nodes.def"
+#undef KL_NODE
+    }
+  }
+
+ private:
+  Fold& v_;
+};
+
+}  // namespace
+
+void fold_children(Fold& v, NodeRef n) {
+  FoldChildren c(v);
+  walk_children(n, c);
+}
+
+}  // namespace fold_walk
+
 KL_FOLD_KIND(Lifetime, lifetime)
 KL_FOLD_KIND(Macro, macro)
 
