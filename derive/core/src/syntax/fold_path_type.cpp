@@ -4,7 +4,6 @@
 
 namespace kl::syn {
 
-namespace fold_walk {
 namespace {
 
 // Hands each child node to its hook. The traversal reads the node through
@@ -31,12 +30,10 @@ class FoldChildren final : public ChildSink {
 
 }  // namespace
 
-void fold_children(Fold& v, NodeRef n) {
-  FoldChildren c(v);
+void Fold::walk_ref(NodeRef n) {
+  FoldChildren c(*this);
   walk_children(n, c);
 }
-
-}  // namespace fold_walk
 
 KL_FOLD_KIND(Lifetime, lifetime)
 KL_FOLD_KIND(Macro, macro)

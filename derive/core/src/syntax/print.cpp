@@ -1,5 +1,5 @@
 // Printing every node kind, through the shared traversal of a node's
-// children; callers see one plain function per kind.
+// children.
 #include <string>
 #include <utility>
 
@@ -40,19 +40,6 @@ class Printer final : public ChildSink {
   tok::TokenStream* out_;
 };
 
-void emit_ref(tok::TokenStream& out, NodeRef n) {
-  Printer p(out);
-  p.node(n);
-}
-
-// The span that stands for a node in error positions: that of its first
-// printed tree, or the call-site span when it prints nothing.
-tok::Span span_of_ref(NodeRef n) {
-  tok::TokenStream s;
-  emit_ref(s, n);
-  return s.empty() ? tok::Span::call_site() : tok::span_of_tree(s[0]);
-}
-
 }  // namespace
 
 void emit_op(tok::TokenStream& out, const Op& op) {
@@ -72,10 +59,15 @@ tok::Group make_group(const Delim& d, tok::TokenStream contents) {
                     d.open, d.close};
 }
 
-#define KL_NODE(Name, snake)                                                                      \
-  void emit_node(tok::TokenStream& out, const Name& node) { emit_ref(out, NodeRef::of(node)); } \
-  tok::Span span_of(const Name& node) { return span_of_ref(NodeRef::of(node)); }
-#include "syntax/nodes.def"
-#undef KL_NODE
+void emit_node(tok::TokenStream& out, NodeRef node) {
+  Printer p(out);
+  p.node(node);
+}
+
+tok::Span span_of(NodeRef node) {
+  tok::TokenStream s;
+  emit_node(s, node);
+  return s.empty() ? tok::Span::call_site() : tok::span_of_tree(s[0]);
+}
 
 }  // namespace kl::syn

@@ -29,13 +29,14 @@ class VisitChildren final : public ChildSink {
 
 }  // namespace
 
-#define KL_NODE(Name, snake)                            \
-  void Visit::visit_##snake(const Name& n) { walk(n); } \
-  void Visit::walk(const Name& n) {                     \
-    VisitChildren c(*this);                             \
-    walk_children(NodeRef::of(n), c);                   \
-  }
+#define KL_NODE(Name, snake) \
+  void Visit::visit_##snake(const Name& n) { walk_ref(NodeRef::of(n)); }
 #include "syntax/nodes.def"
 #undef KL_NODE
+
+void Visit::walk_ref(NodeRef n) {
+  VisitChildren c(*this);
+  walk_children(n, c);
+}
 
 }  // namespace kl::syn
