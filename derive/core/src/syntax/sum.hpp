@@ -51,6 +51,17 @@ class Sum {
     ::new (static_cast<void*>(storage_)) Box<U>(U(std::forward<T>(value)));
   }
   Sum(const Sum& o) : index_(o.index_) { copy_from(o); }
+
+ protected:
+  // For the converting constructors of a named sum: the alternative is then
+  // made in `storage()`, and `made` says which it is. Until then the sum
+  // holds none, so that a throw while making it drops nothing.
+  struct Unmade {};
+  explicit Sum(Unmade) : index_(sizeof...(Ts)) {}
+  void* storage() { return storage_; }
+  void made(std::uint8_t index) { index_ = index; }
+
+ public:
   Sum(Sum&& o) noexcept : index_(o.index_) { move_from(o); }
   Sum& operator=(const Sum& o) {
     if (this != &o) *this = Sum(o);
@@ -178,15 +189,29 @@ const T& get(const Sum<Ts...>& s) {
 }  // namespace kl::syn
 
 // A named sum whose special members are compiled once, by `KL_SUM_MEMBERS`.
-#define KL_SUM(Name, ...)                      \
-  struct Name : ::kl::syn::Sum<__VA_ARGS__> {  \
-    using ::kl::syn::Sum<__VA_ARGS__>::Sum;    \
-    Name();                                    \
-    Name(const Name&);                         \
-    Name(Name&&) noexcept;                     \
-    Name& operator=(const Name&);              \
-    Name& operator=(Name&&) noexcept;          \
-    ~Name();                                   \
+// Its converting constructors are its own rather than inherited, which would
+// instantiate two constructors for every conversion.
+#define KL_SUM(Name, ...)                                                                       \
+  struct Name : ::kl::syn::Sum<__VA_ARGS__> {                                                   \
+    using Base = ::kl::syn::Sum<__VA_ARGS__>;                                                   \
+    template <class T, class U = std::remove_cvref_t<T>,                                        \
+              std::enable_if_t<Base::template holds_type<U>, int> = 0>                          \
+    Name(T&& value) /* NOLINT */ : Base(Unmade{}) {                                             \
+      ::new (storage()) U(std::forward<T>(value));                                              \
+      made(Base::template index_of<U>);                                                         \
+    }                                                                                           \
+    template <class T, class U = std::remove_cvref_t<T>,                                        \
+              std::enable_if_t<Base::template holds_boxed<U>, int> = 0>                         \
+    Name(T&& value) /* NOLINT */ : Base(Unmade{}) {                                             \
+      ::new (storage()) ::kl::syn::Box<U>(U(std::forward<T>(value)));                           \
+      made(Base::template index_of<::kl::syn::Box<U>>);                                         \
+    }                                                                                           \
+    Name();                                                                                     \
+    Name(const Name&);                                                                          \
+    Name(Name&&) noexcept;                                                                      \
+    Name& operator=(const Name&);                                                               \
+    Name& operator=(Name&&) noexcept;                                                           \
+    ~Name();                                                                                    \
   }
 
 #define KL_SUM_MEMBERS(Name)                         \
