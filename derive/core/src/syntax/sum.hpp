@@ -51,17 +51,6 @@ class Sum {
     ::new (static_cast<void*>(storage_)) Box<U>(U(std::forward<T>(value)));
   }
   Sum(const Sum& o) : index_(o.index_) { copy_from(o); }
-
- protected:
-  // For the converting constructors of a named sum: the alternative is then
-  // made in `storage()`, and `made` says which it is. Until then the sum
-  // holds none, so that a throw while making it drops nothing.
-  struct Unmade {};
-  explicit Sum(Unmade) : index_(sizeof...(Ts)) {}
-  void* storage() { return storage_; }
-  void made(std::uint8_t index) { index_ = index; }
-
- public:
   Sum(Sum&& o) noexcept : index_(o.index_) { move_from(o); }
   Sum& operator=(const Sum& o) {
     if (this != &o) *this = Sum(o);
@@ -125,6 +114,15 @@ class Sum {
     std::size_t i = 0;
     (void)((i++ == index_ && (f(*std::launder(reinterpret_cast<const Ts*>(storage_))), true)) || ...);
   }
+
+ protected:
+  // For the converting constructors of a named sum: the alternative is then
+  // made in `storage()`, and `made` says which it is. Until then the sum
+  // holds none, so that a throw while making it drops nothing.
+  struct Unmade {};
+  explicit Sum(Unmade) : index_(sizeof...(Ts)) {}
+  void* storage() { return storage_; }
+  void made(std::uint8_t index) { index_ = index; }
 
  private:
   template <class T, class...>
