@@ -1,8 +1,10 @@
 // The node containers: List's type-free growth, copy and release, for
-// element types with and without their own special members, and Opt.
+// element types with and without their own special members, Opt, and the
+// converting constructors of a named Sum.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "syntax/list.hpp"
 #include "syntax/node.hpp"
 #include "syntax/opt.hpp"
+#include "syntax/sum.hpp"
 
 namespace kl::syn {
 namespace {
@@ -199,6 +202,73 @@ TEST(List, TriviallyCopyableElementsAndReserve) {
 
   const List<int> init{3, 1, 2};
   EXPECT_EQ(std::vector<int>(init.begin(), init.end()), (std::vector<int>{3, 1, 2}));
+}
+
+// Counts its live instances like Tracked; a copy made with `fail` set throws
+// before it is made.
+struct Fragile {
+  int* live;
+  bool fail = false;
+
+  Fragile(int* l, bool f) : live(l), fail(f) { ++*live; }
+  Fragile(const Fragile& o) : live(o.live) {
+    if (o.fail) throw std::runtime_error("copy failed");
+    ++*live;
+  }
+  Fragile(Fragile&& o) noexcept : live(o.live) { ++*live; }
+  Fragile& operator=(const Fragile&) = default;
+  ~Fragile() { --*live; }
+};
+
+KL_SUM(Shape, int, Tracked, Box<Fragile>);
+KL_SUM_MEMBERS(Shape);
+
+TEST(Sum, NamedSumsConvertFromEachAlternativeAndDropItOnce) {
+  int live = 0;
+  {
+    Shape n = 7;
+    EXPECT_EQ(n.index(), 0u);
+    EXPECT_EQ(get<int>(n), 7);
+
+    const Tracked t(&live, long_text(1));
+    Shape copied = t;
+    Shape moved = Tracked(&live, long_text(2));
+    EXPECT_EQ(copied.index(), 1u);
+    EXPECT_EQ(get<Tracked>(copied).text, long_text(1));
+    EXPECT_EQ(get<Tracked>(moved).text, long_text(2));
+    EXPECT_EQ(live, 3);
+
+    // A boxed alternative is made from, and asked for as, the type itself.
+    const Fragile f(&live, false);
+    Shape boxed = f;
+    EXPECT_EQ(boxed.index(), 2u);
+    EXPECT_TRUE(holds_alternative<Fragile>(boxed));
+    EXPECT_EQ(get_if<Tracked>(&boxed), nullptr);
+    EXPECT_EQ(live, 5);
+
+    copied = boxed;
+    EXPECT_TRUE(holds_alternative<Fragile>(copied));
+    EXPECT_EQ(live, 5);
+
+    Shape first;
+    EXPECT_EQ(get<int>(first), 0);
+    Shape again = copied;
+    Shape taken = std::move(moved);
+    first = std::move(taken);
+    EXPECT_EQ(get<Tracked>(first).text, long_text(2));
+    EXPECT_TRUE(holds_alternative<Fragile>(again));
+  }
+  EXPECT_EQ(live, 0);
+}
+
+TEST(Sum, AThrowWhileMakingTheAlternativeLeavesNothingToDrop) {
+  int live = 0;
+  {
+    const Fragile f(&live, true);
+    EXPECT_THROW(Shape s = f, std::runtime_error);
+    EXPECT_EQ(live, 1);
+  }
+  EXPECT_EQ(live, 0);
 }
 
 TEST(Opt, HoldsCopiesMovesAndDropsItsValue) {

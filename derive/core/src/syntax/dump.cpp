@@ -1,59 +1,50 @@
-// The tree dump of every node kind, for tests and tools. The walk is
-// instantiated here once; callers see one plain function per kind.
+// The tree dump of every node kind, for tests and tools, through the shared
+// traversal of a node's children.
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <variant>
 
 #include "syntax/all.hpp"
+#include "syntax/children.hpp"
 #include "syntax/print.hpp"
-#include "syntax/traits.hpp"
 
 namespace kl::syn {
 namespace {
 
-class Dumper {
+constexpr std::string_view dump_names[] = {
+#define KL_NODE(Name, snake) #Name,
+#include "syntax/nodes.def"
+#undef KL_NODE
+};
+
+// Writes a node as `(Kind children...)` and every token as its text.
+class Dumper final : public ChildSink {
  public:
   explicit Dumper(std::string& out) : out_(&out) {}
 
-  template <class T>
-  void operator()(const T& x) {
-    if constexpr (std::is_same_v<T, Op>) {
-      word(x.text);
-    } else if constexpr (std::is_same_v<T, Lifetime>) {
-      word("'" + x.ident.printed());
-    } else if constexpr (std::is_same_v<T, tok::Ident>) {
-      word(x.printed());
-    } else if constexpr (std::is_same_v<T, tok::Literal>) {
-      word(x.text);
-    } else if constexpr (std::is_same_v<T, tok::Group>) {
-      tok::TokenStream s;
-      s.push(x);
-      word(s.to_string());
-    } else if constexpr (std::is_same_v<T, tok::TokenStream>) {
-      word(x.to_string());
-    } else if constexpr (std::is_same_v<T, std::monostate>) {
-    } else if constexpr (detail::is_optional<T>::value || detail::is_box<T>::value) {
-      if (x) (*this)(*x);
-    } else if constexpr (detail::is_vector<T>::value) {
-      for (const auto& e : x) (*this)(e);
-    } else if constexpr (detail::is_punctuated<T>::value) {
-      T::each(x, *this);
-    } else {
-      static_assert(is_node_v<T>, "not dumpable");
-      word("(");
-      *out_ += node_name_v<T>;
-      T::each(x, *this);
-      *out_ += ")";
+  void node(NodeRef n) override {
+    if (n.kind == NodeKind::Lifetime) {
+      word("'" + n.as<Lifetime>().ident.printed());
+      return;
     }
+    word("(");
+    *out_ += dump_names[static_cast<std::size_t>(n.kind)];
+    walk_children(n, *this);
+    *out_ += ")";
   }
-
-  template <class F>
-  void group(const Delim& d, F&& inner) {
+  void op(const Op& x) override { word(x.text); }
+  void ident(const tok::Ident& x) override { word(x.printed()); }
+  void literal(const tok::Literal& x) override { word(x.text); }
+  void group_token(const tok::Group& x) override {
+    tok::TokenStream s;
+    s.push(x);
+    word(s.to_string());
+  }
+  void stream(const tok::TokenStream& x) override { word(x.to_string()); }
+  void group(const Delim& d, GroupBody body) override {
     static constexpr const char* open[] = {"(", "{", "[", "<none>"};
     static constexpr const char* close[] = {")", "}", "]", "</none>"};
     word(open[static_cast<int>(d.delimiter)]);
-    inner();
+    body();
     word(close[static_cast<int>(d.delimiter)]);
   }
 
@@ -71,7 +62,7 @@ class Dumper {
   std::string dump(const Name& node) {  \
     std::string out;                    \
     Dumper d(out);                      \
-    d(node);                            \
+    d.node(NodeRef::of(node));          \
     return out;                         \
   }
 #include "syntax/nodes.def"

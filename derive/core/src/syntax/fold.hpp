@@ -4,8 +4,10 @@
 // node it is given in place, and one that replaces the node entirely assigns
 // to it. The default rewrites the node's children, each through its hook in
 // source order, and leaves every token and span as it is. The walk is
-// compiled once, one node family per source (fold_*.cpp).
+// compiled once (fold_*.cpp, the default hooks one node family per source);
+// `walk` is inline, so a kind's is compiled only where it is used.
 #include "syntax/all.hpp"
+#include "syntax/children.hpp"
 
 namespace kl::syn {
 
@@ -21,9 +23,15 @@ class Fold {
 #undef KL_NODE
 
   // Rewrites the children of a node in place, each through its hook.
-#define KL_NODE(Name, snake) void walk(Name& n);
+#define KL_NODE(Name, snake) \
+  void walk(Name& n) { walk_ref(NodeRef::of(n)); }
 #include "syntax/nodes.def"
 #undef KL_NODE
+
+ private:
+  // The one walk behind every kind's `walk`: `n` is a node the caller may
+  // rewrite, though handed on read-only.
+  void walk_ref(NodeRef n);
 };
 
 }  // namespace kl::syn

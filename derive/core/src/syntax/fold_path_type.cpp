@@ -4,6 +4,37 @@
 
 namespace kl::syn {
 
+namespace {
+
+// Hands each child node to its hook. The traversal reads the node through
+// a const view, but every node it reaches is part of the one the walk was
+// handed to rewrite.
+class FoldChildren final : public ChildSink {
+ public:
+  explicit FoldChildren(Fold& v) : v_(v) {}
+
+  void node(NodeRef n) override {
+    switch (n.kind) {
+#define KL_NODE(Name, snake)                         \
+  case NodeKind::Name:                               \
+    v_.fold_##snake(const_cast<Name&>(n.as<Name>())); \
+    return;
+#include "syntax/nodes.def"
+#undef KL_NODE
+    }
+  }
+
+ private:
+  Fold& v_;
+};
+
+}  // namespace
+
+void Fold::walk_ref(NodeRef n) {
+  FoldChildren c(*this);
+  walk_children(n, c);
+}
+
 KL_FOLD_KIND(Lifetime, lifetime)
 KL_FOLD_KIND(Macro, macro)
 

@@ -60,20 +60,29 @@ struct Delim {
   X(VisRestricted) X(WherePredicate)
 
 namespace detail {
+// For a listed kind, declared here and compiled in box.cpp; for any other
+// type, made, copied and dropped in place.
 template <class T>
-inline constexpr bool boxed_kind = false;
-#define KL_BOXED(Name) \
-  template <>          \
-  inline constexpr bool boxed_kind<Name> = true;
+T* box_new(T&& value) {
+  return new T(std::move(value));
+}
+template <class T>
+T* box_copy(const T& value) {
+  return new T(value);
+}
+template <class T>
+void box_delete(T* p) noexcept {
+  delete p;
+}
+#define KL_BOXED(Name)                          \
+  template <>                                   \
+  Name* box_new<Name>(Name&& value);           \
+  template <>                                   \
+  Name* box_copy<Name>(const Name& value);      \
+  template <>                                   \
+  void box_delete<Name>(Name* p) noexcept;
 KL_BOXED_KINDS(KL_BOXED)
 #undef KL_BOXED
-
-template <class T>
-T* box_new(T&& value);
-template <class T>
-T* box_copy(const T& value);
-template <class T>
-void box_delete(T* p) noexcept;
 }  // namespace detail
 
 // An owning pointer with value semantics (copies are deep). Null stands for
@@ -83,9 +92,9 @@ class Box {
  public:
   Box() = default;
   Box(std::nullopt_t) {}  // NOLINT
-  Box(T&& value) : p_(make(std::move(value))) {}  // NOLINT
-  Box(const T& value) : p_(copy(value)) {}  // NOLINT
-  Box(const Box& o) : p_(o.p_ ? copy(*o.p_) : nullptr) {}
+  Box(T&& value) : p_(detail::box_new(std::move(value))) {}  // NOLINT
+  Box(const T& value) : p_(detail::box_copy(value)) {}  // NOLINT
+  Box(const Box& o) : p_(o.p_ ? detail::box_copy(*o.p_) : nullptr) {}
   Box(Box&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   Box& operator=(const Box& o) {
     if (this != &o) *this = Box(o);
@@ -93,44 +102,25 @@ class Box {
   }
   Box& operator=(Box&& o) noexcept {
     if (this != &o) {
-      drop(p_);
+      if (p_) detail::box_delete(p_);
       p_ = std::exchange(o.p_, nullptr);
     }
     return *this;
   }
-  ~Box() { drop(p_); }
+  ~Box() {
+    if (p_) detail::box_delete(p_);
+  }
 
   explicit operator bool() const { return p_ != nullptr; }
-  void reset() noexcept { drop(std::exchange(p_, nullptr)); }
+  void reset() noexcept {
+    if (T* p = std::exchange(p_, nullptr)) detail::box_delete(p);
+  }
   T& operator*() { return *p_; }
   const T& operator*() const { return *p_; }
   T* operator->() { return p_; }
   const T* operator->() const { return p_; }
 
  private:
-  static T* make(T&& value) {
-    if constexpr (detail::boxed_kind<T>) {
-      return detail::box_new(std::move(value));
-    } else {
-      return new T(std::move(value));
-    }
-  }
-  static T* copy(const T& value) {
-    if constexpr (detail::boxed_kind<T>) {
-      return detail::box_copy(value);
-    } else {
-      return new T(value);
-    }
-  }
-  static void drop(T* p) noexcept {
-    if (p == nullptr) return;
-    if constexpr (detail::boxed_kind<T>) {
-      detail::box_delete(p);
-    } else {
-      delete p;
-    }
-  }
-
   T* p_ = nullptr;
 };
 

@@ -1,82 +1,44 @@
-// Printing every node kind. The walk is instantiated here once; callers see
-// one plain function per kind.
+// Printing every node kind, through the shared traversal of a node's
+// children.
 #include <string>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "syntax/all.hpp"
+#include "syntax/children.hpp"
 #include "syntax/print.hpp"
-#include "syntax/traits.hpp"
 
 namespace kl::syn {
 namespace {
 
-// One function per token kind and one for a finished group, rather than the
-// token's copy into the stream inlined at every field that holds one.
-void emit_token(tok::TokenStream& out, const tok::Ident& t) { out.push(t); }
-void emit_token(tok::TokenStream& out, const tok::Literal& t) { out.push(t); }
-void emit_token(tok::TokenStream& out, const tok::Group& t) { out.push(t); }
-void push_group(tok::TokenStream& out, const Delim& d, tok::TokenStream contents) {
-  out.push(make_group(d, std::move(contents)));
-}
-
-class Printer {
+// Prints every token a node holds, in source order; a delimited part
+// becomes a group of what it holds.
+class Printer final : public ChildSink {
  public:
   explicit Printer(tok::TokenStream& out) : out_(&out) {}
 
-  template <class T>
-  void operator()(const T& x) {
-    if constexpr (std::is_same_v<T, Op>) {
-      emit_op(*out_, x);
-    } else if constexpr (std::is_same_v<T, Lifetime>) {
-      emit_lifetime(*out_, x);
-    } else if constexpr (std::is_same_v<T, tok::Ident> || std::is_same_v<T, tok::Literal> ||
-                         std::is_same_v<T, tok::Group>) {
-      emit_token(*out_, x);
-    } else if constexpr (std::is_same_v<T, tok::TokenStream>) {
-      out_->append(x);
-    } else if constexpr (std::is_same_v<T, std::monostate>) {
-    } else if constexpr (detail::is_optional<T>::value || detail::is_box<T>::value) {
-      if (x) (*this)(*x);
-    } else if constexpr (detail::is_vector<T>::value) {
-      for (const auto& e : x) (*this)(e);
-    } else if constexpr (is_node_v<T>) {
-      emit_node(*out_, x);
-    } else {
-      static_assert(detail::is_punctuated<T>::value, "not printable");
-      T::each(x, *this);
-    }
+  void node(NodeRef n) override {
+    if (n.kind == NodeKind::Lifetime)
+      emit_lifetime(*out_, n.as<Lifetime>());
+    else
+      walk_children(n, *this);
   }
-
-  template <class F>
-  void group(const Delim& d, F&& inner) {
+  void op(const Op& x) override { emit_op(*out_, x); }
+  void ident(const tok::Ident& x) override { out_->push(x); }
+  void literal(const tok::Literal& x) override { out_->push(x); }
+  void group_token(const tok::Group& x) override { out_->push(x); }
+  void stream(const tok::TokenStream& x) override { out_->append(x); }
+  void group(const Delim& d, GroupBody body) override {
     tok::TokenStream* outer = out_;
     tok::TokenStream contents;
     out_ = &contents;
-    inner();
+    body();
     out_ = outer;
-    push_group(*out_, d, std::move(contents));
+    out_->push(make_group(d, std::move(contents)));
   }
 
  private:
   tok::TokenStream* out_;
 };
-
-tok::Span span_of_first_tree(const tok::TokenStream& s) {
-  return s.empty() ? tok::Span::call_site() : tok::span_of_tree(s[0]);
-}
-
-// A node's own tokens; a node inside it prints through its kind's emit_node.
-template <class T>
-void print_node(tok::TokenStream& out, const T& node) {
-  if constexpr (std::is_same_v<T, Lifetime>) {
-    emit_lifetime(out, node);
-  } else {
-    Printer p(out);
-    T::each(node, p);
-  }
-}
 
 }  // namespace
 
@@ -97,16 +59,15 @@ tok::Group make_group(const Delim& d, tok::TokenStream contents) {
                     d.open, d.close};
 }
 
-// The span that stands for a node in error positions: that of its first
-// printed tree, or the call-site span when it prints nothing.
-#define KL_NODE(Name, snake)                                                   \
-  void emit_node(tok::TokenStream& out, const Name& node) { print_node(out, node); } \
-  tok::Span span_of(const Name& node) {                                        \
-    tok::TokenStream s;                                                        \
-    emit_node(s, node);                                                        \
-    return span_of_first_tree(s);                                              \
-  }
-#include "syntax/nodes.def"
-#undef KL_NODE
+void emit_node(tok::TokenStream& out, NodeRef node) {
+  Printer p(out);
+  p.node(node);
+}
+
+tok::Span span_of(NodeRef node) {
+  tok::TokenStream s;
+  emit_node(s, node);
+  return s.empty() ? tok::Span::call_site() : tok::span_of_tree(s[0]);
+}
 
 }  // namespace kl::syn

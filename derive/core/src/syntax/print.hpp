@@ -3,18 +3,29 @@
 // with its own span. A one-character punctuation token prints Alone; a longer
 // one prints every character but the last Joint. A lifetime prints as `'`
 // Joint and its identifier. Also the tree dump used by the parser's tests.
-// One function per node kind, compiled once in print.cpp.
+// Compiled once, in print.cpp.
 #include <string>
 
+#include "syntax/children.hpp"
 #include "syntax/node.hpp"
 #include "syntax/nodes.hpp"
 #include "tokens/token.hpp"
 
 namespace kl::syn {
 
-#define KL_NODE(Name, snake)                         \
-  void emit_node(tok::TokenStream& out, const Name& node); \
-  tok::Span span_of(const Name& node);                 \
+// A node of any kind printed, and the span that stands for it in error
+// positions: that of its first printed tree, or the call-site span when it
+// prints nothing.
+void emit_node(tok::TokenStream& out, NodeRef node);
+tok::Span span_of(NodeRef node);
+
+// The same for each kind: inline, so that a kind's is compiled only where
+// it is used.
+#define KL_NODE(Name, snake)                                    \
+  inline void emit_node(tok::TokenStream& out, const Name& node) { \
+    emit_node(out, NodeRef::of(node));                            \
+  }                                                               \
+  inline tok::Span span_of(const Name& node) { return span_of(NodeRef::of(node)); } \
   std::string dump(const Name& node);
 #include "syntax/nodes.def"
 #undef KL_NODE

@@ -26,14 +26,15 @@ class Sum {
   static_assert(sizeof...(Ts) > 0 && sizeof...(Ts) < 256);
 
  public:
-  // The position of `T` among the alternatives; there is exactly one.
+  // The position of `T` among the alternatives; there is exactly one. A
+  // constant, not a function to instantiate per alternative.
   template <class T>
-  static constexpr std::size_t index_of() {
+  static constexpr std::uint8_t index_of = [] {
     static_assert((std::size_t{std::is_same_v<T, Ts>} + ...) == 1, "not an alternative");
     std::size_t i = 0;
     (void)((std::is_same_v<T, Ts> ? false : (++i, true)) && ...);
-    return i;
-  }
+    return static_cast<std::uint8_t>(i);
+  }();
   template <class T>
   static constexpr bool holds_type = (std::is_same_v<T, Ts> || ...);
   template <class T>
@@ -42,11 +43,11 @@ class Sum {
   // The first alternative, value-initialised.
   Sum() : index_(0) { ::new (static_cast<void*>(storage_)) typename First<Ts...>::type(); }
   template <class T, class U = std::remove_cvref_t<T>, std::enable_if_t<holds_type<U>, int> = 0>
-  Sum(T&& value) : index_(static_cast<std::uint8_t>(index_of<U>())) {  // NOLINT
+  Sum(T&& value) : index_(index_of<U>) {  // NOLINT
     ::new (static_cast<void*>(storage_)) U(std::forward<T>(value));
   }
   template <class T, class U = std::remove_cvref_t<T>, std::enable_if_t<holds_boxed<U>, int> = 0>
-  Sum(T&& value) : index_(static_cast<std::uint8_t>(index_of<Box<U>>())) {  // NOLINT
+  Sum(T&& value) : index_(index_of<Box<U>>) {  // NOLINT
     ::new (static_cast<void*>(storage_)) Box<U>(U(std::forward<T>(value)));
   }
   Sum(const Sum& o) : index_(o.index_) { copy_from(o); }
@@ -74,11 +75,11 @@ class Sum {
     if constexpr (holds_boxed<T>) {
       Box<T> box{T()};
       destroy();
-      index_ = static_cast<std::uint8_t>(index_of<Box<T>>());
+      index_ = index_of<Box<T>>;
       return **::new (static_cast<void*>(storage_)) Box<T>(std::move(box));
     } else {
       destroy();
-      index_ = static_cast<std::uint8_t>(index_of<T>());
+      index_ = index_of<T>;
       return *::new (static_cast<void*>(storage_)) T();
     }
   }
@@ -89,7 +90,7 @@ class Sum {
       Box<T>* b = get_if<Box<T>>();
       return b != nullptr ? &**b : nullptr;
     } else {
-      return index_ == index_of<T>() ? std::launder(reinterpret_cast<T*>(storage_)) : nullptr;
+      return index_ == index_of<T> ? std::launder(reinterpret_cast<T*>(storage_)) : nullptr;
     }
   }
   template <class T>
@@ -98,7 +99,7 @@ class Sum {
       const Box<T>* b = get_if<Box<T>>();
       return b != nullptr ? &**b : nullptr;
     } else {
-      return index_ == index_of<T>() ? std::launder(reinterpret_cast<const T*>(storage_)) : nullptr;
+      return index_ == index_of<T> ? std::launder(reinterpret_cast<const T*>(storage_)) : nullptr;
     }
   }
 
@@ -113,6 +114,15 @@ class Sum {
     std::size_t i = 0;
     (void)((i++ == index_ && (f(*std::launder(reinterpret_cast<const Ts*>(storage_))), true)) || ...);
   }
+
+ protected:
+  // For the converting constructors of a named sum: the alternative is then
+  // made in `storage()`, and `made` says which it is. Until then the sum
+  // holds none, so that a throw while making it drops nothing.
+  struct Unmade {};
+  explicit Sum(Unmade) : index_(sizeof...(Ts)) {}
+  void* storage() { return storage_; }
+  void made(std::uint8_t index) { index_ = index; }
 
  private:
   template <class T, class...>
@@ -177,15 +187,29 @@ const T& get(const Sum<Ts...>& s) {
 }  // namespace kl::syn
 
 // A named sum whose special members are compiled once, by `KL_SUM_MEMBERS`.
-#define KL_SUM(Name, ...)                      \
-  struct Name : ::kl::syn::Sum<__VA_ARGS__> {  \
-    using ::kl::syn::Sum<__VA_ARGS__>::Sum;    \
-    Name();                                    \
-    Name(const Name&);                         \
-    Name(Name&&) noexcept;                     \
-    Name& operator=(const Name&);              \
-    Name& operator=(Name&&) noexcept;          \
-    ~Name();                                   \
+// Its converting constructors are its own rather than inherited, which would
+// instantiate two constructors for every conversion.
+#define KL_SUM(Name, ...)                                                                       \
+  struct Name : ::kl::syn::Sum<__VA_ARGS__> {                                                   \
+    using Base = ::kl::syn::Sum<__VA_ARGS__>;                                                   \
+    template <class T, class U = std::remove_cvref_t<T>,                                        \
+              std::enable_if_t<Base::template holds_type<U>, int> = 0>                          \
+    Name(T&& value) /* NOLINT */ : Base(Unmade{}) {                                             \
+      ::new (storage()) U(std::forward<T>(value));                                              \
+      made(Base::template index_of<U>);                                                         \
+    }                                                                                           \
+    template <class T, class U = std::remove_cvref_t<T>,                                        \
+              std::enable_if_t<Base::template holds_boxed<U>, int> = 0>                         \
+    Name(T&& value) /* NOLINT */ : Base(Unmade{}) {                                             \
+      ::new (storage()) ::kl::syn::Box<U>(U(std::forward<T>(value)));                           \
+      made(Base::template index_of<::kl::syn::Box<U>>);                                         \
+    }                                                                                           \
+    Name();                                                                                     \
+    Name(const Name&);                                                                          \
+    Name(Name&&) noexcept;                                                                      \
+    Name& operator=(const Name&);                                                               \
+    Name& operator=(Name&&) noexcept;                                                           \
+    ~Name();                                                                                    \
   }
 
 #define KL_SUM_MEMBERS(Name)                         \

@@ -1,48 +1,42 @@
-// The read-only walk over every node kind.
+// The read-only walk over every node kind, through the shared traversal of
+// a node's children.
 #include "syntax/visit.hpp"
 
-#include "syntax/all.hpp"
-#include "syntax/traits.hpp"
+#include "syntax/children.hpp"
 
 namespace kl::syn {
 namespace {
 
-// Calls the hook of a node kind.
-#define KL_NODE(Name, snake) \
-  [[maybe_unused]] void dispatch(Visit& v, const Name& n) { v.visit_##snake(n); }
+// Hands each child node to its hook; tokens have nothing to visit.
+class VisitChildren final : public ChildSink {
+ public:
+  explicit VisitChildren(Visit& v) : v_(v) {}
+
+  void node(NodeRef n) override {
+    switch (n.kind) {
+#define KL_NODE(Name, snake)         \
+  case NodeKind::Name:               \
+    v_.visit_##snake(n.as<Name>()); \
+    return;
 #include "syntax/nodes.def"
 #undef KL_NODE
-
-struct VisitChildren {
-  Visit& v;
-  template <class T>
-  void operator()(const T& x) {
-    if constexpr (is_node_v<T>) {
-      dispatch(v, x);
-    } else if constexpr (detail::is_optional<T>::value || detail::is_box<T>::value) {
-      if (x) (*this)(*x);
-    } else if constexpr (detail::is_vector<T>::value) {
-      for (const auto& e : x) (*this)(e);
-    } else if constexpr (detail::is_punctuated<T>::value) {
-      T::each(x, *this);
     }
-    // Tokens have nothing to visit.
   }
-  template <class F>
-  void group(const Delim&, F&& inner) {
-    inner();
-  }
+
+ private:
+  Visit& v_;
 };
 
 }  // namespace
 
-#define KL_NODE(Name, snake)                                \
-  void Visit::visit_##snake(const Name& n) { walk(n); }     \
-  void Visit::walk(const Name& n) {                         \
-    VisitChildren c{*this};                                      \
-    Name::each(n, c);                                       \
-  }
+#define KL_NODE(Name, snake) \
+  void Visit::visit_##snake(const Name& n) { walk_ref(NodeRef::of(n)); }
 #include "syntax/nodes.def"
 #undef KL_NODE
+
+void Visit::walk_ref(NodeRef n) {
+  VisitChildren c(*this);
+  walk_children(n, c);
+}
 
 }  // namespace kl::syn

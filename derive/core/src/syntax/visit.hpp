@@ -3,7 +3,8 @@
 // it needs (`visit_type_path`, `visit_lifetime`, ...); every other hook
 // descends into the node's children in source order. A hook that wants to
 // keep descending calls `walk(node)`. The walk itself is compiled once, in
-// visit.cpp.
+// visit.cpp; `walk` is inline, so a kind's is compiled only where it is used.
+#include "syntax/children.hpp"
 #include "syntax/nodes.hpp"
 
 namespace kl::syn {
@@ -20,9 +21,14 @@ class Visit {
 #undef KL_NODE
 
   // Visits the children of a node, each through its hook.
-#define KL_NODE(Name, snake) void walk(const Name& n);
+#define KL_NODE(Name, snake) \
+  void walk(const Name& n) { walk_ref(NodeRef::of(n)); }
 #include "syntax/nodes.def"
 #undef KL_NODE
+
+ private:
+  // The one walk behind every kind's `walk`.
+  void walk_ref(NodeRef n);
 };
 
 }  // namespace kl::syn
