@@ -4,12 +4,12 @@
 # least 50. Build first, on a quiet machine:
 #   cmake -S derive/core -B /tmp/w -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   ninja -C /tmp/w -j4 kelplend_core
-#   cmake -DLOG=/tmp/w/.ninja_log [-DBASE=800] -P derive/core/cmake/measure_unity_weights.cmake
+#   cmake -DLOG=/tmp/w/.ninja_log [-DBASE=480] -P derive/core/cmake/measure_unity_weights.cmake
 if(NOT DEFINED LOG)
   message(FATAL_ERROR "usage: cmake -DLOG=BUILD/.ninja_log [-DBASE=ms] -P measure_unity_weights.cmake")
 endif()
 if(NOT DEFINED BASE)
-  set(BASE 800)
+  set(BASE 480)
 endif()
 
 file(STRINGS "${LOG}" lines REGEX "\\.cpp\\.o")

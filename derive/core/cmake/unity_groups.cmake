@@ -2,23 +2,24 @@
 # time: longest first, each into the lightest batch so far. The weights are
 # each source's cost in milliseconds with g++ at the level its part builds at
 # (-O2, -O1 or -Og) beyond the shared headers (the time of its own object
-# less the 0.8 s that the cheapest sources take, measured from Ninja's log of
+# less the 0.48 s that the cheapest sources take, measured from Ninja's log of
 # a build with one object per source, which measure_unity_weights.cmake turns
 # into this list); sources not listed weigh 300.
 set(KL_UNITY_WEIGHTS
-  syntax/print.cpp=1700 host/wire_input.cpp=1550 syntax/generics.cpp=1230 syntax/pat.cpp=720
-  syntax/stmt.cpp=680 host/wire_output.cpp=1110 syntax/ty.cpp=1050 syntax/expr_primary.cpp=700
-  syntax/expr_control.cpp=710 syntax/path.cpp=990 syntax/expr_unary.cpp=580 syntax/visit.cpp=830
-  syntax/item.cpp=780 lib/impl_generics.cpp=780 host/host.cpp=770 lib/rewrite.cpp=750
-  syntax/expr.cpp=680 lib/borrow_impl.cpp=620 lib/field_conversion.cpp=610 syntax/sum_expr.cpp=580
-  syntax/lookahead.cpp=530 syntax/cursor.cpp=520 syntax/box.cpp=520 lib/copy_impl.cpp=520
-  syntax/sum_generics.cpp=500 walk/walk.cpp=490 syntax/attr.cpp=480 tokens/token.cpp=470
-  lib/attrs.cpp=470 syntax/sum_pat.cpp=400 lib/kl_derive_impl.cpp=430 syntax/sum_item.cpp=420
-  syntax/parse_back.cpp=420 syntax/sum_type.cpp=390 syntax/fold_expr.cpp=350 syntax/peek.cpp=340
-  syntax/visibility.cpp=300 visitor/type_visitor.cpp=280 syntax/fold_pat_stmt.cpp=260
-  lib/kl_derive.cpp=260 tokens/ident.cpp=200 syntax/fold_generics_item.cpp=200
-  syntax/fold_path_type.cpp=180 tokens/error.cpp=120 syntax/item_fields.cpp=80 tokens/build.cpp=60
-  tokens/escape.cpp=50 syntax/result.cpp=50 syntax/list.cpp=50 syntax/expected.cpp=50)
+  host/wire_input.cpp=960 host/wire_output.cpp=930 syntax/generics.cpp=840 syntax/children.cpp=810
+  syntax/ty.cpp=610 lib/rewrite.cpp=580 walk/walk.cpp=580 syntax/expr_primary.cpp=560
+  lib/impl_generics.cpp=550 syntax/expr_control.cpp=550 syntax/expr_unary.cpp=530
+  lib/borrow_impl.cpp=520 syntax/path.cpp=520 syntax/lookahead.cpp=470 lib/kl_derive_impl.cpp=430
+  syntax/sum_expr.cpp=410 syntax/pat.cpp=400 syntax/stmt.cpp=400 lib/copy_impl.cpp=360
+  syntax/peek.cpp=360 syntax/item.cpp=350 syntax/expr.cpp=310 host/host.cpp=300
+  syntax/sum_type.cpp=300 lib/attrs.cpp=290 syntax/box.cpp=280 syntax/cursor.cpp=280
+  tokens/error.cpp=280 tokens/token.cpp=280 lib/field_conversion.cpp=260 tokens/escape.cpp=250
+  syntax/sum_pat.cpp=230 syntax/visibility.cpp=230 syntax/sum_generics.cpp=210 syntax/attr.cpp=200
+  tokens/build.cpp=190 tokens/ident.cpp=190 syntax/parse_back.cpp=170 syntax/sum_item.cpp=140
+  syntax/print.cpp=110 lib/kl_derive.cpp=80 syntax/fold_generics_item.cpp=70
+  syntax/fold_path_type.cpp=60 syntax/expected.cpp=50 syntax/fold_expr.cpp=50
+  syntax/fold_pat_stmt.cpp=50 syntax/item_fields.cpp=50 syntax/list.cpp=50 syntax/result.cpp=50
+  syntax/visit.cpp=50 visitor/type_visitor.cpp=50)
 
 # Sources that instantiate mostly the same templates (the parts of the
 # expression parser, of the rewriting walk): apart, each part compiles them
@@ -26,8 +27,8 @@ set(KL_UNITY_WEIGHTS
 # goes into one batch whole. "WEIGHT:PART,PART,...", WEIGHT measured by
 # compiling one file that includes the parts.
 set(KL_UNITY_FAMILIES
-  "1550:syntax/expr_unary.cpp,syntax/expr_primary.cpp,syntax/expr_control.cpp"
-  "600:syntax/fold_path_type.cpp,syntax/fold_generics_item.cpp,syntax/fold_expr.cpp,syntax/fold_pat_stmt.cpp")
+  "1100:syntax/expr_unary.cpp,syntax/expr_primary.cpp,syntax/expr_control.cpp"
+  "300:syntax/fold_path_type.cpp,syntax/fold_generics_item.cpp,syntax/fold_expr.cpp,syntax/fold_pat_stmt.cpp")
 
 # Sets weight_of_<path> for every listed source, in the caller's scope.
 macro(kl_unity_weight_table)
