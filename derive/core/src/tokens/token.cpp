@@ -113,8 +113,9 @@ void TokenStream::release(StreamBlock* b) noexcept {
   dead.push(b);
   while (!dead.empty()) {
     StreamBlock* at = dead.pop();
-    TokenTree* trees = trees_of(at);
-    for (std::size_t i = 0; i < at->size; ++i) {
+    TokenTree* const trees = trees_of(at);
+    const std::uint32_t n = at->size;
+    for (std::uint32_t i = 0; i < n; ++i) {
       if (auto* g = std::get_if<Group>(trees + i)) {
         StreamBlock* inner = std::exchange(g->stream.stream_.block_, nullptr);
         if (inner != nullptr && drop_ref(inner)) dead.push(inner);
