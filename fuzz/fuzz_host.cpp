@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto& in = std::get<kl::host::Input>(input);
   // Every success result has a plan, which counts its top-level trees; the
-  // planned entry gives the same result with the same plan.
+  // planned entry's result rebuilds to the same output.
   if (!res.panicked) {
     words.assign(result.size() / 2 + 1, 0);
     const auto planned = kl::host::plan_output(result, in.span_count, in.literal_count, words);
@@ -63,10 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t plan_len = 0;
     std::uint8_t* again = kl_host_derive_planned(data, size, &out_len, &plan, &plan_len);
     if (again == nullptr) kl::fuzz::fail("no planned result buffer", shown);
-    const bool same = kl::host::Bytes(again, again + out_len) == result &&
-                      std::vector<std::uint32_t>(plan, plan + plan_len) == words;
+    auto rebuilt = kl::host::decode_planned({again, out_len}, {plan, plan_len}, in.span_count,
+                                            in.literal_count);
     kl_host_free(again, out_len);
-    if (!same) kl::fuzz::fail("the planned entry differs from the plain one", shown);
+    if (const auto* e = get_if<kl::host::DecodeError>(&rebuilt))
+      kl::fuzz::fail("the planned result does not rebuild: " + e->message, shown);
+    if (kl::host::encode_success(std::get<kl::host::Output>(rebuilt).stream) != result)
+      kl::fuzz::fail("the planned entry differs from the plain one", shown);
   }
   // Decoded texts need not be valid tokens, so any panic may be the answer;
   // the entry must still report it, and report successes faithfully.

@@ -216,6 +216,16 @@ std::variant<std::vector<std::uint32_t>, std::string> plan_of(const Bytes& resul
   return words;
 }
 
+// The planned result `result` with `plan`, rebuilt and written again as a
+// result of records; empty when it does not rebuild.
+Bytes rebuilt_planned(std::span<const std::uint8_t> result, std::span<const std::uint32_t> plan,
+                      std::uint32_t spans, std::uint32_t literals) {
+  const auto rebuilt = decode_planned(result, plan, spans, literals);
+  EXPECT_TRUE(holds_alternative<Output>(rebuilt)) << get<DecodeError>(rebuilt).message;
+  if (!holds_alternative<Output>(rebuilt)) return {};
+  return encode_success(get<Output>(rebuilt).stream);
+}
+
 TEST(Host, OutputPlanCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
   // `a { a r#a () b "s" } [a] #`, the raw `a` a text of its own.
   const Span located = Span::located_at(Span::call_site(), Span::input(3));
@@ -255,10 +265,21 @@ TEST(Host, OutputPlanCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
   for (const auto& [at, text] : {std::pair{10, "a"}, {38, "a"}, {56, "b"}, {66, "\"s\""}})
     EXPECT_EQ(std::string(result.begin() + 13 + at, result.begin() + 13 + at + std::strlen(text)),
               text);
-  // The plan written with the result is the same, and so are the bytes.
+  // The planned result holds only the new texts, and its plan points into
+  // them; otherwise the plan is the same.
   std::vector<std::uint32_t> written;
-  EXPECT_EQ(encode_success(out, 4, written), result);
-  EXPECT_EQ(written, expected);
+  const Bytes planned = encode_success(out, 4, written);
+  EXPECT_EQ(Bytes(planned.begin(), planned.begin() + 13), Bytes(result.begin(), result.begin() + 13));
+  EXPECT_EQ(std::string(planned.begin() + 13, planned.end()), "aab\"s\"");
+  std::vector<std::uint32_t> expected_planned = expected;
+  for (const auto& [word, offset] : {std::pair{4, 0}, {15, 1}, {23, 2}, {27, 3}}) {
+    ASSERT_EQ(expected_planned[word], get<std::vector<std::uint32_t>>(got)[word]) << word;
+    expected_planned[word] = offset;
+  }
+  EXPECT_EQ(written, expected_planned);
+  const auto rebuilt = decode_planned(planned, written, 4, 0);
+  ASSERT_TRUE(holds_alternative<Output>(rebuilt)) << get<DecodeError>(rebuilt).message;
+  EXPECT_EQ(encode_success(get<Output>(rebuilt).stream), result);
   // An exact table is enough; one word less is a fault.
   EXPECT_TRUE(holds_alternative<std::vector<std::uint32_t>>(
       plan_of(result, 4, 0, expected.size())));
@@ -277,13 +298,8 @@ TEST(Host, PlannedEntryGivesTheEntrysResultAndItsPlan) {
   std::size_t word_count = 0;
   p = kl_host_derive_planned(in.data(), in.size(), &len, &words, &word_count);
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(Bytes(p, p + len), plain);
-  const std::vector<std::uint32_t> plan(words, words + word_count);
+  EXPECT_EQ(rebuilt_planned({p, len}, {words, word_count}, 29, 2), plain);
   kl_host_free(p, len);
-  const auto from_bytes = plan_of(plain, 29, 2, plain.size() / 2 + 1);
-  ASSERT_TRUE(holds_alternative<std::vector<std::uint32_t>>(from_bytes))
-      << get<std::string>(from_bytes);
-  EXPECT_EQ(plan, get<std::vector<std::uint32_t>>(from_bytes));
 
   // A panic result has no plan.
   const Bytes bad = header(0, 0);
@@ -314,15 +330,10 @@ TEST(Host, LargeResultsKeepTheirBytesAndPlanWhileBuffersGrow) {
   std::size_t word_count = 0;
   p = kl_host_derive_planned(in.data(), in.size(), &len, &words, &word_count);
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(Bytes(p, p + len), plain);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(words) % 4, 0u);
-  const std::vector<std::uint32_t> plan(words, words + word_count);
+  ASSERT_GT(word_count, 64u * 1024);
+  EXPECT_EQ(rebuilt_planned({p, len}, {words, word_count}, spans, spans), plain);
   kl_host_free(p, len);
-  ASSERT_GT(plan.size(), 64u * 1024);
-  const auto from_bytes = plan_of(plain, spans, spans, plain.size() / 2 + 1);
-  ASSERT_TRUE(holds_alternative<std::vector<std::uint32_t>>(from_bytes))
-      << get<std::string>(from_bytes);
-  EXPECT_EQ(plan, get<std::vector<std::uint32_t>>(from_bytes));
 }
 
 TEST(Host, OutputPlanReportsMalformedResults) {

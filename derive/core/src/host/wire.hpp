@@ -15,7 +15,9 @@
 //   success:
 //     u32 recipe_count
 //     u32 location * recipe_count   recipe k is `call_site().located_at(table[location])`
-//     record*                       the output token trees, depth first
+//     record*                       the output token trees, depth first; in a
+//                                   planned result instead the texts the plan
+//                                   points at, one after the other
 //   panic:
 //     u8  has_message               0 or 1
 //     text message                  present when has_message is 1
@@ -51,10 +53,13 @@
 //   new literal tag, span, text offset, text length
 // Tags as in the records; a span is an index into the table of the call-site
 // span, then the input spans, then the recipes; text offsets count from the
-// first record. The planned C entry makes the plan as it writes the result
-// (`encode_success` with a plan); `plan_output` (host/wire_adapter.hpp) makes
-// the same plan from the result's bytes, checking them all, for tests and
-// fuzzing to compare.
+// end of the recipes. The planned C entry makes the plan as it writes the
+// result (`encode_success` with a plan), whose body then holds only the texts
+// of the new identifiers and literals, once each: the adapter reads nothing
+// else of it. For tests and fuzzing, `plan_output` (host/wire_adapter.hpp)
+// makes a plan from a result of records, its texts inside the records, and
+// `decode_planned` rebuilds the output from a planned result as the adapter
+// does.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -32,6 +32,13 @@ std::variant<std::size_t, DecodeError> plan_output(std::span<const std::uint8_t>
                                                    std::uint32_t literal_count,
                                                    std::span<std::uint32_t> words);
 
+// The output of the planned success result `result` with its plan `plan`,
+// rebuilt as the adapter does and checked word by word; spans as
+// `decode_output` gives them.
+std::variant<Output, DecodeError> decode_planned(std::span<const std::uint8_t> result,
+                                                 std::span<const std::uint32_t> plan,
+                                                 std::uint32_t span_count,
+                                                 std::uint32_t literal_count);
 // Output spans decode to the spans the core made: recipes as `located_at`.
 std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> bytes);
 

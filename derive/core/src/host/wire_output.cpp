@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -50,108 +51,13 @@ class SpanCodes {
   std::vector<std::uint32_t> locations_;
 };
 
-// A success result into `place`; with `planned`, also its plan, spans
-// indexed past `span_count` input spans.
-void write_success(const TokenStream& output, std::uint32_t span_count, bool planned,
-                   ResultPlace& place) {
-  SpanCodes codes;
-  Writer body(4096);
-  IdentKeys idents;
-  // The span table index of a span code.
-  const auto index = [&](std::uint32_t code) -> std::uint32_t {
-    if (code % 2 == 0) return code / 2;
-    return 1 + span_count + code / 2;
-  };
-  // The plan's words so far, `n` of them; copied into the result's place at
-  // the end.
-  std::size_t n = 0;
-  PlainBuffer<std::uint32_t> words(planned ? 1024 : 0);
-  const auto room = [&](std::size_t k) {
-    std::uint32_t* w = words.room(n, k);
-    n += k;
-    return w;
-  };
-  if (planned) *room(1) = static_cast<std::uint32_t>(output.size());
-  walk_trees(
-      output,
-      [&](const tok::TokenTree& tree) {
-        std::visit(
-            [&](const auto& t) {
-              using T = std::decay_t<decltype(t)>;
-              if constexpr (std::is_same_v<T, tok::Group>) {
-                std::uint8_t* p = body.room(6);
-                const std::uint32_t code = codes.code(t.span);
-                p[0] = tag_open;
-                p[1] = static_cast<std::uint8_t>(t.delimiter);
-                put_u32(p + 2, code);
-                if (!planned) return;
-                std::uint32_t* w = room(3);
-                w[0] = tag_open | std::uint32_t{p[1]} << 8;
-                w[1] = index(code);
-                w[2] = static_cast<std::uint32_t>(t.inner().size());
-              } else if constexpr (std::is_same_v<T, tok::Ident>) {
-                const auto len = static_cast<std::uint32_t>(t.text.size());
-                std::uint8_t* p = body.room(10 + len);
-                const std::uint32_t code = codes.code(t.span);
-                p[0] = tag_ident;
-                put_u32(p + 1, code);
-                p[5] = t.raw ? 1 : 0;
-                put_u32(p + 6, len);
-                std::memcpy(p + 10, t.text.data(), len);
-                if (!planned) return;
-                const std::uint32_t head = tag_ident | std::uint32_t{p[5]} << 8;
-                const std::uint32_t seen = idents.find_or_add(t.text, t.raw);
-                std::uint32_t* w = room(seen != 0 ? 3 : 5);
-                w[0] = head;
-                w[1] = index(code);
-                w[2] = seen;
-                if (seen == 0) {
-                  w[3] = static_cast<std::uint32_t>(body.written().size() - len);
-                  w[4] = len;
-                }
-              } else if constexpr (std::is_same_v<T, tok::Punct>) {
-                std::uint8_t* p = body.room(7);
-                const std::uint32_t code = codes.code(t.span);
-                p[0] = tag_punct;
-                put_u32(p + 1, code);
-                p[5] = static_cast<std::uint8_t>(t.ch);
-                p[6] = t.spacing == tok::Spacing::Joint ? 1 : 0;
-                if (!planned) return;
-                std::uint32_t* w = room(2);
-                w[0] = tag_punct | std::uint32_t{p[5]} << 8 | std::uint32_t{p[6]} << 16;
-                w[1] = index(code);
-              } else if (t.input_ref != tok::no_input_literal) {
-                std::uint8_t* p = body.room(9);
-                const std::uint32_t code = codes.code(t.span);
-                p[0] = tag_literal;
-                put_u32(p + 1, code);
-                put_u32(p + 5, t.input_ref);
-                if (!planned) return;
-                std::uint32_t* w = room(3);
-                w[0] = tag_literal;
-                w[1] = index(code);
-                w[2] = t.input_ref;
-              } else {
-                std::uint8_t* p = body.room(5);
-                const std::uint32_t code = codes.code(t.span);
-                p[0] = tag_new_literal;
-                put_u32(p + 1, code);
-                body.text(t.text);
-                if (!planned) return;
-                const auto len = static_cast<std::uint32_t>(t.text.size());
-                std::uint32_t* w = room(4);
-                w[0] = tag_new_literal;
-                w[1] = index(code);
-                w[2] = static_cast<std::uint32_t>(body.written().size() - len);
-                w[3] = len;
-              }
-            },
-            tree);
-      },
-      [&] { body.u8(tag_close); });
+// Writes the result's header (its recipes) and `body` into `place`, with
+// `n` plan words from `words`.
+void place_result(const SpanCodes& codes, std::span<const std::uint8_t> body, const std::uint32_t* words,
+                  std::size_t n, ResultPlace& place) {
   const std::vector<std::uint32_t>& locations = codes.locations();
   const std::size_t head_size = output_magic.size() + 5 + 4 * locations.size();
-  const ResultRoom to = place.room(head_size + body.written().size(), n);
+  const ResultRoom to = place.room(head_size + body.size(), n);
   std::uint8_t* p = std::copy(output_magic.begin(), output_magic.end(), to.bytes);
   *p++ = status_success;
   put_u32(p, static_cast<std::uint32_t>(locations.size()));
@@ -160,8 +66,138 @@ void write_success(const TokenStream& output, std::uint32_t span_count, bool pla
     put_u32(p, l);
     p += 4;
   }
-  if (!body.written().empty()) std::memcpy(p, body.written().data(), body.written().size());
-  if (n > 0) std::memcpy(to.words, words.data(), 4 * n);
+  if (!body.empty()) std::memcpy(p, body.data(), body.size());
+  if (n > 0) std::memcpy(to.words, words, 4 * n);
+}
+
+// A success result of records into `place`.
+void write_records(const TokenStream& output, ResultPlace& place) {
+  SpanCodes codes;
+  Writer body(4096);
+  walk_trees(
+      output,
+      [&](const tok::TokenTree& tree) {
+        std::visit(
+            [&](const auto& t) {
+              using T = std::decay_t<decltype(t)>;
+              if constexpr (std::is_same_v<T, tok::Group>) {
+                std::uint8_t* p = body.room(6);
+                p[0] = tag_open;
+                p[1] = static_cast<std::uint8_t>(t.delimiter);
+                put_u32(p + 2, codes.code(t.span));
+              } else if constexpr (std::is_same_v<T, tok::Ident>) {
+                const std::string_view text = t.text;
+                const auto len = static_cast<std::uint32_t>(text.size());
+                std::uint8_t* p = body.room(10 + len);
+                p[0] = tag_ident;
+                put_u32(p + 1, codes.code(t.span));
+                p[5] = t.raw ? 1 : 0;
+                put_u32(p + 6, len);
+                std::memcpy(p + 10, text.data(), len);
+              } else if constexpr (std::is_same_v<T, tok::Punct>) {
+                std::uint8_t* p = body.room(7);
+                p[0] = tag_punct;
+                put_u32(p + 1, codes.code(t.span));
+                p[5] = static_cast<std::uint8_t>(t.ch);
+                p[6] = t.spacing == tok::Spacing::Joint ? 1 : 0;
+              } else if (t.input_ref != tok::no_input_literal) {
+                std::uint8_t* p = body.room(9);
+                p[0] = tag_literal;
+                put_u32(p + 1, codes.code(t.span));
+                put_u32(p + 5, t.input_ref);
+              } else {
+                std::uint8_t* p = body.room(5);
+                p[0] = tag_new_literal;
+                put_u32(p + 1, codes.code(t.span));
+                body.text(t.text);
+              }
+            },
+            tree);
+      },
+      [&] { body.u8(tag_close); });
+  place_result(codes, body.written(), nullptr, 0, place);
+}
+
+// A success result whose body holds only the texts its plan points at, and
+// the plan, spans indexed past `span_count` input spans.
+void write_planned(const TokenStream& output, std::uint32_t span_count, ResultPlace& place) {
+  SpanCodes codes;
+  Writer texts(1024);
+  IdentKeys idents;
+  // The span table index of a span.
+  const auto index = [&](Span s) -> std::uint32_t {
+    const std::uint32_t code = codes.code(s);
+    if (code % 2 == 0) return code / 2;
+    return 1 + span_count + code / 2;
+  };
+  // The plan's words so far, `n` of them; copied into the result's place at
+  // the end.
+  std::size_t n = 0;
+  PlainBuffer<std::uint32_t> words(1024);
+  const auto room = [&](std::size_t k) {
+    std::uint32_t* w = words.room(n, k);
+    n += k;
+    return w;
+  };
+  // Appends `text` to the body; its offset.
+  const auto put_text = [&](std::string_view text) {
+    const std::size_t at = texts.written().size();
+    std::memcpy(texts.room(text.size()), text.data(), text.size());
+    return static_cast<std::uint32_t>(at);
+  };
+  *room(1) = static_cast<std::uint32_t>(output.size());
+  walk_trees(
+      output,
+      [&](const tok::TokenTree& tree) {
+        std::visit(
+            [&](const auto& t) {
+              using T = std::decay_t<decltype(t)>;
+              if constexpr (std::is_same_v<T, tok::Group>) {
+                std::uint32_t* w = room(3);
+                w[0] = tag_open | std::uint32_t{static_cast<std::uint8_t>(t.delimiter)} << 8;
+                w[1] = index(t.span);
+                w[2] = static_cast<std::uint32_t>(t.inner().size());
+              } else if constexpr (std::is_same_v<T, tok::Ident>) {
+                const std::uint32_t head = tag_ident | std::uint32_t{t.raw ? 1u : 0u} << 8;
+                const std::uint32_t span = index(t.span);
+                const std::uint32_t seen = idents.find_or_add(t.text, t.raw);
+                if (seen != 0) {
+                  std::uint32_t* w = room(3);
+                  w[0] = head;
+                  w[1] = span;
+                  w[2] = seen;
+                } else {
+                  const std::string_view text = t.text;
+                  std::uint32_t* w = room(5);
+                  w[0] = head;
+                  w[1] = span;
+                  w[2] = 0;
+                  w[3] = put_text(text);
+                  w[4] = static_cast<std::uint32_t>(text.size());
+                }
+              } else if constexpr (std::is_same_v<T, tok::Punct>) {
+                std::uint32_t* w = room(2);
+                w[0] = tag_punct | std::uint32_t{static_cast<std::uint8_t>(t.ch)} << 8 |
+                       std::uint32_t{t.spacing == tok::Spacing::Joint ? 1u : 0u} << 16;
+                w[1] = index(t.span);
+              } else if (t.input_ref != tok::no_input_literal) {
+                std::uint32_t* w = room(3);
+                w[0] = tag_literal;
+                w[1] = index(t.span);
+                w[2] = t.input_ref;
+              } else {
+                const std::string_view text = t.text;
+                std::uint32_t* w = room(4);
+                w[0] = tag_new_literal;
+                w[1] = index(t.span);
+                w[2] = put_text(text);
+                w[3] = static_cast<std::uint32_t>(text.size());
+              }
+            },
+            tree);
+      },
+      [] {});
+  place_result(codes, texts.written(), words.data(), n, place);
 }
 
 }  // namespace
@@ -169,20 +205,23 @@ void write_success(const TokenStream& output, std::uint32_t span_count, bool pla
 
 Bytes encode_success(const tok::TokenStream& output) {
   VectorPlace place(nullptr);
-  wire_detail::write_success(output, 0, false, place);
+  wire_detail::write_records(output, place);
   return place.take();
 }
 
 Bytes encode_success(const tok::TokenStream& output, std::uint32_t span_count,
                      std::vector<std::uint32_t>& plan) {
   VectorPlace place(&plan);
-  wire_detail::write_success(output, span_count, true, place);
+  wire_detail::write_planned(output, span_count, place);
   return place.take();
 }
 
 void encode_success(const tok::TokenStream& output, std::uint32_t span_count, bool planned,
                     ResultPlace& place) {
-  wire_detail::write_success(output, span_count, planned, place);
+  if (planned)
+    wire_detail::write_planned(output, span_count, place);
+  else
+    wire_detail::write_records(output, place);
 }
 
 Bytes encode_panic(std::optional<std::string_view> message) {

@@ -1,6 +1,8 @@
-// The output plan rebuilt from a success result's bytes, checking them all:
-// the reference that tests and fuzzing compare the planned entry's plan with.
+// The output plan made from a success result's bytes, checking them all, and
+// the output rebuilt from a planned result as the adapter rebuilds it: what
+// tests and fuzzing check the planned entry with.
 #include <cstdint>
+#include <string>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -197,6 +199,143 @@ std::variant<std::size_t, DecodeError> plan_output(std::span<const std::uint8_t>
   }
   if (open.size() > 1) return fault(pos, "unclosed group");
   return n;
+}
+
+std::variant<Output, DecodeError> decode_planned(std::span<const std::uint8_t> result,
+                                                 std::span<const std::uint32_t> plan,
+                                                 std::uint32_t span_count,
+                                                 std::uint32_t literal_count) {
+  using namespace wire_detail;
+  Reader r(result, "derive output");
+  std::uint8_t status = 0;
+  std::uint32_t recipe_count = 0;
+  if (!r.magic(output_magic) || !r.u8(status)) return r.error();
+  if (status != status_success) {
+    r.fail_at(4, "not a success result");
+    return r.error();
+  }
+  if (!r.u32(recipe_count)) return r.error();
+  std::vector<std::uint32_t> locations;
+  for (std::uint32_t k = 0; k < recipe_count; ++k) {
+    const std::size_t at = r.pos();
+    std::uint32_t location = 0;
+    if (!r.u32(location)) return r.error();
+    if (location >= span_count) {
+      r.fail_at(at, "recipe location out of range");
+      return r.error();
+    }
+    locations.push_back(location);
+  }
+  const std::span<const std::uint8_t> texts = r.rest();
+  std::size_t i = 0;  // the next word
+  const auto fault = [&](std::string_view message) {
+    return DecodeError{"malformed derive output plan: " + std::string(message) + " at word " +
+                       std::to_string(i)};
+  };
+  const auto span_at = [&](std::uint32_t index, Span& s) {
+    if (index == 0) {
+      s = Span::call_site();
+    } else if (index <= span_count) {
+      s = Span::input(index - 1);
+    } else if (index - 1 - span_count < locations.size()) {
+      s = Span::located_at(Span::call_site(), Span::input(locations[index - 1 - span_count]));
+    } else {
+      return false;
+    }
+    return true;
+  };
+  const auto text_at = [&](std::uint32_t at, std::uint32_t len, std::string_view& text) {
+    if (at > texts.size() || len > texts.size() - at || len == 0) return false;
+    text = std::string_view(reinterpret_cast<const char*>(texts.data()) + at, len);
+    return valid_utf8(text);
+  };
+  struct Open {
+    TokenStream trees;
+    std::uint32_t left;
+    Delimiter delimiter;
+    Span span;
+  };
+  if (plan.empty()) return fault("no plan");
+  std::vector<Open> stack;
+  stack.push_back(Open{{}, plan[i++], Delimiter::None, {}});
+  std::vector<tok::Ident> idents;  // one per distinct text, in order
+  for (;;) {
+    if (stack.back().left == 0) {
+      if (stack.size() == 1) break;
+      Open g = std::move(stack.back());
+      stack.pop_back();
+      stack.back().trees.push(tok::make_group(g.delimiter, std::move(g.trees), g.span));
+      continue;
+    }
+    --stack.back().left;
+    if (plan.size() - i < 2) return fault("truncated");
+    const std::uint32_t head = plan[i];
+    Span span;
+    if (!span_at(plan[i + 1], span)) return fault("span out of range");
+    const std::size_t at = i;
+    i += 2;
+    const auto need = [&](std::size_t k) { return plan.size() - i >= k; };
+    switch (head & 0xff) {
+      case tag_open: {
+        if (!need(1)) return fault("truncated");
+        const std::uint32_t d = head >> 8;
+        if (d > 3) return fault("bad delimiter");
+        stack.push_back(Open{{}, plan[i++], static_cast<Delimiter>(d), span});
+        break;
+      }
+      case tag_ident: {
+        const std::uint32_t raw = head >> 8;
+        if (raw > 1 || !need(1)) return fault("bad identifier");
+        const std::uint32_t seen = plan[i++];
+        if (seen == 0) {
+          std::string_view text;
+          if (!need(2) || !text_at(plan[i], plan[i + 1], text)) return fault("bad identifier text");
+          i += 2;
+          idents.push_back(tok::Ident{tok::IdentText(text), raw == 1, span});
+        } else if (seen > idents.size() || idents[seen - 1].raw != (raw == 1)) {
+          return fault("identifier seen out of range");
+        }
+        tok::Ident id = idents[seen == 0 ? idents.size() - 1 : seen - 1];
+        id.span = span;
+        stack.back().trees.push(std::move(id));
+        break;
+      }
+      case tag_punct: {
+        const std::uint32_t ch = head >> 8 & 0xff;
+        const std::uint32_t joint = head >> 16;
+        if (!punct_table[ch] || joint > 1) return fault("bad punctuation");
+        stack.back().trees.push(
+            tok::Punct{static_cast<char>(ch), joint == 1 ? tok::Spacing::Joint : tok::Spacing::Alone, span});
+        break;
+      }
+      case tag_literal: {
+        if (!need(1) || plan[i] >= literal_count || head != tag_literal) return fault("bad literal");
+        tok::Literal l;
+        l.span = span;
+        l.input_ref = plan[i++];
+        stack.back().trees.push(std::move(l));
+        break;
+      }
+      case tag_new_literal: {
+        std::string_view text;
+        if (head != tag_new_literal || !need(2) || !text_at(plan[i], plan[i + 1], text))
+          return fault("bad literal text");
+        i += 2;
+        tok::Literal l;
+        l.span = span;
+        l.text = text;
+        stack.back().trees.push(std::move(l));
+        break;
+      }
+      default:
+        i = at;
+        return fault("bad tag");
+    }
+  }
+  if (i != plan.size()) return fault("words after the last tree");
+  Output out;
+  out.stream = std::move(stack.back().trees);
+  return out;
 }
 
 }  // namespace kl::host

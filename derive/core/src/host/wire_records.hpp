@@ -3,6 +3,7 @@
 // numbering of identifiers that output plans use; shared by the host's
 // encoders and decoders. Private to src/host.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -206,65 +207,116 @@ void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
 }
 
 // The identifiers of one output by raw flag and text, numbered in order of
-// first use. Open addressing over a table at most half full, grown as needed;
-// the texts are borrowed.
+// first use. Open addressing over a table at most half full, in place until
+// it grows; the texts are borrowed. A text of up to 15 bytes is keyed by its
+// 16 bytes as a token text holds them in place (zero past the text, the
+// length last), so that the usual identifier is hashed and compared in two
+// words; a longer one by its bytes.
 class IdentKeys {
  public:
+  IdentKeys() = default;
+  IdentKeys(const IdentKeys&) = delete;
+  IdentKeys& operator=(const IdentKeys&) = delete;
+
   // 0 for a new identifier (which is then numbered), else its number + 1.
+  std::uint32_t find_or_add(const tok::TokenText& text, bool raw) {
+    Key k;
+    if (!text.in_place_words(k.words)) return find_or_add(text.view(), raw);
+    return find_or_add(k, hash_words(k, raw));
+  }
   std::uint32_t find_or_add(std::string_view text, bool raw) {
-    if (2 * (count_ + 1) > slots_.size()) grow();
-    const std::size_t mask = slots_.size() - 1;
-    const std::uint64_t h = hash(text, raw);
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-      Slot& s = slots_[i];
-      if (s.number == 0) {
-        s = Slot{text, h, ++count_};
-        return 0;
-      }
-      if (s.hash == h && s.text == text) return s.number;  // the hash holds the flag
+    Key k{};
+    if (text.size() < sizeof k.words) {
+      if (!text.empty()) std::memcpy(k.words, text.data(), text.size());
+      k.words[1] |= std::uint64_t{text.size()} << 56;
+      return find_or_add(k, hash_words(k, raw));
     }
+    // Where the text is, and its length under the tag of a text held in a
+    // block of its own.
+    k.words[0] = reinterpret_cast<std::uintptr_t>(text.data());
+    k.words[1] = text.size() | std::uint64_t{0xff} << 56;
+    return find_or_add(k, hash_bytes(text, raw));
   }
 
  private:
-  struct Slot {
-    std::string_view text;
-    std::uint64_t hash = 0;
-    std::uint32_t number = 0;  // 0: empty
+  struct Key {
+    std::uint64_t words[2];
   };
+  struct Slot {
+    Key key;
+    std::uint32_t number;  // 0: empty
+    std::uint32_t hash;    // the raw flag in its lowest bit
+  };
+  static constexpr std::size_t in_place = 64;
 
-  // Eight bytes at a time: identifiers are mostly one or two words long.
-  static std::uint64_t hash(std::string_view text, bool raw) {
-    const auto mix = [](std::uint64_t h, std::uint64_t w) {
-      h = (h ^ w) * 0xff51afd7ed558ccdu;
-      return h ^ (h >> 32);
-    };
+  static std::string_view long_text(const Key& k) {
+    return {reinterpret_cast<const char*>(static_cast<std::uintptr_t>(k.words[0])),
+            static_cast<std::size_t>(k.words[1] & 0xffffffffu)};
+  }
+  // For keys of equal hashes, so of the same raw flag.
+  static bool same(const Key& a, const Key& b) {
+    if (a.words[1] != b.words[1]) return false;
+    return a.words[1] >> 56 == 0xff ? long_text(a) == long_text(b) : a.words[0] == b.words[0];
+  }
+  static std::uint32_t finish(std::uint64_t h, bool raw) {
+    h *= 0xff51afd7ed558ccdu;
+    return (static_cast<std::uint32_t>(h >> 32) & ~1u) | (raw ? 1u : 0u);
+  }
+  static std::uint32_t hash_words(const Key& k, bool raw) {
+    return finish(k.words[0] * 0xc4ceb9fe1a85ec53u ^ k.words[1], raw);
+  }
+  // Eight bytes at a time.
+  static std::uint32_t hash_bytes(std::string_view text, bool raw) {
     std::uint64_t h = 0xcbf29ce484222325u ^ text.size();
     std::size_t i = 0;
     for (; text.size() - i >= 8; i += 8) {
       std::uint64_t w;
       std::memcpy(&w, text.data() + i, 8);
-      h = mix(h, w);
+      h = (h ^ w) * 0xff51afd7ed558ccdu;
+      h ^= h >> 32;
     }
     if (i < text.size()) {
       std::uint64_t w = 0;
       std::memcpy(&w, text.data() + i, text.size() - i);
-      h = mix(h, w);
+      h ^= w;
     }
-    return raw ? h | 1 : h & ~std::uint64_t{1};
+    return finish(h, raw);
+  }
+
+  // The table's slots are probed from the hash's upper bits: its lowest is
+  // the raw flag.
+  std::uint32_t find_or_add(const Key& k, std::uint32_t h) {
+    if (2 * (count_ + 1) > size_) grow();
+    const std::size_t mask = size_ - 1;
+    for (std::size_t i = (h >> 1) & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.number == 0) {
+        s = Slot{k, ++count_, h};
+        return 0;
+      }
+      if (s.hash == h && same(s.key, k)) return s.number;
+    }
   }
 
   void grow() {
-    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(64, 2 * slots_.size())));
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
+    std::vector<Slot> bigger(2 * size_);
+    const std::size_t mask = bigger.size() - 1;
+    for (std::size_t j = 0; j < size_; ++j) {
+      const Slot& s = slots_[j];
       if (s.number == 0) continue;
-      std::size_t i = s.hash & mask;
-      while (slots_[i].number != 0) i = (i + 1) & mask;
-      slots_[i] = s;
+      std::size_t i = (s.hash >> 1) & mask;
+      while (bigger[i].number != 0) i = (i + 1) & mask;
+      bigger[i] = s;
     }
+    heap_ = std::move(bigger);
+    slots_ = heap_.data();
+    size_ = heap_.size();
   }
 
-  std::vector<Slot> slots_;
+  std::array<Slot, in_place> in_place_{};
+  std::vector<Slot> heap_;
+  Slot* slots_ = in_place_.data();
+  std::size_t size_ = in_place;
   std::uint32_t count_ = 0;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The text of an identifier or literal in 16 bytes. Up to 15 bytes are held
-// in place; longer text lives in one immutable, reference-counted block that
+// in place, the bytes after them zero; longer text lives in one immutable, reference-counted block that
 // copies share. Copying a text never allocates, and a token tree holding one
 // stays small.
 //
@@ -17,7 +17,7 @@ namespace kl::tok {
 
 class TokenText {
  public:
-  TokenText() noexcept { bytes_[tag_at] = 0; }
+  TokenText() noexcept { std::memset(bytes_, 0, sizeof bytes_); }
   TokenText(std::string_view text) { init(text); }  // NOLINT: converts
   TokenText(const std::string& text) { init(text); }  // NOLINT: converts
   TokenText(const char* text) { init(text); }  // NOLINT: converts
@@ -27,7 +27,7 @@ class TokenText {
   }
   TokenText(TokenText&& o) noexcept {
     std::memcpy(bytes_, o.bytes_, sizeof bytes_);
-    o.bytes_[tag_at] = 0;
+    std::memset(o.bytes_, 0, sizeof o.bytes_);
   }
   TokenText& operator=(const TokenText& o) noexcept {
     TokenText copy(o);
@@ -49,6 +49,14 @@ class TokenText {
   }
   operator std::string_view() const { return view(); }  // NOLINT: converts
   operator std::string() const { return std::string(view()); }  // NOLINT: converts
+  // Text held in place as its 16 bytes in two words (the bytes past the text
+  // are zero, the last is the length), which are equal exactly when the
+  // texts are; false for a longer text.
+  bool in_place_words(std::uint64_t (&words)[2]) const {
+    if (is_shared()) return false;
+    std::memcpy(words, bytes_, sizeof bytes_);
+    return true;
+  }
   const char* data() const { return view().data(); }
   std::size_t size() const { return view().size(); }
   bool empty() const { return size() == 0; }
@@ -101,6 +109,7 @@ class TokenText {
   }
   void init(std::string_view text) {
     if (text.size() > tag_at) return init_shared(text);
+    std::memset(bytes_, 0, sizeof bytes_);
     if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
     bytes_[tag_at] = static_cast<unsigned char>(text.size());
   }
