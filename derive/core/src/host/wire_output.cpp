@@ -30,7 +30,7 @@ class SpanCodes {
     std::uint32_t* slot = nullptr;
     if (index < dense_limit) {
       if (index >= dense_.size())
-        dense_.resize(std::min<std::size_t>(std::max<std::size_t>(index + 1, 2 * dense_.size()), dense_limit));
+        dense_.resize(std::min<std::size_t>(std::max<std::size_t>({index + 1, 2 * dense_.size(), 256}), dense_limit));
       slot = &dense_[index];
     } else {
       slot = &sparse_[index];
@@ -46,7 +46,7 @@ class SpanCodes {
 
  private:
   static constexpr std::uint32_t dense_limit = 1u << 22;
-  std::vector<std::uint32_t> dense_ = std::vector<std::uint32_t>(256);  // recipe + 1 by input index; 0: none
+  std::vector<std::uint32_t> dense_;  // recipe + 1 by input index, 0 for none; made at the first
   std::unordered_map<std::uint32_t, std::uint32_t> sparse_;
   std::vector<std::uint32_t> locations_;
 };
