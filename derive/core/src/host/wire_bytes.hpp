@@ -55,25 +55,35 @@ inline std::uint32_t get_u32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-// A buffer of plain values, left uninitialised and grown with std::realloc,
-// so that a large buffer is remapped rather than copied into fresh pages at
-// every doubling.
-template <class T>
+// A buffer of plain values, left uninitialised: the first `InPlace` in the
+// buffer itself, then in a block grown with std::realloc, so that a large
+// buffer is remapped rather than copied into fresh pages at every doubling.
+template <class T, std::size_t InPlace = 0>
   requires std::is_trivially_copyable_v<T>
 class PlainBuffer {
  public:
-  explicit PlainBuffer(std::size_t capacity) {
-    if (capacity > 0) reserve(capacity);
+  explicit PlainBuffer(std::size_t capacity = 0) {
+    if (capacity > capacity_) reserve(capacity);
   }
   PlainBuffer(const PlainBuffer&) = delete;
   PlainBuffer& operator=(const PlainBuffer&) = delete;
-  ~PlainBuffer() { std::free(data_); }
+  ~PlainBuffer() {
+    if (data_ != in_place_) std::free(data_);
+  }
 
-  T* data() const { return data_; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
   std::size_t capacity() const { return capacity_; }
-  // Room for `n` values, the first ones kept.
+
+  // Room for `n` values, more than there is, the first ones kept.
   void reserve(std::size_t n) {
-    void* bigger = std::realloc(data_, n * sizeof(T));
+    void* bigger = nullptr;
+    if (data_ == in_place_) {
+      bigger = std::malloc(n * sizeof(T));
+      if (bigger != nullptr && capacity_ > 0) std::memcpy(bigger, in_place_, capacity_ * sizeof(T));
+    } else {
+      bigger = std::realloc(data_, n * sizeof(T));
+    }
     if (bigger == nullptr) throw std::bad_alloc();
     data_ = static_cast<T*>(bigger);
     capacity_ = n;
@@ -85,13 +95,15 @@ class PlainBuffer {
   }
 
  private:
-  T* data_ = nullptr;
-  std::size_t capacity_ = 0;
+  T in_place_[InPlace > 0 ? InPlace : 1];
+  T* data_ = InPlace > 0 ? in_place_ : nullptr;
+  std::size_t capacity_ = InPlace;
 };
 
 // Appends to a byte buffer: each record asks for its room once and fills it
 // through a plain pointer (a `push_back` per byte reloads the vector's state
 // after every byte, which a byte store may alias).
+template <std::size_t InPlace = 0>
 class Writer {
  public:
   explicit Writer(std::size_t capacity = 256) : buf_(capacity) {}
@@ -116,7 +128,7 @@ class Writer {
   Bytes take() const { return Bytes(buf_.data(), buf_.data() + pos_); }
 
  private:
-  PlainBuffer<std::uint8_t> buf_;
+  PlainBuffer<std::uint8_t, InPlace> buf_;
   std::size_t pos_ = 0;
 };
 

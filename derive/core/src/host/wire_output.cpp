@@ -122,7 +122,8 @@ void write_records(const TokenStream& output, ResultPlace& place) {
 // the plan, spans indexed past `span_count` input spans.
 void write_planned(const TokenStream& output, std::uint32_t span_count, ResultPlace& place) {
   SpanCodes codes;
-  Writer texts(1024);
+  // Both in place for the usual output.
+  Writer<1024> texts(0);
   IdentKeys idents;
   // The span table index of a span.
   const auto index = [&](Span s) -> std::uint32_t {
@@ -133,7 +134,7 @@ void write_planned(const TokenStream& output, std::uint32_t span_count, ResultPl
   // The plan's words so far, `n` of them; copied into the result's place at
   // the end.
   std::size_t n = 0;
-  PlainBuffer<std::uint32_t> words(1024);
+  PlainBuffer<std::uint32_t, 1024> words;
   const auto room = [&](std::size_t k) {
     std::uint32_t* w = words.room(n, k);
     n += k;
