@@ -270,7 +270,10 @@ std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& out) 
       return "compile error with several spans: " + text;
     return OutputShape{OutputKind::CompileError, lit.text};
   }
-  syn::TokenBuffer buf(out);
+  // The output wraps the input's types and expressions in a few levels of its
+  // own (method body, match arm, constructor, conversion call, qualified
+  // path), so an input near the nesting limit gives an output a little past it.
+  syn::TokenBuffer buf(out, syn::max_nesting + 16);
   syn::Cursor c = buf.begin();
   auto step = [&](auto result, std::string_view what) -> Fault {
     if (result) return std::nullopt;
