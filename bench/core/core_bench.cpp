@@ -1,6 +1,6 @@
 // The core alone: `kl_derive` on items lexed before the clock starts, and the
-// whole host path (`kl_host_derive`: decode, derive, encode) on the same
-// items. Heap allocations are counted by the replaced `operator new` below,
+// whole host path as the adapter calls it (`kl_host_derive_planned`: decode,
+// derive, encode with the plan) on the same items. Heap allocations are counted by the replaced `operator new` below,
 // page faults (fresh memory the kernel hands out) by the process's usage.
 //
 //   kl_core_bench --corpus=FILE --mix=FILE [--max-depth-generic=D]
@@ -125,9 +125,11 @@ void run_items(benchmark::State& state, const std::vector<Prepared>& items, bool
     for (const auto& item : items) {
       if (host) {
         std::size_t len = 0;
-        std::uint8_t* out = kl_host_derive(item.wire.data(), item.wire.size(), &len);
+        const std::uint32_t* plan = nullptr;
+        std::size_t plan_len = 0;
+        std::uint8_t* out = kl_host_derive_planned(item.wire.data(), item.wire.size(), &len, &plan, &plan_len);
         benchmark::DoNotOptimize(out);
-        tokens_out += len;
+        tokens_out += len + plan_len;
         kl_host_free(out, len);
       } else {
         TokenStream out = kl::kl_derive(item.stream);
