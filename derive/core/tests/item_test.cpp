@@ -32,8 +32,8 @@ TEST(DeriveInput, RoundTripsEveryBodyForm) {
       "struct S(u8) where u8: Copy;",
       "struct S<T> where T: Copy { a: T }",
       "struct S<T> where T: Copy;",
-      "#[repr(C)] #[doc = \"x\"] pub(in crate::a) enum E<T> { A, B(T,), C { x: u8 }, "
-      "#[cfg(x)] D = 1, }",
+      ("#[repr(C)] #[doc = \"x\"] pub(in crate::a) enum E<T> { A, B(T,), C { x: u8 }, "
+       "#[cfg(x)] D = 1, }"),
       "enum E where Self: Sized { A = 1, B = 2 }",
       "#[doc = concat!(\"a\", \"b\")] enum E { A = 1 << 0, B = -1, C = { 2 * N } as isize, }",
       "union U { a: u32 }",
