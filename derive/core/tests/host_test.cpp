@@ -287,6 +287,29 @@ TEST(Host, OutputPlanCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
             "malformed derive output: plan larger than its table at byte 101");
 }
 
+// Identifiers are numbered by raw flag and text whatever their length: held
+// in place (up to 15 bytes) or in a block of their own.
+TEST(Host, PlannedResultNumbersIdentifiersOfEveryLength) {
+  const std::vector<std::pair<std::string, bool>> idents = {
+      {"a", false}, {"fifteen_bytes__", false}, {"sixteen_bytes___", false},
+      {"a_much_longer_identifier_text", false}, {"a", true}, {"sixteen_bytes___", true}};
+  TokenStream out;
+  for (int twice = 0; twice < 2; ++twice)
+    for (const auto& [text, raw] : idents) out.push(tok::Ident{text, raw, Span::call_site()});
+  std::vector<std::uint32_t> words;
+  const Bytes planned = encode_success(out, 0, words);
+  std::string texts;
+  for (const auto& [text, raw] : idents) texts += text;
+  EXPECT_EQ(std::string(planned.begin() + 9, planned.end()), texts);
+  // The first six are new (five words each), the second six seen (three).
+  ASSERT_EQ(words.size(), 1 + 6 * 5 + 6 * 3);
+  for (std::uint32_t k = 0; k < 6; ++k) {
+    EXPECT_EQ(words[1 + 5 * k + 2], 0u) << k;
+    EXPECT_EQ(words[1 + 30 + 3 * k + 2], k + 1) << k;
+  }
+  EXPECT_EQ(rebuilt_planned(planned, words, 0, 0), encode_success(out));
+}
+
 TEST(Host, PlannedEntryGivesTheEntrysResultAndItsPlan) {
   const Bytes in = encode_input(sample_input(), 29, 2);
   std::size_t len = 0;
