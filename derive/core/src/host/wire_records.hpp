@@ -225,16 +225,23 @@ class IdentKeys {
     return find_or_add(k, hash_words(k, raw));
   }
   std::uint32_t find_or_add(std::string_view text, bool raw) {
-    Key k{};
-    if (text.size() < sizeof k.words) {
-      if (!text.empty()) std::memcpy(k.words, text.data(), text.size());
-      k.words[1] |= std::uint64_t{text.size()} << 56;
+    unsigned char bytes[sizeof(Key)] = {};
+    if (text.size() < sizeof bytes) {
+      if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
+      bytes[tag_at] = static_cast<unsigned char>(text.size());
+      Key k;
+      std::memcpy(k.words, bytes, sizeof bytes);
       return find_or_add(k, hash_words(k, raw));
     }
-    // Where the text is, and its length under the tag of a text held in a
+    // Where the text is and its length, under the tag of a text held in a
     // block of its own.
-    k.words[0] = reinterpret_cast<std::uintptr_t>(text.data());
-    k.words[1] = text.size() | std::uint64_t{0xff} << 56;
+    const char* data = text.data();
+    const auto size = static_cast<std::uint32_t>(text.size());
+    std::memcpy(bytes, &data, sizeof data);
+    std::memcpy(bytes + 8, &size, sizeof size);
+    bytes[tag_at] = long_tag;
+    Key k;
+    std::memcpy(k.words, bytes, sizeof bytes);
     return find_or_add(k, hash_bytes(text, raw));
   }
 
@@ -242,21 +249,33 @@ class IdentKeys {
   struct Key {
     std::uint64_t words[2];
   };
+  static_assert(sizeof(Key) == 16);
   struct Slot {
     Key key;
     std::uint32_t number;  // 0: empty
     std::uint32_t hash;    // the raw flag in its lowest bit
   };
   static constexpr std::size_t in_place = 64;
+  // As in a token text: the last byte holds the length, or this tag.
+  static constexpr std::size_t tag_at = 15;
+  static constexpr unsigned char long_tag = 0xff;
 
+  static bool is_long(const Key& k) {
+    unsigned char bytes[sizeof(Key)];
+    std::memcpy(bytes, k.words, sizeof bytes);
+    return bytes[tag_at] == long_tag;
+  }
   static std::string_view long_text(const Key& k) {
-    return {reinterpret_cast<const char*>(static_cast<std::uintptr_t>(k.words[0])),
-            static_cast<std::size_t>(k.words[1] & 0xffffffffu)};
+    const char* data;
+    std::uint32_t size;
+    std::memcpy(&data, k.words, sizeof data);
+    std::memcpy(&size, reinterpret_cast<const unsigned char*>(k.words) + 8, sizeof size);
+    return {data, size};
   }
   // For keys of equal hashes, so of the same raw flag.
   static bool same(const Key& a, const Key& b) {
     if (a.words[1] != b.words[1]) return false;
-    return a.words[1] >> 56 == 0xff ? long_text(a) == long_text(b) : a.words[0] == b.words[0];
+    return is_long(a) ? long_text(a) == long_text(b) : a.words[0] == b.words[0];
   }
   static std::uint32_t finish(std::uint64_t h, bool raw) {
     h *= 0xff51afd7ed558ccdu;
