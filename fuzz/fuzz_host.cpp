@@ -36,12 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto* e = get_if<kl::host::DecodeError>(&decoded))
     kl::fuzz::fail("result does not decode: " + e->message, shown);
   const auto& res = std::get<kl::host::Output>(decoded);
-  // The output plan checks any bytes without going past them or its table.
-  std::vector<std::uint32_t> words(size / 2 + 1);
-  const auto any = kl::host::plan_output({data, size}, 1u << 20, 1u << 20, words);
-  if (const auto* n = get_if<std::size_t>(&any); n != nullptr && *n > words.size())
-    kl::fuzz::fail("the output plan overran its table", shown);
-
   auto input = kl::host::decode_input({data, size});
   if (const auto* e = get_if<kl::host::DecodeError>(&input)) {
     if (!res.panicked || res.message != e->message)
@@ -49,16 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const auto& in = std::get<kl::host::Input>(input);
-  // Every success result has a plan, which counts its top-level trees; the
-  // planned entry's result rebuilds to the same output.
+  // The planned entry's result rebuilds to the same output.
   if (!res.panicked) {
-    words.assign(result.size() / 2 + 1, 0);
-    const auto planned = kl::host::plan_output(result, in.span_count, in.literal_count, words);
-    if (const auto* e = get_if<kl::host::DecodeError>(&planned))
-      kl::fuzz::fail("a success result has no plan: " + e->message, shown);
-    words.resize(std::get<std::size_t>(planned));
-    if (words[0] != res.stream.size())
-      kl::fuzz::fail("the output plan miscounts the top level", shown);
     const std::uint32_t* plan = nullptr;
     std::size_t plan_len = 0;
     std::uint8_t* again = kl_host_derive_planned(data, size, &out_len, &plan, &plan_len);

@@ -203,19 +203,6 @@ Bytes with(Bytes b, std::initializer_list<std::uint8_t> more) {
   return b;
 }
 
-// The plan of `result` made from its bytes, or its fault message.
-std::variant<std::vector<std::uint32_t>, std::string> plan_of(const Bytes& result,
-                                                              std::uint32_t spans,
-                                                              std::uint32_t literals,
-                                                              std::size_t capacity) {
-  std::vector<std::uint32_t> words(capacity + 1, 0xdead);
-  const auto planned = plan_output(result, spans, literals, std::span(words).first(capacity));
-  EXPECT_EQ(words[capacity], 0xdeadu) << "written past the table";
-  if (const auto* e = get_if<DecodeError>(&planned)) return e->message;
-  words.resize(get<std::size_t>(planned));
-  return words;
-}
-
 // The planned result `result` with `plan`, rebuilt and written again as a
 // result of records; empty when it does not rebuild.
 Bytes rebuilt_planned(std::span<const std::uint8_t> result, std::span<const std::uint32_t> plan,
@@ -226,7 +213,7 @@ Bytes rebuilt_planned(std::span<const std::uint8_t> result, std::span<const std:
   return encode_success(get<Output>(rebuilt).stream);
 }
 
-TEST(Host, OutputPlanCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
+TEST(Host, PlannedResultCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
   // `a { a r#a () b "s" } [a] #`, the raw `a` a text of its own.
   const Span located = Span::located_at(Span::call_site(), Span::input(3));
   TokenStream brace;
@@ -242,49 +229,28 @@ TEST(Host, OutputPlanCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
   out.push(tok::make_group(Delimiter::Brace, std::move(brace), Span::call_site()));
   out.push(tok::make_group(Delimiter::Bracket, std::move(bracket), Span::input(2)));
   out.push(tok::Punct{'#', Spacing::Alone, Span::call_site()});
-  const Bytes result = encode_success(out);
 
+  // The header with its one recipe (13 bytes), then the new texts only.
+  std::vector<std::uint32_t> words;
+  const Bytes planned = encode_success(out, 4, words);
+  EXPECT_EQ(planned, (Bytes{'K', 'L', 'O', 1, 0, 1, 0, 0, 0, 3, 0, 0, 0, 'a', 'a', 'b', '"', 's', '"'}));
   // Span indices: 0 call site, 1 + i input span i, 5 the recipe. Texts by
-  // offset from the first record (after 13 bytes of header) and length.
+  // offset from the end of the recipes and length.
   const std::vector<std::uint32_t> expected = {
-      4,                          // top level: a, { }, [ ], #
-      3, 0, 0, 10, 1,             // a, new
-      1 | 1 << 8, 0, 5,           // { with 5 trees
-      3, 2, 1,                    // a, seen as the first
-      3 | 1 << 8, 0, 0, 38, 1,    // r#a, new
-      1, 5, 0,                    // ( with none
-      3, 0, 0, 56, 1,             // b, new
-      6, 0, 66, 3,                // "s"
-      1 | 2 << 8, 3, 1,           // [ with 1 tree
-      3, 5, 1,                    // a, seen as the first
-      4 | '#' << 8, 0,            // #
+      4,                        // top level: a, { }, [ ], #
+      3, 0, 0, 0, 1,            // a, new
+      1 | 1 << 8, 0, 5,         // { with 5 trees
+      3, 2, 1,                  // a, seen as the first
+      3 | 1 << 8, 0, 0, 1, 1,   // r#a, new
+      1, 5, 0,                  // ( with none
+      3, 0, 0, 2, 1,            // b, new
+      6, 0, 3, 3,               // "s"
+      1 | 2 << 8, 3, 1,         // [ with 1 tree
+      3, 5, 1,                  // a, seen as the first
+      4 | '#' << 8, 0,          // #
   };
-  const auto got = plan_of(result, 4, 0, result.size() / 2 + 1);
-  ASSERT_TRUE(holds_alternative<std::vector<std::uint32_t>>(got)) << get<std::string>(got);
-  EXPECT_EQ(get<std::vector<std::uint32_t>>(got), expected);
-  for (const auto& [at, text] : {std::pair{10, "a"}, {38, "a"}, {56, "b"}, {66, "\"s\""}})
-    EXPECT_EQ(std::string(result.begin() + 13 + at, result.begin() + 13 + at + std::strlen(text)),
-              text);
-  // The planned result holds only the new texts, and its plan points into
-  // them; otherwise the plan is the same.
-  std::vector<std::uint32_t> written;
-  const Bytes planned = encode_success(out, 4, written);
-  EXPECT_EQ(Bytes(planned.begin(), planned.begin() + 13), Bytes(result.begin(), result.begin() + 13));
-  EXPECT_EQ(std::string(planned.begin() + 13, planned.end()), "aab\"s\"");
-  std::vector<std::uint32_t> expected_planned = expected;
-  for (const auto& [word, offset] : {std::pair{4, 0}, {15, 1}, {23, 2}, {27, 3}}) {
-    ASSERT_EQ(expected_planned[word], get<std::vector<std::uint32_t>>(got)[word]) << word;
-    expected_planned[word] = offset;
-  }
-  EXPECT_EQ(written, expected_planned);
-  const auto rebuilt = decode_planned(planned, written, 4, 0);
-  ASSERT_TRUE(holds_alternative<Output>(rebuilt)) << get<DecodeError>(rebuilt).message;
-  EXPECT_EQ(encode_success(get<Output>(rebuilt).stream), result);
-  // An exact table is enough; one word less is a fault.
-  EXPECT_TRUE(holds_alternative<std::vector<std::uint32_t>>(
-      plan_of(result, 4, 0, expected.size())));
-  EXPECT_EQ(get<std::string>(plan_of(result, 4, 0, expected.size() - 1)),
-            "malformed derive output: plan larger than its table at byte 101");
+  EXPECT_EQ(words, expected);
+  EXPECT_EQ(rebuilt_planned(planned, words, 4, 0), encode_success(out));
 }
 
 // Identifiers are numbered by raw flag and text whatever their length: held
@@ -357,36 +323,6 @@ TEST(Host, LargeResultsKeepTheirBytesAndPlanWhileBuffersGrow) {
   ASSERT_GT(word_count, 64u * 1024);
   EXPECT_EQ(rebuilt_planned({p, len}, {words, word_count}, spans, spans), plain);
   kl_host_free(p, len);
-}
-
-TEST(Host, OutputPlanReportsMalformedResults) {
-  const Bytes h = {'K', 'L', 'O', 1, 0, 0, 0, 0, 0};  // success, no recipes
-  const std::string m = "malformed derive output: ";
-  const std::pair<Bytes, std::string> cases[] = {
-      {{'K', 'L', 'I', 1, 0}, m + "bad magic at byte 0"},
-      {{'K', 'L', 'O', 1, 1, 0}, m + "not a success result at byte 4"},
-      {{'K', 'L', 'O', 1, 0, 1, 0, 0, 0, 5, 0, 0, 0}, m + "recipe location out of range at byte 9"},
-      {with(h, {1, 0, 0, 0, 0, 0}), m + "unclosed group at byte 15"},
-      {with(h, {1, 4, 0, 0, 0, 0, 2}), m + "bad delimiter at byte 10"},
-      {with(h, {1, 0, 0, 0}), m + "truncated at byte 9"},
-      {with(h, {2}), m + "close without open at byte 9"},
-      {with(h, {9}), m + "bad tag at byte 9"},
-      {with(h, {4, 6, 0, 0, 0, '#', 0}), m + "span out of range at byte 10"},
-      {with(h, {4, 3, 0, 0, 0, '#', 0}), m + "span out of range at byte 10"},
-      {with(h, {4, 0, 0, 0, 0, 'x', 0}), m + "bad punctuation character at byte 14"},
-      {with(h, {4, 0, 0, 0, 0, '#', 2}), m + "bad spacing at byte 15"},
-      {with(h, {5, 0, 0, 0, 0, 1, 0, 0, 0}), m + "literal index out of range at byte 14"},
-      {with(h, {3, 0, 0, 0, 0, 2, 1, 0, 0, 0, 'a'}), m + "bad raw flag at byte 14"},
-      {with(h, {3, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xff}), m + "invalid UTF-8 at byte 15"},
-      {with(h, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}), m + "empty text at byte 15"},
-      {with(h, {3, 0, 0, 0, 0, 0, 2, 0, 0, 0, 'a'}), m + "truncated at byte 15"},
-      {with(h, {6, 0, 0, 0, 0, 1, 0, 0}), m + "truncated at byte 14"},
-  };
-  for (const auto& [bytes, message] : cases) {
-    const auto got = plan_of(bytes, 2, 1, bytes.size() / 2 + 1);
-    ASSERT_TRUE(holds_alternative<std::string>(got)) << message;
-    EXPECT_EQ(get<std::string>(got), message);
-  }
 }
 
 TEST(Host, MalformedInputsGivePanicResultsWithTheirFault) {

@@ -211,9 +211,11 @@ TEST(Punct, UnsupportedCharacterPanics) {
   const std::vector<std::pair<char, std::string>> cases = {
       {'a', "'a'"}, {'(', "'('"}, {'"', "'\"'"}, {'\\', "'\\\\'"}, {'\x1b', "'\\u{1b}'"},
   };
-  for (const auto& [c, shown] : cases)
+  for (const auto& [ch, shown] : cases) {
+    const char c = ch;  // clang before 16 cannot capture a structured binding
     EXPECT_EQ(panic_message([&] { punct_new(c, Spacing::Alone, Span::call_site()); }),
               "unsupported proc macro punctuation character " + shown);
+  }
   for (char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~"))
     EXPECT_EQ(punct_new(c, Spacing::Joint, Span::input(3)).ch, c);
 }

@@ -56,10 +56,8 @@
 // end of the recipes. The planned C entry makes the plan as it writes the
 // result (`encode_success` with a plan), whose body then holds only the texts
 // of the new identifiers and literals, once each: the adapter reads nothing
-// else of it. For tests and fuzzing, `plan_output` (host/wire_adapter.hpp)
-// makes a plan from a result of records, its texts inside the records, and
-// `decode_planned` rebuilds the output from a planned result as the adapter
-// does.
+// else of it. For tests and fuzzing, `decode_planned` (host/wire_adapter.hpp)
+// rebuilds the output from a planned result as the adapter does.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

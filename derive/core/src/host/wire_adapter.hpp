@@ -23,15 +23,6 @@ struct Output {
 // Writes each span's input index and each literal's `input_ref` as they are.
 Bytes encode_input(const tok::TokenStream& input, std::uint32_t span_count,
                    std::uint32_t literal_count);
-// Writes the output plan of the success result `result` into `words` and
-// returns the number of words, or the first fault of the result (a word
-// table too small counts as one: one more than half the result's length is
-// always enough). `span_count` and `literal_count` are the input's.
-std::variant<std::size_t, DecodeError> plan_output(std::span<const std::uint8_t> result,
-                                                   std::uint32_t span_count,
-                                                   std::uint32_t literal_count,
-                                                   std::span<std::uint32_t> words);
-
 // The output of the planned success result `result` with its plan `plan`,
 // rebuilt as the adapter does and checked word by word; spans as
 // `decode_output` gives them.
