@@ -6,7 +6,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -77,42 +76,43 @@ void write_records(const TokenStream& output, ResultPlace& place) {
   walk_trees(
       output,
       [&](const tok::TokenTree& tree) {
-        std::visit(
-            [&](const auto& t) {
-              using T = std::decay_t<decltype(t)>;
-              if constexpr (std::is_same_v<T, tok::Group>) {
-                std::uint8_t* p = body.room(6);
-                p[0] = tag_open;
-                p[1] = static_cast<std::uint8_t>(t.delimiter);
-                put_u32(p + 2, codes.code(t.span));
-              } else if constexpr (std::is_same_v<T, tok::Ident>) {
-                const std::string_view text = t.text;
-                const auto len = static_cast<std::uint32_t>(text.size());
-                std::uint8_t* p = body.room(10 + len);
-                p[0] = tag_ident;
-                put_u32(p + 1, codes.code(t.span));
-                p[5] = t.raw ? 1 : 0;
-                put_u32(p + 6, len);
-                std::memcpy(p + 10, text.data(), len);
-              } else if constexpr (std::is_same_v<T, tok::Punct>) {
-                std::uint8_t* p = body.room(7);
-                p[0] = tag_punct;
-                put_u32(p + 1, codes.code(t.span));
-                p[5] = static_cast<std::uint8_t>(t.ch);
-                p[6] = t.spacing == tok::Spacing::Joint ? 1 : 0;
-              } else if (t.input_ref != tok::no_input_literal) {
-                std::uint8_t* p = body.room(9);
-                p[0] = tag_literal;
-                put_u32(p + 1, codes.code(t.span));
-                put_u32(p + 5, t.input_ref);
-              } else {
-                std::uint8_t* p = body.room(5);
-                p[0] = tag_new_literal;
-                put_u32(p + 1, codes.code(t.span));
-                body.text(t.text);
-              }
-            },
-            tree);
+        if (const auto* group = std::get_if<tok::Group>(&tree)) {
+          const tok::Group& t = *group;
+          std::uint8_t* p = body.room(6);
+          p[0] = tag_open;
+          p[1] = static_cast<std::uint8_t>(t.delimiter);
+          put_u32(p + 2, codes.code(t.span));
+        } else if (const auto* ident = std::get_if<tok::Ident>(&tree)) {
+          const tok::Ident& t = *ident;
+          const std::string_view text = t.text;
+          const auto len = static_cast<std::uint32_t>(text.size());
+          std::uint8_t* p = body.room(10 + len);
+          p[0] = tag_ident;
+          put_u32(p + 1, codes.code(t.span));
+          p[5] = t.raw ? 1 : 0;
+          put_u32(p + 6, len);
+          std::memcpy(p + 10, text.data(), len);
+        } else if (const auto* punct = std::get_if<tok::Punct>(&tree)) {
+          const tok::Punct& t = *punct;
+          std::uint8_t* p = body.room(7);
+          p[0] = tag_punct;
+          put_u32(p + 1, codes.code(t.span));
+          p[5] = static_cast<std::uint8_t>(t.ch);
+          p[6] = t.spacing == tok::Spacing::Joint ? 1 : 0;
+        } else {
+          const tok::Literal& t = *std::get_if<tok::Literal>(&tree);
+          if (t.input_ref != tok::no_input_literal) {
+            std::uint8_t* p = body.room(9);
+            p[0] = tag_literal;
+            put_u32(p + 1, codes.code(t.span));
+            put_u32(p + 5, t.input_ref);
+          } else {
+            std::uint8_t* p = body.room(5);
+            p[0] = tag_new_literal;
+            put_u32(p + 1, codes.code(t.span));
+            body.text(t.text);
+          }
+        }
       },
       [&] { body.u8(tag_close); });
   place_result(codes, body.written(), nullptr, 0, place);
@@ -150,52 +150,53 @@ void write_planned(const TokenStream& output, std::uint32_t span_count, ResultPl
   walk_trees(
       output,
       [&](const tok::TokenTree& tree) {
-        std::visit(
-            [&](const auto& t) {
-              using T = std::decay_t<decltype(t)>;
-              if constexpr (std::is_same_v<T, tok::Group>) {
-                std::uint32_t* w = room(3);
-                w[0] = tag_open | std::uint32_t{static_cast<std::uint8_t>(t.delimiter)} << 8;
-                w[1] = index(t.span);
-                w[2] = static_cast<std::uint32_t>(t.inner().size());
-              } else if constexpr (std::is_same_v<T, tok::Ident>) {
-                const std::uint32_t head = tag_ident | std::uint32_t{t.raw ? 1u : 0u} << 8;
-                const std::uint32_t span = index(t.span);
-                const std::uint32_t seen = idents.find_or_add(t.text, t.raw);
-                if (seen != 0) {
-                  std::uint32_t* w = room(3);
-                  w[0] = head;
-                  w[1] = span;
-                  w[2] = seen;
-                } else {
-                  const std::string_view text = t.text;
-                  std::uint32_t* w = room(5);
-                  w[0] = head;
-                  w[1] = span;
-                  w[2] = 0;
-                  w[3] = put_text(text);
-                  w[4] = static_cast<std::uint32_t>(text.size());
-                }
-              } else if constexpr (std::is_same_v<T, tok::Punct>) {
-                std::uint32_t* w = room(2);
-                w[0] = tag_punct | std::uint32_t{static_cast<std::uint8_t>(t.ch)} << 8 |
-                       std::uint32_t{t.spacing == tok::Spacing::Joint ? 1u : 0u} << 16;
-                w[1] = index(t.span);
-              } else if (t.input_ref != tok::no_input_literal) {
-                std::uint32_t* w = room(3);
-                w[0] = tag_literal;
-                w[1] = index(t.span);
-                w[2] = t.input_ref;
-              } else {
-                const std::string_view text = t.text;
-                std::uint32_t* w = room(4);
-                w[0] = tag_new_literal;
-                w[1] = index(t.span);
-                w[2] = put_text(text);
-                w[3] = static_cast<std::uint32_t>(text.size());
-              }
-            },
-            tree);
+        if (const auto* group = std::get_if<tok::Group>(&tree)) {
+          const tok::Group& t = *group;
+          std::uint32_t* w = room(3);
+          w[0] = tag_open | std::uint32_t{static_cast<std::uint8_t>(t.delimiter)} << 8;
+          w[1] = index(t.span);
+          w[2] = static_cast<std::uint32_t>(t.inner().size());
+        } else if (const auto* ident = std::get_if<tok::Ident>(&tree)) {
+          const tok::Ident& t = *ident;
+          const std::uint32_t head = tag_ident | std::uint32_t{t.raw ? 1u : 0u} << 8;
+          const std::uint32_t span = index(t.span);
+          const std::uint32_t seen = idents.find_or_add(t.text, t.raw);
+          if (seen != 0) {
+            std::uint32_t* w = room(3);
+            w[0] = head;
+            w[1] = span;
+            w[2] = seen;
+          } else {
+            const std::string_view text = t.text;
+            std::uint32_t* w = room(5);
+            w[0] = head;
+            w[1] = span;
+            w[2] = 0;
+            w[3] = put_text(text);
+            w[4] = static_cast<std::uint32_t>(text.size());
+          }
+        } else if (const auto* punct = std::get_if<tok::Punct>(&tree)) {
+          const tok::Punct& t = *punct;
+          std::uint32_t* w = room(2);
+          w[0] = tag_punct | std::uint32_t{static_cast<std::uint8_t>(t.ch)} << 8 |
+                 std::uint32_t{t.spacing == tok::Spacing::Joint ? 1u : 0u} << 16;
+          w[1] = index(t.span);
+        } else {
+          const tok::Literal& t = *std::get_if<tok::Literal>(&tree);
+          if (t.input_ref != tok::no_input_literal) {
+            std::uint32_t* w = room(3);
+            w[0] = tag_literal;
+            w[1] = index(t.span);
+            w[2] = t.input_ref;
+          } else {
+            const std::string_view text = t.text;
+            std::uint32_t* w = room(4);
+            w[0] = tag_new_literal;
+            w[1] = index(t.span);
+            w[2] = put_text(text);
+            w[3] = static_cast<std::uint32_t>(text.size());
+          }
+        }
       },
       [] {});
   place_result(codes, texts.written(), words.data(), n, place);
