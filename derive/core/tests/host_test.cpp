@@ -357,6 +357,12 @@ TEST(Host, MalformedInputsGivePanicResultsWithTheirFault) {
        m + "invalid UTF-8 in identifier at byte 22"},
       {with(h, {3, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0xc3, 'x'}),
        m + "invalid UTF-8 in identifier at byte 22"},
+      // Past the first eight bytes, which are read as one word.
+      {with(h, {3, 0, 0, 0, 0, 0, 9, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xff}),
+       m + "invalid UTF-8 in identifier at byte 22"},
+      {with(h, {3, 0, 0, 0, 0, 0, 17, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'a', 'b',
+                'c', 'd', 'e', 'f', 'g', 'h', 0x80}),
+       m + "invalid UTF-8 in identifier at byte 22"},
       {with(h, {4, 0, 0, 0, 0, 'a', 0}), m + "bad punctuation character 97 at byte 17"},
       {with(h, {4, 0, 0, 0, 0, '+', 2}), m + "bad spacing 2 at byte 18"},
       {with(h, {5, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, '1'}),
@@ -372,6 +378,9 @@ TEST(Host, MalformedInputsGivePanicResultsWithTheirFault) {
   }
   // Well-formed counterparts decode.
   EXPECT_FALSE(call_entry(with(h, {3, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0xc3, 0xa4})).panicked);
+  EXPECT_FALSE(
+      call_entry(with(h, {3, 0, 0, 0, 0, 0, 9, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 0xc3, 0xa4}))
+          .panicked);
   EXPECT_FALSE(call_entry(h).panicked);
 }
 
