@@ -23,7 +23,7 @@ namespace {
 std::optional<TokenStream> read_input_records(std::span<const std::uint8_t> records,
                                               std::uint32_t span_count,
                                               std::uint32_t literal_count) {
-  const std::vector<std::uint32_t> counts = count_trees(records, false);
+  const TreeCounts counts(records, false);
   std::size_t next_group = 1;
   const std::uint8_t* const b = records.data();
   const std::size_t size = records.size();
@@ -55,7 +55,7 @@ std::optional<TokenStream> read_input_records(std::span<const std::uint8_t> reco
         if (!span_at(pos + 2, g.span) || !span_at(pos + 6, g.span_open) ||
             !span_at(pos + 10, g.span_close))
           return std::nullopt;
-        if (next_group < counts.size()) g.trees.reserve(counts[next_group++]);
+        g.trees.reserve(counts[next_group++]);
         stack.push_back(std::move(g));
         pos += 14;
         break;

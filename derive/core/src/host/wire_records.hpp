@@ -28,61 +28,71 @@ struct OpenGroup {
 };
 
 // The number of trees directly inside the top level and each group, groups
-// in the order they open, so that every stream is reserved once. A quick
-// pass that checks nothing: on anything unexpected it gives what it has, and
-// the reading pass reports the fault.
-inline std::vector<std::uint32_t> count_trees(std::span<const std::uint8_t> b, bool output) {
-  // Room for the groups and the nesting of a usual item, so that neither
-  // grows step by step from one entry.
-  std::vector<std::uint32_t> counts;
-  counts.reserve(32);
-  counts.push_back(0);
-  std::vector<std::uint32_t> open;
-  open.reserve(16);
-  open.push_back(0);
-  std::size_t pos = 0;
-  const auto skip = [&](std::size_t n) {
-    if (b.size() - pos < n) return false;
-    pos += n;
-    return true;
-  };
-  const auto skip_text = [&] {
-    if (b.size() - pos < 4) return false;
-    const std::uint32_t len = get_u32(b.data() + pos);
-    return skip(4 + std::size_t{len});
-  };
-  while (pos < b.size()) {
-    const std::uint8_t tag = b[pos++];
-    if (tag == tag_close) {
-      if (open.size() == 1) break;
-      open.pop_back();
-      continue;
+// in the order they open, so that every stream is reserved once; in place
+// for a usual item.
+class TreeCounts {
+ public:
+  TreeCounts(const TreeCounts&) = delete;
+  TreeCounts& operator=(const TreeCounts&) = delete;
+
+  // A quick pass that checks nothing: on anything unexpected it keeps what
+  // it has, and the reading pass reports the fault.
+  TreeCounts(std::span<const std::uint8_t> b, bool output) {
+    // The groups open around the record being read, by index in `counts_`.
+    PlainBuffer<std::uint32_t, 32> open;
+    std::size_t depth = 0;
+    *open.room(depth++, 1) = 0;
+    *counts_.room(size_++, 1) = 0;
+    std::size_t pos = 0;
+    const auto skip = [&](std::size_t n) {
+      if (b.size() - pos < n) return false;
+      pos += n;
+      return true;
+    };
+    const auto skip_text = [&] {
+      if (b.size() - pos < 4) return false;
+      const std::uint32_t len = get_u32(b.data() + pos);
+      return skip(4 + std::size_t{len});
+    };
+    while (pos < b.size()) {
+      const std::uint8_t tag = b[pos++];
+      if (tag == tag_close) {
+        if (depth == 1) break;
+        --depth;
+        continue;
+      }
+      ++counts_.data()[open.data()[depth - 1]];
+      bool ok = false;
+      switch (tag) {
+        case tag_open:
+          ok = skip(output ? 5 : 13);
+          *open.room(depth++, 1) = static_cast<std::uint32_t>(size_);
+          *counts_.room(size_++, 1) = 0;
+          break;
+        case tag_ident: ok = skip(5) && skip_text(); break;
+        case tag_punct: ok = skip(6); break;
+        case tag_literal: ok = skip(8) && (output || skip_text()); break;
+        case tag_new_literal: ok = output && skip(4) && skip_text(); break;
+        default: break;
+      }
+      if (!ok) break;
     }
-    ++counts[open.back()];
-    bool ok = false;
-    switch (tag) {
-      case tag_open:
-        ok = skip(output ? 5 : 13);
-        open.push_back(static_cast<std::uint32_t>(counts.size()));
-        counts.push_back(0);
-        break;
-      case tag_ident: ok = skip(5) && skip_text(); break;
-      case tag_punct: ok = skip(6); break;
-      case tag_literal: ok = skip(8) && (output || skip_text()); break;
-      case tag_new_literal: ok = output && skip(4) && skip_text(); break;
-      default: break;
-    }
-    if (!ok) break;
   }
-  return counts;
-}
+
+  // Of the top level (0) and of group k (k + 1), 0 past the groups counted.
+  std::uint32_t operator[](std::size_t i) const { return i < size_ ? counts_.data()[i] : 0; }
+
+ private:
+  PlainBuffer<std::uint32_t, 64> counts_;
+  std::size_t size_ = 0;
+};
 
 // Reads records to the end of the buffer with an explicit stack of groups.
 // `read_span` and `read_literal` know the direction's forms.
 template <class ReadOpen, class ReadSpan, class ReadLiteral>
 std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_open,
                                         ReadSpan read_span, ReadLiteral read_literal) {
-  const std::vector<std::uint32_t> counts = count_trees(r.rest(), output);
+  const TreeCounts counts(r.rest(), output);
   std::size_t next_group = 1;  // index in `counts` of the next group to open
   std::vector<OpenGroup> stack;
   stack.reserve(16);
@@ -103,7 +113,7 @@ std::optional<TokenStream> read_records(Reader& r, bool output, ReadOpen read_op
         }
         OpenGroup g{static_cast<Delimiter>(d), {}, {}, {}, {}};
         if (!read_open(g)) return std::nullopt;
-        if (next_group < counts.size()) g.trees.reserve(counts[next_group++]);
+        g.trees.reserve(counts[next_group++]);
         stack.push_back(std::move(g));
         break;
       }
