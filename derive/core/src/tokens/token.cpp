@@ -115,12 +115,16 @@ void TokenStream::release(StreamBlock* b) noexcept {
     StreamBlock* at = dead.pop();
     TokenTree* const trees = trees_of(at);
     const std::uint32_t n = at->size;
+    // Only a group's stream and the text of an identifier or literal hold
+    // anything to release; a group whose stream is taken, like a punctuation
+    // character, ends without its destructor, which would do nothing.
     for (std::uint32_t i = 0; i < n; ++i) {
       if (auto* g = std::get_if<Group>(trees + i)) {
         StreamBlock* inner = std::exchange(g->stream.stream_.block_, nullptr);
         if (inner != nullptr && drop_ref(inner)) dead.push(inner);
+      } else if (!std::holds_alternative<Punct>(trees[i])) {
+        trees[i].~TokenTree();
       }
-      trees[i].~TokenTree();
     }
     ::operator delete(at);
   }
