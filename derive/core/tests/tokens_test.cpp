@@ -174,6 +174,12 @@ TEST(Ident, Validity) {
 }
 
 TEST(Ident, Keywords) {
+  // Text and token text agree, held in place or not.
+  const auto is_keyword = [](std::string_view k) {
+    const bool by_text = tok::is_keyword(k);
+    EXPECT_EQ(tok::is_keyword(TokenText(k)), by_text) << k;
+    return by_text;
+  };
   for (const char* k :
        {"Self",  "_",      "abstract", "as",      "become",  "box",     "break",  "const",
         "continue", "crate", "do",     "else",    "enum",    "extern",  "false",  "final",
@@ -189,7 +195,7 @@ TEST(Ident, Keywords) {
   // Near misses: prefixes, extensions, a longer word sharing the first eight
   // characters, an embedded NUL.
   for (std::string_view k : {"f", "fo", "selfs", "Sel", "continues", "abstracts", "overrides", "s",
-                             "a", "ye", "_x", "x_"})
+                             "a", "ye", "_x", "x_", "fifteen_bytes__", "continue_continue"})
     EXPECT_FALSE(is_keyword(k)) << k;
   EXPECT_FALSE(is_keyword(std::string_view("fn\0", 3)));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "tokens/escape.hpp"
@@ -102,6 +103,18 @@ bool is_keyword(std::string_view text) {
   const std::uint64_t v = packed(text);
   const std::size_t at = keyword_table.slot(v);
   return keyword_table.slots[at] == v && keyword_table.lengths[at] == n;
+}
+
+bool is_keyword(const TokenText& text) {
+  if constexpr (std::endian::native != std::endian::little) return is_keyword(text.view());
+  // Held in place, the first eight bytes zero past the text are its packed
+  // word in a little-endian load.
+  std::uint64_t words[2];
+  if (!text.in_place_words(words)) return false;
+  const std::size_t n = text.size();
+  if (n == 0 || n > longest_keyword) return false;
+  const std::size_t at = keyword_table.slot(words[0]);
+  return keyword_table.slots[at] == words[0] && keyword_table.lengths[at] == n;
 }
 
 

@@ -33,5 +33,8 @@ constexpr bool is_punct_char(char c) { return punct_chars[static_cast<unsigned c
 bool is_xid_ident(std::string_view text);
 // Strict and reserved keywords of every edition, `Self`, `self`, `_` included.
 bool is_keyword(std::string_view text);
+// The same for a token's text, read from its bytes in place.
+bool is_keyword(const TokenText& text);
+inline bool is_keyword(const char* text) { return is_keyword(std::string_view(text)); }
 
 }  // namespace kl::tok
