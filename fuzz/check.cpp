@@ -284,7 +284,18 @@ std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& out) 
   if ((f = step(syn::parse_generics(c), "its parameters"))) return *f;
   if ((f = step(syn::parse_type(c), "the trait"))) return *f;
   if ((f = step(syn::expect_keyword(c, "for"), "`for`"))) return *f;
-  if ((f = step(syn::parse_type(c), "the self type"))) return *f;
+  auto self_type = syn::parse_type(c);
+  if ((f = step(self_type, "the self type"))) return *f;
+  // An item named by a word that is a keyword only in later editions
+  // (`async`, `try`, `gen`) is written as in the edition that allowed it:
+  // there `async { a: x }` builds the item, where these parsers, which
+  // follow the later editions, read a block.
+  bool older_edition_name = false;
+  if (const auto* p = get_if<syn::TypePath>(&self_type.value().v); p != nullptr && !p->qself) {
+    const auto& segments = p->path.segments;
+    const tok::Ident& first = segments.pairs.empty() ? segments.last->ident : segments.pairs.front().value.ident;
+    older_edition_name = !first.raw && (first.is("async") || first.is("try") || first.is("gen"));
+  }
   if ((f = step(syn::parse_where_clause(c), "the where clause"))) return *f;
   auto body = syn::expect_group(c, tok::Delimiter::Brace);
   if ((f = step(body, "the body"))) return *f;
@@ -303,7 +314,9 @@ std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& out) 
   if ((f = step(syn::expect_end(p), "the end of the parameters"))) return *f;
   if ((f = step(syn::expect_op(in, "->"), "`->`"))) return *f;
   if ((f = step(syn::parse_type(in), "the return type"))) return *f;
-  if ((f = step(syn::parse_block(in), "the method body"))) return *f;
+  auto method_body = syn::parse_block(in);
+  if (!method_body && older_edition_name) return OutputShape{OutputKind::Impl, {}};
+  if ((f = step(std::move(method_body), "the method body"))) return *f;
   if ((f = step(syn::expect_end(in), "the end of the impl body"))) return *f;
   return OutputShape{OutputKind::Impl, {}};
 }
