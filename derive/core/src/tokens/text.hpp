@@ -1,8 +1,8 @@
 #pragma once
 // The text of an identifier or literal in 16 bytes. Up to 15 bytes are held
-// in place, the bytes after them zero; longer text lives in one immutable, reference-counted block that
-// copies share. Copying a text never allocates, and a token tree holding one
-// stays small.
+// in place, the bytes after them zero; longer text lives in one immutable,
+// reference-counted block that copies share. Copying a text never
+// allocates, and a token tree holding one stays small.
 //
 // The count is a plain integer: texts, like token streams, are values of one
 // expansion, made, copied and dropped on the thread that runs it. Expansions
