@@ -126,7 +126,13 @@ Fault check_spans(const tok::TokenStream& input, const tok::TokenStream& output)
     }
   }
   const auto copies = [](const tok::TokenTree& in, const tok::TokenTree& out) {
-    if (in.index() != out.index()) return false;
+    if (in.index() != out.index()) {
+      // A float literal read as two tuple indices (`x.0.1`): the dot between
+      // them keeps the float's span, and so does each index (below).
+      const auto* l = get_if<tok::Literal>(&in);
+      const auto* p = get_if<tok::Punct>(&out);
+      return l != nullptr && p != nullptr && p->ch == '.' && l->text.view().find('.') != std::string_view::npos;
+    }
     if (const auto* g = get_if<tok::Group>(&in))
       return g->delimiter == get<tok::Group>(out).delimiter;
     if (const auto* i = get_if<tok::Ident>(&in)) {
@@ -136,7 +142,11 @@ Fault check_spans(const tok::TokenStream& input, const tok::TokenStream& output)
     if (const auto* p = get_if<tok::Punct>(&in)) return p->ch == get<tok::Punct>(out).ch;
     const auto& l = get<tok::Literal>(in);
     const auto& m = get<tok::Literal>(out);
-    return l.text == m.text && l.input_ref == m.input_ref;
+    if (l.text == m.text && l.input_ref == m.input_ref) return true;
+    const std::string_view whole = l.text;
+    const std::size_t dot = whole.find('.');
+    return dot != std::string_view::npos && m.input_ref == tok::no_input_literal &&
+           (m.text == whole.substr(0, dot) || m.text == whole.substr(dot + 1));
   };
   pending.push_back(&output);
   while (!pending.empty()) {
@@ -270,10 +280,11 @@ std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& out) 
       return "compile error with several spans: " + text;
     return OutputShape{OutputKind::CompileError, lit.text};
   }
-  // The output wraps the input's types and expressions in a few levels of its
-  // own (method body, match arm, constructor, conversion call, qualified
-  // path), so an input near the nesting limit gives an output a little past it.
-  syn::TokenBuffer buf(out, syn::max_nesting + 16);
+  // An input near the nesting limit gives an output past it: the output wraps
+  // the input's types and expressions in a few levels of its own (method
+  // body, match arm, constructor, conversion call, qualified path), and a
+  // restated `&&x` is `& &x`, two levels where the input's pair is one.
+  syn::TokenBuffer buf(out, 2 * syn::max_nesting + 16);
   syn::Cursor c = buf.begin();
   auto step = [&](auto result, std::string_view what) -> Fault {
     if (result) return std::nullopt;
