@@ -3,6 +3,7 @@
 // absent optional parts not at all.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,17 @@ struct Case {
   const char* children;
 };
 
+// Each case's source, parsed whole by `parse`, hands on the children given.
+template <class N, class Parse>
+void expect_children(std::span<const Case> cases, Parse parse) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto n = test::parse_all<N>(test::tokens(c.source), parse);
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(record(n.value()), c.children);
+  }
+}
+
 TEST(Children, TypesInSourceOrder) {
   const Case cases[] = {
       {"&'a mut [u8; 4]",
@@ -79,12 +91,7 @@ TEST(Children, TypesInSourceOrder) {
        "Type(TypeBareFn(fn ( BareFnArg(Type(TypePath(Path(PathSegment(u8))))) ) ReturnType(-> "
        "Type(TypeNever(!)))))"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    auto t = test::parse_all<Type>(test::tokens(c.source), [](Cursor& cur) { return parse_type(cur); });
-    ASSERT_TRUE(t.ok());
-    EXPECT_EQ(record(t.value()), c.children);
-  }
+  expect_children<Type>(cases, [](Cursor& cur) { return parse_type(cur); });
 }
 
 TEST(Children, ExpressionsInSourceOrder) {
@@ -96,12 +103,7 @@ TEST(Children, ExpressionsInSourceOrder) {
       {"S { x, .. }", "Expr(ExprStruct(Path(PathSegment(S)) { FieldValue(Member(x)) , .. }))"},
       {"#[a] x", "Expr(Attribute(# [ Path(PathSegment(a)) ]) ExprPath(Path(PathSegment(x))))"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    auto e = test::parse_all<Expr>(test::tokens(c.source), [](Cursor& cur) { return parse_expr(cur); });
-    ASSERT_TRUE(e.ok());
-    EXPECT_EQ(record(e.value()), c.children);
-  }
+  expect_children<Expr>(cases, [](Cursor& cur) { return parse_expr(cur); });
 }
 
 // Tokens a node's shape needs but the input did not hold are handed on too.

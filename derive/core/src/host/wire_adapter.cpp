@@ -79,14 +79,8 @@ std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> by
     r.fail_at(4, "bad status " + std::to_string(status));
     return r.error();
   }
-  std::uint32_t recipe_count = 0;
-  if (!r.u32(recipe_count)) return r.error();
   std::vector<std::uint32_t> locations;
-  for (std::uint32_t k = 0; k < recipe_count; ++k) {
-    std::uint32_t l = 0;
-    if (!r.u32(l)) return r.error();
-    locations.push_back(l);
-  }
+  if (!read_recipe_locations(r, locations)) return r.error();
   const auto read_span = [&](Span& s) {
     const std::size_t at = r.pos();
     std::uint32_t c = 0;

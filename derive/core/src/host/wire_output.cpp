@@ -45,7 +45,7 @@ class SpanCodes {
 
  private:
   static constexpr std::uint32_t dense_limit = 1u << 22;
-  std::vector<std::uint32_t> dense_;  // recipe + 1 by input index, 0 for none; made at the first
+  std::vector<std::uint32_t> dense_;  // recipe + 1 by input index, 0 for none; made at first use
   std::unordered_map<std::uint32_t, std::uint32_t> sparse_;
   std::vector<std::uint32_t> locations_;
 };

@@ -9,6 +9,7 @@
 
 #include "host/wire_adapter.hpp"
 #include "host/wire_bytes.hpp"
+#include "host/wire_records.hpp"
 
 namespace kl::host {
 
@@ -19,24 +20,13 @@ std::variant<Output, DecodeError> decode_planned(std::span<const std::uint8_t> r
   using namespace wire_detail;
   Reader r(result, "derive output");
   std::uint8_t status = 0;
-  std::uint32_t recipe_count = 0;
   if (!r.magic(output_magic) || !r.u8(status)) return r.error();
   if (status != status_success) {
     r.fail_at(4, "not a success result");
     return r.error();
   }
-  if (!r.u32(recipe_count)) return r.error();
   std::vector<std::uint32_t> locations;
-  for (std::uint32_t k = 0; k < recipe_count; ++k) {
-    const std::size_t at = r.pos();
-    std::uint32_t location = 0;
-    if (!r.u32(location)) return r.error();
-    if (location >= span_count) {
-      r.fail_at(at, "recipe location out of range");
-      return r.error();
-    }
-    locations.push_back(location);
-  }
+  if (!read_recipe_locations(r, locations, span_count)) return r.error();
   const std::span<const std::uint8_t> texts = r.rest();
   std::size_t i = 0;  // the next word
   const auto fault = [&](std::string_view message) {

@@ -27,6 +27,23 @@ struct OpenGroup {
   TokenStream trees;
 };
 
+// A success result's recipes, after its status: the input span each is
+// located at, or false on a fault, which `r` keeps. `span_count` bounds the
+// locations when it is known.
+inline bool read_recipe_locations(Reader& r, std::vector<std::uint32_t>& locations,
+                                  std::optional<std::uint32_t> span_count = std::nullopt) {
+  std::uint32_t recipe_count = 0;
+  if (!r.u32(recipe_count)) return false;
+  for (std::uint32_t k = 0; k < recipe_count; ++k) {
+    const std::size_t at = r.pos();
+    std::uint32_t location = 0;
+    if (!r.u32(location)) return false;
+    if (span_count && location >= *span_count) return r.fail_at(at, "recipe location out of range");
+    locations.push_back(location);
+  }
+  return true;
+}
+
 // The number of trees directly inside the top level and each group, groups
 // in the order they open, so that every stream is reserved once; in place
 // for a usual item.
@@ -231,28 +248,18 @@ class IdentKeys {
   // 0 for a new identifier (which is then numbered), else its number + 1.
   std::uint32_t find_or_add(const tok::TokenText& text, bool raw) {
     Key k;
-    if (!text.in_place_words(k.words)) return find_or_add(text.view(), raw);
-    return find_or_add(k, hash_words(k, raw));
-  }
-  std::uint32_t find_or_add(std::string_view text, bool raw) {
+    if (text.in_place_words(k.words)) return find_or_add(k, hash_words(k, raw));
+    // A longer text: where it is and its length, under the tag of a text held
+    // in a block of its own.
+    const std::string_view view = text.view();
+    const char* data = view.data();
+    const auto size = static_cast<std::uint32_t>(view.size());
     unsigned char bytes[sizeof(Key)] = {};
-    if (text.size() < sizeof bytes) {
-      if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
-      bytes[tag_at] = static_cast<unsigned char>(text.size());
-      Key k;
-      std::memcpy(k.words, bytes, sizeof bytes);
-      return find_or_add(k, hash_words(k, raw));
-    }
-    // Where the text is and its length, under the tag of a text held in a
-    // block of its own.
-    const char* data = text.data();
-    const auto size = static_cast<std::uint32_t>(text.size());
     std::memcpy(bytes, &data, sizeof data);
     std::memcpy(bytes + 8, &size, sizeof size);
     bytes[tag_at] = long_tag;
-    Key k;
     std::memcpy(k.words, bytes, sizeof bytes);
-    return find_or_add(k, hash_bytes(text, raw));
+    return find_or_add(k, hash_bytes(view, raw));
   }
 
  private:
