@@ -36,9 +36,9 @@ ROOT = BENCH.parent
 sys.path.insert(0, str(BENCH))
 import gen  # noqa: E402
 
-VARIANTS = ["none", "hand", "derive", "noop", "echo", "clone"]
+VARIANTS = ["none", "hand", "derive", "noop", "echo", "replay", "clone"]
 LABEL = {"none": "no derive", "hand": "HAND", "derive": "KelpLend", "noop": "NOOP",
-         "echo": "ECHO", "clone": "derive(Clone)"}
+         "echo": "ECHO", "replay": "REPLAY", "clone": "derive(Clone)"}
 
 
 def log(*a):
@@ -96,12 +96,15 @@ def extract_impls(expanded):
 def setup_crates(scratch, sizes):
     ws = scratch / "crates"
     (ws / "macros").mkdir(parents=True, exist_ok=True)
-    for m in ("noop", "echo"):
+    for m in ("noop", "echo", "replay"):
         dst = ws / "macros" / m
         if dst.exists():
             shutil.rmtree(dst)
         shutil.copytree(BENCH / "macros" / m, dst)
-    members = ["macros/noop", "macros/echo"]
+    # REPLAY is the derive's own adapter with a table in place of the core.
+    for f in ("input.rs", "output.rs"):
+        shutil.copy(ROOT / "derive/src" / f, ws / "macros/replay/src" / f)
+    members = ["macros/noop", "macros/echo", "macros/replay"]
     for n in sizes:
         items = gen.make_items(n)
         for v in VARIANTS:
@@ -112,7 +115,8 @@ def setup_crates(scratch, sizes):
             (d / "Cargo.toml").write_text(
                 f'[package]\nname = "{name}"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
                 f'[dependencies]\nkelplend = {{ path = "{ROOT / "kelplend"}" }}\n'
-                'bench-noop = { path = "../macros/noop" }\nbench-echo = { path = "../macros/echo" }\n')
+                'bench-noop = { path = "../macros/noop" }\nbench-echo = { path = "../macros/echo" }\n'
+                'bench-replay = { path = "../macros/replay" }\n')
             if v != "hand":
                 write_if_changed(d / "src/lib.rs", gen.render(items, v))
             elif not (d / "src/lib.rs").exists():
@@ -121,7 +125,9 @@ def setup_crates(scratch, sizes):
         "[workspace]\nresolver = \"2\"\nmembers = [\n" + "".join(f'    "{m}",\n' for m in members) + "]\n")
     env = dict(os.environ, CARGO_TARGET_DIR=str(ws / "target"))
     log("building the dependencies and checking the generated crates ...")
-    run(["cargo", "check", "--workspace", "--exclude", "gen-*-hand", "-q"], cwd=ws, env=env, quiet=False)
+    run(["cargo", "check", "--workspace", "--exclude", "gen-*-hand", "--exclude", "gen-*-replay", "-q"],
+        cwd=ws, env=env, quiet=False)
+    record_replay(scratch, ws, env, max(sizes))
     for n in sizes:
         items = gen.make_items(n)
         _, _, p = run(["cargo", "rustc", "-q", "-p", crate_name(n, "derive"), "--", "-Zunpretty=expanded"],
@@ -132,6 +138,24 @@ def setup_crates(scratch, sizes):
         write_if_changed(ws / crate_name(n, "hand") / "src/lib.rs", gen.render(items, "hand", "\n".join(impls)))
     run(["cargo", "check", "--workspace", "-q"], cwd=ws, env=env, quiet=False)
     return ws, env
+
+
+def record_replay(scratch, ws, env, n):
+    """Records the largest crate's derive inputs through REPLAY and makes its
+    table of the core's answers; item k is the same in every crate, so the
+    one table serves every size. Every later rustc run finds it through
+    KL_REPLAY_TABLE."""
+    build = scratch / "core-bench"
+    run(["cmake", "-S", str(BENCH / "core"), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"])
+    run(["cmake", "--build", str(build), "--target", "kl_replay_table", "-j", str(os.cpu_count() or 2)])
+    recording, table = scratch / "replay-inputs.bin", scratch / "replay-table.bin"
+    recording.unlink(missing_ok=True)
+    os.utime(ws / crate_name(n, "replay") / "src/lib.rs")
+    run(["cargo", "check", "-q", "-p", crate_name(n, "replay")], cwd=ws,
+        env=dict(env, KL_REPLAY_RECORD=str(recording)))
+    run([str(build / "kl_replay_table"), str(recording), str(table)])
+    os.environ["KL_REPLAY_TABLE"] = str(table)
+    env["KL_REPLAY_TABLE"] = str(table)
 
 
 def write_if_changed(path, text):
@@ -466,8 +490,11 @@ def report(res):
 def targets_instr(res):
     ins = res["instr"]
     out = ["### Targets from the instruction counts\n",
-           "| N | derive's own cost over HAND, full check, % of HAND's | re-check: (KelpLend − HAND) / (ECHO − NOOP) |",
-           "|---:|---:|---:|"]
+           "REPLAY answers from the core's recorded answers: its cost over HAND is what reading the item "
+           "and handing back this exact output costs with no derive logic, a floor for both targets.\n",
+           "| N | derive's own cost over HAND, full check, % of HAND's | re-check: (KelpLend − HAND) / (ECHO − NOOP) "
+           "| REPLAY over HAND, full check, % of HAND's | re-check: (REPLAY − HAND) / (ECHO − NOOP) |",
+           "|---:|---:|---:|---:|---:|"]
     for n, per in ins.items():
         if n == "tool":
             continue
@@ -476,8 +503,11 @@ def targets_instr(res):
         own = per["derive"]["full"] - per["hand"]["full"]
         own_incr = per["derive"]["incr"] - per["hand"]["incr"]
         read = per["echo"]["incr"] - per["noop"]["incr"]
+        floor = per["replay"]["full"] - per["hand"]["full"]
+        floor_incr = per["replay"]["incr"] - per["hand"]["incr"]
         out.append(f"| {n} | {100 * own / hand:.1f} % (target ≤ 10 %) | "
-                   f"{own_incr / read if read else float('nan'):.2f} (target ≤ 2) |")
+                   f"{own_incr / read if read else float('nan'):.2f} (target ≤ 2) | "
+                   f"{100 * floor / hand:.1f} % | {floor_incr / read if read else float('nan'):.2f} |")
     out.append("")
     return out
 

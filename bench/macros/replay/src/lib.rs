@@ -1,0 +1,90 @@
+//! A derive that knows its answers in advance: the derive's own adapter
+//! (its `input.rs` and `output.rs`, copied here by `run.py`) with the one
+//! call into the core replaced by a table of the core's answers, recorded
+//! before the run. What it costs is what reading the item and handing back
+//! the derive's exact output, tree by tree with its spans, costs the
+//! compiler with no derive logic at all.
+//!
+//! `KL_REPLAY_RECORD=FILE`: append each input buffer to FILE and answer
+//! nothing. `KL_REPLAY_TABLE=FILE`: the table made from such a recording by
+//! `kl_replay_table` (bench/core); the k-th call of a compiler process
+//! answers with entry k, after checking that its input is the one recorded.
+
+extern crate proc_macro;
+
+mod input;
+mod output;
+
+use proc_macro::TokenStream;
+use std::io::Write;
+use std::sync::atomic::{AtomicUsize, Ordering};
+use std::sync::OnceLock;
+
+// The byte format's fixed values, as in the derive.
+pub(crate) const INPUT_MAGIC: [u8; 4] = *b"KLI\x01";
+pub(crate) const OUTPUT_MAGIC: [u8; 4] = *b"KLO\x01";
+pub(crate) const TAG_OPEN: u8 = 1;
+pub(crate) const TAG_CLOSE: u8 = 2;
+pub(crate) const TAG_IDENT: u8 = 3;
+pub(crate) const TAG_PUNCT: u8 = 4;
+pub(crate) const TAG_LITERAL: u8 = 5;
+pub(crate) const TAG_NEW_LITERAL: u8 = 6;
+pub(crate) const STATUS_SUCCESS: u8 = 0;
+pub(crate) const STATUS_PANIC: u8 = 1;
+
+/// The table's words, and where each entry's parts are in them: input and
+/// answer as byte ranges, the plan as a word range.
+struct Table {
+    words: Vec<u32>,
+    entries: Vec<[usize; 6]>,
+}
+
+impl Table {
+    fn bytes(&self, at: usize, len: usize) -> &[u8] {
+        // SAFETY: in bounds of `words`, checked when the table was loaded.
+        unsafe { std::slice::from_raw_parts((self.words.as_ptr() as *const u8).add(at), len) }
+    }
+}
+
+static NEXT: AtomicUsize = AtomicUsize::new(0);
+static TABLE: OnceLock<Table> = OnceLock::new();
+
+/// Reads the table (format in `kl_replay_table`), looking only at each
+/// entry's three lengths: in unoptimised code a loop over every word would
+/// cost more than the derives it serves.
+fn load(path: &str) -> Table {
+    let bytes = std::fs::read(path).unwrap_or_else(|e| panic!("cannot read {path}: {e}"));
+    assert!(bytes.len() % 4 == 0 && bytes.starts_with(b"KLRT"), "{path}: not a replay table");
+    let mut words = vec![0u32; bytes.len() / 4];
+    // SAFETY: `words` holds exactly `bytes.len()` bytes.
+    unsafe { std::slice::from_raw_parts_mut(words.as_mut_ptr() as *mut u8, bytes.len()) }.copy_from_slice(&bytes);
+    let count = words[1] as usize;
+    let mut entries = Vec::with_capacity(count);
+    let mut at = 2;
+    for _ in 0..count {
+        let (input_len, output_len, plan_len) = (words[at] as usize, words[at + 1] as usize, words[at + 2] as usize);
+        let input = 4 * (at + 3);
+        let output = input + (input_len + 3) / 4 * 4;
+        let plan = (output + (output_len + 3) / 4 * 4) / 4;
+        at = plan + plan_len;
+        assert!(at <= words.len(), "{path}: truncated");
+        entries.push([input, input_len, output, output_len, plan, plan_len]);
+    }
+    Table { words, entries }
+}
+
+#[proc_macro_derive(Replay, attributes(kelplend))]
+pub fn replay(item: TokenStream) -> TokenStream {
+    let input = input::encode_input(item);
+    if let Ok(path) = std::env::var("KL_REPLAY_RECORD") {
+        let mut f = std::fs::OpenOptions::new().create(true).append(true).open(&path).unwrap();
+        f.write_all(&(input.bytes.len() as u32).to_le_bytes()).unwrap();
+        f.write_all(&input.bytes).unwrap();
+        return TokenStream::new();
+    }
+    let table = TABLE.get_or_init(|| load(&std::env::var("KL_REPLAY_TABLE").expect("KL_REPLAY_TABLE")));
+    let k = NEXT.fetch_add(1, Ordering::Relaxed);
+    let [i, i_len, o, o_len, p, p_len] = *table.entries.get(k).expect("more derives than the replay table has entries");
+    assert!(table.bytes(i, i_len) == &input.bytes[..], "derive {k}: not the input recorded");
+    output::rebuild_output(table.bytes(o, o_len), &table.words[p..p + p_len], input)
+}
