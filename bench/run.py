@@ -102,7 +102,7 @@ def setup_crates(scratch, sizes):
             shutil.rmtree(dst)
         shutil.copytree(BENCH / "macros" / m, dst)
     # REPLAY is the derive's own adapter with a table in place of the core.
-    for f in ("input.rs", "output.rs"):
+    for f in ("format.rs", "input.rs", "output.rs"):
         shutil.copy(ROOT / "derive/src" / f, ws / "macros/replay/src" / f)
     members = ["macros/noop", "macros/echo", "macros/replay"]
     for n in sizes:

@@ -1,6 +1,6 @@
 //! The item's tokens written into the core's input buffer.
 
-use crate::{INPUT_MAGIC, TAG_CLOSE, TAG_IDENT, TAG_LITERAL, TAG_OPEN, TAG_PUNCT};
+use crate::format::{INPUT_MAGIC, TAG_CLOSE, TAG_IDENT, TAG_LITERAL, TAG_OPEN, TAG_PUNCT};
 use proc_macro::{Delimiter, Ident, Literal, Spacing, Span, TokenStream, TokenTree};
 use std::fmt;
 use std::mem::MaybeUninit;

@@ -1,10 +1,10 @@
 //! The core's answer rebuilt as compiler tokens.
 
-use crate::input::Input;
-use crate::{
+use crate::format::{
     OUTPUT_MAGIC, STATUS_PANIC, STATUS_SUCCESS, TAG_IDENT, TAG_LITERAL, TAG_NEW_LITERAL, TAG_OPEN,
     TAG_PUNCT,
 };
+use crate::input::Input;
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 /// Reads the core's result up to its first record (the trees come from the

@@ -1,7 +1,7 @@
 //! A derive that knows its answers in advance: the derive's own adapter
-//! (its `input.rs` and `output.rs`, copied here by `run.py`) with the one
-//! call into the core replaced by a table of the core's answers, recorded
-//! before the run. What it costs is what reading the item and handing back
+//! (its `format.rs`, `input.rs` and `output.rs`, copied here by `run.py`)
+//! with the one call into the core replaced by a table of the core's
+//! answers, recorded before the run. What it costs is what reading the item and handing back
 //! the derive's exact output, tree by tree with its spans, costs the
 //! compiler with no derive logic at all.
 //!
@@ -12,6 +12,7 @@
 
 extern crate proc_macro;
 
+mod format;
 mod input;
 mod output;
 
@@ -19,18 +20,6 @@ use proc_macro::TokenStream;
 use std::io::Write;
 use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::OnceLock;
-
-// The byte format's fixed values, as in the derive.
-pub(crate) const INPUT_MAGIC: [u8; 4] = *b"KLI\x01";
-pub(crate) const OUTPUT_MAGIC: [u8; 4] = *b"KLO\x01";
-pub(crate) const TAG_OPEN: u8 = 1;
-pub(crate) const TAG_CLOSE: u8 = 2;
-pub(crate) const TAG_IDENT: u8 = 3;
-pub(crate) const TAG_PUNCT: u8 = 4;
-pub(crate) const TAG_LITERAL: u8 = 5;
-pub(crate) const TAG_NEW_LITERAL: u8 = 6;
-pub(crate) const STATUS_SUCCESS: u8 = 0;
-pub(crate) const STATUS_PANIC: u8 = 1;
 
 /// The table's words, and where each entry's parts are in them: input and
 /// answer as byte ranges, the plan as a word range.
