@@ -43,7 +43,7 @@ static TABLE: OnceLock<Table> = OnceLock::new();
 /// cost more than the derives it serves.
 fn load(path: &str) -> Table {
     let bytes = std::fs::read(path).unwrap_or_else(|e| panic!("cannot read {path}: {e}"));
-    assert!(bytes.len() % 4 == 0 && bytes.starts_with(b"KLRT"), "{path}: not a replay table");
+    assert!(bytes.len().is_multiple_of(4) && bytes.starts_with(b"KLRT"), "{path}: not a replay table");
     let mut words = vec![0u32; bytes.len() / 4];
     // SAFETY: `words` holds exactly `bytes.len()` bytes.
     unsafe { std::slice::from_raw_parts_mut(words.as_mut_ptr() as *mut u8, bytes.len()) }.copy_from_slice(&bytes);
@@ -53,8 +53,8 @@ fn load(path: &str) -> Table {
     for _ in 0..count {
         let (input_len, output_len, plan_len) = (words[at] as usize, words[at + 1] as usize, words[at + 2] as usize);
         let input = 4 * (at + 3);
-        let output = input + (input_len + 3) / 4 * 4;
-        let plan = (output + (output_len + 3) / 4 * 4) / 4;
+        let output = input + input_len.div_ceil(4) * 4;
+        let plan = (output + output_len.div_ceil(4) * 4) / 4;
         at = plan + plan_len;
         assert!(at <= words.len(), "{path}: truncated");
         entries.push([input, input_len, output, output_len, plan, plan_len]);
