@@ -456,7 +456,7 @@ def report(res):
             out.append(f"| {n} | no derive (absolute, ms) | {base['full_wall'] * 1e3:,.0f} | "
                        f"{base['full_cpu'] * 1e3:,.0f} | {base['incr_wall'] * 1e3:,.0f} | "
                        f"{base['incr_cpu'] * 1e3:,.0f} | {base['expand'] * 1e3:,.0f} |")
-            for v in VARIANTS[1:]:
+            for v in (v for v in VARIANTS[1:] if v in per):  # runs before REPLAY lack it
                 k = res["counts"][str(n)][v]
                 row = [fmt_us((per[v][key] - base[key]) / k) for key in
                        ("full_wall", "full_cpu", "incr_wall", "incr_cpu", "expand")]
@@ -474,7 +474,7 @@ def report(res):
             base = per["none"]
             out.append(f"| {n} | no derive (absolute, millions) | {base['full'] / 1e6:,.0f} | "
                        f"{base['incr'] / 1e6:,.0f} |")
-            for v in VARIANTS[1:]:
+            for v in (v for v in VARIANTS[1:] if v in per):
                 k = res["counts"][n][v]
                 out.append(f"| {n} | {LABEL[v]} | {(per[v]['full'] - base['full']) / k / 1e3:,.1f} | "
                            f"{(per[v]['incr'] - base['incr']) / k / 1e3:,.1f} |")
@@ -503,8 +503,9 @@ def targets_instr(res):
         own = per["derive"]["full"] - per["hand"]["full"]
         own_incr = per["derive"]["incr"] - per["hand"]["incr"]
         read = per["echo"]["incr"] - per["noop"]["incr"]
-        floor = per["replay"]["full"] - per["hand"]["full"]
-        floor_incr = per["replay"]["incr"] - per["hand"]["incr"]
+        replay = per.get("replay", {"full": float("nan"), "incr": float("nan")})
+        floor = replay["full"] - per["hand"]["full"]
+        floor_incr = replay["incr"] - per["hand"]["incr"]
         out.append(f"| {n} | {100 * own / hand:.1f} % (target ≤ 10 %) | "
                    f"{own_incr / read if read else float('nan'):.2f} (target ≤ 2) | "
                    f"{100 * floor / hand:.1f} % | {floor_incr / read if read else float('nan'):.2f} |")
