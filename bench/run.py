@@ -142,9 +142,9 @@ def setup_crates(scratch, sizes):
 
 def record_replay(scratch, ws, env, n):
     """Records the largest crate's derive inputs through REPLAY and makes its
-    table of the core's answers; item k is the same in every crate, so the
-    one table serves every size. Every later rustc run finds it through
-    KL_REPLAY_TABLE."""
+    table of the core's answers; the smaller crates' items are its first
+    ones, so the one table serves every size. Every later rustc run finds it
+    through KL_REPLAY_TABLE."""
     build = scratch / "core-bench"
     run(["cmake", "-S", str(BENCH / "core"), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"])
     run(["cmake", "--build", str(build), "--target", "kl_replay_table", "-j", str(os.cpu_count() or 2)])

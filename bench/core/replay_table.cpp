@@ -3,13 +3,17 @@
 // input with the core's planned answer to it. "KLRT", the entry count, then
 // per entry: the input's, the answer's and its plan's lengths (bytes, bytes,
 // words), the input and the answer each padded to four bytes, the plan.
+// Entries are in the order of the inputs' lengths, for the derive's binary
+// search.
 //
 //   kl_replay_table RECORDING TABLE
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.hpp"
@@ -18,6 +22,12 @@ namespace {
 
 void put_word(std::string& out, std::size_t w) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((w >> (8 * i)) & 0xff));
+}
+
+std::size_t get_word(std::string_view in, std::size_t at) {
+  std::size_t w = 0;
+  for (int i = 0; i < 4; ++i) w |= std::size_t{static_cast<unsigned char>(in[at + i])} << (8 * i);
+  return w;
 }
 
 }  // namespace
@@ -29,38 +39,42 @@ int main(int argc, char** argv) {
   }
   std::ifstream in(argv[1], std::ios::binary);
   const std::string rec{std::istreambuf_iterator<char>(in), {}};
-  std::string body;
-  std::size_t count = 0;
-  for (std::size_t at = 0; at + 4 <= rec.size(); ++count) {
-    std::size_t len = 0;
-    for (int i = 0; i < 4; ++i) len |= std::size_t{static_cast<unsigned char>(rec[at + i])} << (8 * i);
+  std::vector<std::string_view> inputs;
+  for (std::size_t at = 0; at + 4 <= rec.size();) {
+    const std::size_t len = get_word(rec, at);
     at += 4;
     if (len > rec.size() - at) {
       std::fprintf(stderr, "%s: truncated recording\n", argv[1]);
       return 1;
     }
-    const auto* input = reinterpret_cast<const std::uint8_t*>(rec.data() + at);
-    std::size_t out_len = 0, plan_len = 0;
-    const std::uint32_t* plan = nullptr;
-    std::uint8_t* out = kl_host_derive_planned(input, len, &out_len, &plan, &plan_len);
-    if (out == nullptr || plan_len == 0) {
-      std::fprintf(stderr, "entry %zu: no planned answer\n", count);
-      return 1;
-    }
-    put_word(body, len);
-    put_word(body, out_len);
-    put_word(body, plan_len);
-    body.append(rec, at, len);
-    body.append((4 - len % 4) % 4, '\0');
-    body.append(reinterpret_cast<const char*>(out), out_len);
-    body.append((4 - out_len % 4) % 4, '\0');
-    for (std::size_t i = 0; i < plan_len; ++i) put_word(body, plan[i]);
-    kl_host_free(out, out_len);
+    inputs.emplace_back(rec.data() + at, len);
     at += len;
   }
+  std::stable_sort(inputs.begin(), inputs.end(),
+                   [](std::string_view a, std::string_view b) { return a.size() < b.size(); });
   std::string table = "KLRT";
-  put_word(table, count);
-  std::ofstream(argv[2], std::ios::binary) << table << body;
-  std::printf("%zu entries\n", count);
+  put_word(table, inputs.size());
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    const std::string_view input = inputs[k];
+    std::size_t out_len = 0, plan_len = 0;
+    const std::uint32_t* plan = nullptr;
+    std::uint8_t* out = kl_host_derive_planned(reinterpret_cast<const std::uint8_t*>(input.data()),
+                                               input.size(), &out_len, &plan, &plan_len);
+    if (out == nullptr || plan_len == 0) {
+      std::fprintf(stderr, "entry %zu: no planned answer\n", k);
+      return 1;
+    }
+    put_word(table, input.size());
+    put_word(table, out_len);
+    put_word(table, plan_len);
+    table.append(input);
+    table.append((4 - input.size() % 4) % 4, '\0');
+    table.append(reinterpret_cast<const char*>(out), out_len);
+    table.append((4 - out_len % 4) % 4, '\0');
+    for (std::size_t i = 0; i < plan_len; ++i) put_word(table, plan[i]);
+    kl_host_free(out, out_len);
+  }
+  std::ofstream(argv[2], std::ios::binary) << table;
+  std::printf("%zu entries\n", inputs.size());
   return 0;
 }

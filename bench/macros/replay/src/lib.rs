@@ -7,8 +7,8 @@
 //!
 //! `KL_REPLAY_RECORD=FILE`: append each input buffer to FILE and answer
 //! nothing. `KL_REPLAY_TABLE=FILE`: the table made from such a recording by
-//! `kl_replay_table` (bench/core); the k-th call of a compiler process
-//! answers with entry k, after checking that its input is the one recorded.
+//! `kl_replay_table` (bench/core); each call answers with the entry recorded
+//! for its input.
 
 extern crate proc_macro;
 
@@ -18,11 +18,13 @@ mod output;
 
 use proc_macro::TokenStream;
 use std::io::Write;
-use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::OnceLock;
 
 /// The table's words, and where each entry's parts are in them: input and
-/// answer as byte ranges, the plan as a word range.
+/// answer as byte ranges, the plan as a word range; in the order of the
+/// inputs' lengths, as the table is written, so that an input is found by a
+/// binary search and a comparison or two (hashing it would cost more than
+/// the lookup is worth in unoptimised code).
 struct Table {
     words: Vec<u32>,
     entries: Vec<[usize; 6]>,
@@ -33,9 +35,31 @@ impl Table {
         // SAFETY: in bounds of `words`, checked when the table was loaded.
         unsafe { std::slice::from_raw_parts((self.words.as_ptr() as *const u8).add(at), len) }
     }
+
+    /// The entry recorded for `input`: plain loops, as the iterator adapters
+    /// would be calls on calls in unoptimised code.
+    fn find(&self, input: &[u8]) -> Option<&[usize; 6]> {
+        let (mut lo, mut hi) = (0, self.entries.len());
+        while lo < hi {
+            let mid = (lo + hi) / 2;
+            if self.entries[mid][1] < input.len() {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        while lo < self.entries.len() && self.entries[lo][1] == input.len() {
+            let e = &self.entries[lo];
+            if self.bytes(e[0], e[1]) == input {
+                return Some(e);
+            }
+            lo += 1;
+        }
+        None
+    }
 }
 
-static NEXT: AtomicUsize = AtomicUsize::new(0);
+/// Loaded at the first call of a compiler process, read-only after.
 static TABLE: OnceLock<Table> = OnceLock::new();
 
 /// Reads the table (format in `kl_replay_table`), looking only at each
@@ -57,6 +81,7 @@ fn load(path: &str) -> Table {
         let plan = (output + output_len.div_ceil(4) * 4) / 4;
         at = plan + plan_len;
         assert!(at <= words.len(), "{path}: truncated");
+        assert!(entries.last().is_none_or(|e: &[usize; 6]| e[1] <= input_len), "{path}: not sorted");
         entries.push([input, input_len, output, output_len, plan, plan_len]);
     }
     Table { words, entries }
@@ -72,8 +97,6 @@ pub fn replay(item: TokenStream) -> TokenStream {
         return TokenStream::new();
     }
     let table = TABLE.get_or_init(|| load(&std::env::var("KL_REPLAY_TABLE").expect("KL_REPLAY_TABLE")));
-    let k = NEXT.fetch_add(1, Ordering::Relaxed);
-    let [i, i_len, o, o_len, p, p_len] = *table.entries.get(k).expect("more derives than the replay table has entries");
-    assert!(table.bytes(i, i_len) == &input.bytes[..], "derive {k}: not the input recorded");
+    let [_, _, o, o_len, p, p_len] = *table.find(&input.bytes).expect("an input the replay table does not hold");
     output::rebuild_output(table.bytes(o, o_len), &table.words[p..p + p_len], input)
 }
