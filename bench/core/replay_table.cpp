@@ -1,10 +1,11 @@
 // Turns a recording of the adapter's input buffers (each a little-endian
 // 32-bit length, then the bytes) into the replay derive's table: every
-// input with the core's planned answer to it. "KLRT", the entry count, then
-// per entry: the input's, the answer's and its plan's lengths (bytes, bytes,
-// words), the input and the answer each padded to four bytes, the plan.
-// Entries are in the order of the inputs' lengths, for the derive's binary
-// search.
+// input with the core's planned answer to it. Little-endian 32-bit words:
+// "KLRT", the entry count, then an index of six words an entry (the input's
+// byte offset and length, the answer's byte offset and length, the plan's
+// word offset and length, all from the start of the table), in the order of
+// the inputs' lengths for the derive's binary search; then the inputs,
+// answers and plans, each input and answer padded to four bytes.
 //
 //   kl_replay_table RECORDING TABLE
 #include <algorithm>
@@ -52,8 +53,10 @@ int main(int argc, char** argv) {
   }
   std::stable_sort(inputs.begin(), inputs.end(),
                    [](std::string_view a, std::string_view b) { return a.size() < b.size(); });
-  std::string table = "KLRT";
-  put_word(table, inputs.size());
+  std::string index = "KLRT";
+  put_word(index, inputs.size());
+  std::string data;
+  const std::size_t data_at = 8 + 24 * inputs.size();
   for (std::size_t k = 0; k < inputs.size(); ++k) {
     const std::string_view input = inputs[k];
     std::size_t out_len = 0, plan_len = 0;
@@ -64,17 +67,20 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "entry %zu: no planned answer\n", k);
       return 1;
     }
-    put_word(table, input.size());
-    put_word(table, out_len);
-    put_word(table, plan_len);
-    table.append(input);
-    table.append((4 - input.size() % 4) % 4, '\0');
-    table.append(reinterpret_cast<const char*>(out), out_len);
-    table.append((4 - out_len % 4) % 4, '\0');
-    for (std::size_t i = 0; i < plan_len; ++i) put_word(table, plan[i]);
+    put_word(index, data_at + data.size());
+    put_word(index, input.size());
+    data.append(input);
+    data.append((4 - input.size() % 4) % 4, '\0');
+    put_word(index, data_at + data.size());
+    put_word(index, out_len);
+    data.append(reinterpret_cast<const char*>(out), out_len);
+    data.append((4 - out_len % 4) % 4, '\0');
+    put_word(index, (data_at + data.size()) / 4);
+    put_word(index, plan_len);
+    for (std::size_t i = 0; i < plan_len; ++i) put_word(data, plan[i]);
     kl_host_free(out, out_len);
   }
-  std::ofstream(argv[2], std::ios::binary) << table;
+  std::ofstream(argv[2], std::ios::binary) << index << data;
   std::printf("%zu entries\n", inputs.size());
   return 0;
 }

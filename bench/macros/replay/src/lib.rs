@@ -17,39 +17,47 @@ mod input;
 mod output;
 
 use proc_macro::TokenStream;
-use std::io::Write;
+use std::io::{Read, Write};
 use std::sync::OnceLock;
 
-/// The table's words, and where each entry's parts are in them: input and
-/// answer as byte ranges, the plan as a word range; in the order of the
-/// inputs' lengths, as the table is written, so that an input is found by a
-/// binary search and a comparison or two (hashing it would cost more than
-/// the lookup is worth in unoptimised code).
+/// The table's words (format in `kl_replay_table`): after the magic and
+/// the count, an index of six words an entry, in the order of the inputs'
+/// lengths, so that an input is found by a binary search and a comparison
+/// or two (hashing it would cost more than the lookup is worth in
+/// unoptimised code).
 struct Table {
     words: Vec<u32>,
-    entries: Vec<[usize; 6]>,
+    count: usize,
 }
 
 impl Table {
+    /// The entry's six index words: input and answer as byte offsets and
+    /// lengths, the plan as a word offset and length.
+    fn entry(&self, k: usize) -> [usize; 6] {
+        let w = &self.words[2 + 6 * k..8 + 6 * k];
+        [w[0] as usize, w[1] as usize, w[2] as usize, w[3] as usize, w[4] as usize, w[5] as usize]
+    }
+
     fn bytes(&self, at: usize, len: usize) -> &[u8] {
-        // SAFETY: in bounds of `words`, checked when the table was loaded.
+        assert!(at + len <= 4 * self.words.len(), "replay table: entry out of bounds");
+        // SAFETY: in bounds of `words`, checked above.
         unsafe { std::slice::from_raw_parts((self.words.as_ptr() as *const u8).add(at), len) }
     }
 
     /// The entry recorded for `input`: plain loops, as the iterator adapters
     /// would be calls on calls in unoptimised code.
-    fn find(&self, input: &[u8]) -> Option<&[usize; 6]> {
-        let (mut lo, mut hi) = (0, self.entries.len());
+    fn find(&self, input: &[u8]) -> Option<[usize; 6]> {
+        let (mut lo, mut hi) = (0, self.count);
         while lo < hi {
             let mid = (lo + hi) / 2;
-            if self.entries[mid][1] < input.len() {
+            if (self.words[3 + 6 * mid] as usize) < input.len() {
                 lo = mid + 1;
             } else {
                 hi = mid;
             }
         }
-        while lo < self.entries.len() && self.entries[lo][1] == input.len() {
-            let e = &self.entries[lo];
+        while lo < self.count && self.words[3 + 6 * lo] as usize == input.len() {
+            let e = self.entry(lo);
             if self.bytes(e[0], e[1]) == input {
                 return Some(e);
             }
@@ -62,29 +70,20 @@ impl Table {
 /// Loaded at the first call of a compiler process, read-only after.
 static TABLE: OnceLock<Table> = OnceLock::new();
 
-/// Reads the table (format in `kl_replay_table`), looking only at each
-/// entry's three lengths: in unoptimised code a loop over every word would
-/// cost more than the derives it serves.
+/// Reads the table straight into zeroed words (fresh pages, no copy in this
+/// process's code): the index needs no pass of its own, so the table costs
+/// the same whatever its size.
 fn load(path: &str) -> Table {
-    let bytes = std::fs::read(path).unwrap_or_else(|e| panic!("cannot read {path}: {e}"));
-    assert!(bytes.len().is_multiple_of(4) && bytes.starts_with(b"KLRT"), "{path}: not a replay table");
-    let mut words = vec![0u32; bytes.len() / 4];
-    // SAFETY: `words` holds exactly `bytes.len()` bytes.
-    unsafe { std::slice::from_raw_parts_mut(words.as_mut_ptr() as *mut u8, bytes.len()) }.copy_from_slice(&bytes);
+    let mut file = std::fs::File::open(path).unwrap_or_else(|e| panic!("cannot read {path}: {e}"));
+    let len = file.metadata().unwrap().len() as usize;
+    assert!(len.is_multiple_of(4) && len >= 8, "{path}: not a replay table");
+    let mut words = vec![0u32; len / 4];
+    // SAFETY: `words` holds exactly `len` bytes, any of which is a valid u32.
+    file.read_exact(unsafe { std::slice::from_raw_parts_mut(words.as_mut_ptr() as *mut u8, len) }).unwrap();
+    assert!(words[0] == u32::from_le_bytes(*b"KLRT"), "{path}: not a replay table");
     let count = words[1] as usize;
-    let mut entries = Vec::with_capacity(count);
-    let mut at = 2;
-    for _ in 0..count {
-        let (input_len, output_len, plan_len) = (words[at] as usize, words[at + 1] as usize, words[at + 2] as usize);
-        let input = 4 * (at + 3);
-        let output = input + input_len.div_ceil(4) * 4;
-        let plan = (output + output_len.div_ceil(4) * 4) / 4;
-        at = plan + plan_len;
-        assert!(at <= words.len(), "{path}: truncated");
-        assert!(entries.last().is_none_or(|e: &[usize; 6]| e[1] <= input_len), "{path}: not sorted");
-        entries.push([input, input_len, output, output_len, plan, plan_len]);
-    }
-    Table { words, entries }
+    assert!(2 + 6 * count <= words.len(), "{path}: truncated");
+    Table { words, count }
 }
 
 #[proc_macro_derive(Replay, attributes(kelplend))]
@@ -97,6 +96,6 @@ pub fn replay(item: TokenStream) -> TokenStream {
         return TokenStream::new();
     }
     let table = TABLE.get_or_init(|| load(&std::env::var("KL_REPLAY_TABLE").expect("KL_REPLAY_TABLE")));
-    let [_, _, o, o_len, p, p_len] = *table.find(&input.bytes).expect("an input the replay table does not hold");
+    let [_, _, o, o_len, p, p_len] = table.find(&input.bytes).expect("an input the replay table does not hold");
     output::rebuild_output(table.bytes(o, o_len), &table.words[p..p + p_len], input)
 }
