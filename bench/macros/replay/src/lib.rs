@@ -1,9 +1,9 @@
 //! A derive that knows its answers in advance: the derive's own adapter
 //! (its `format.rs`, `input.rs` and `output.rs`, copied here by `run.py`)
 //! with the one call into the core replaced by a table of the core's
-//! answers, recorded before the run. What it costs is what reading the item and handing back
-//! the derive's exact output, tree by tree with its spans, costs the
-//! compiler with no derive logic at all.
+//! answers, recorded before the run. What it costs is what reading the item
+//! and handing back the derive's exact output, tree by tree with its spans,
+//! costs the compiler with no derive logic at all.
 //!
 //! `KL_REPLAY_RECORD=FILE`: append each input buffer to FILE and answer
 //! nothing. `KL_REPLAY_TABLE=FILE`: the table made from such a recording by
@@ -33,9 +33,8 @@ struct Table {
 impl Table {
     /// The entry's six index words: input and answer as byte offsets and
     /// lengths, the plan as a word offset and length.
-    fn entry(&self, k: usize) -> [usize; 6] {
-        let w = &self.words[2 + 6 * k..8 + 6 * k];
-        [w[0] as usize, w[1] as usize, w[2] as usize, w[3] as usize, w[4] as usize, w[5] as usize]
+    fn entry(&self, k: usize) -> &[u32] {
+        &self.words[2 + 6 * k..8 + 6 * k]
     }
 
     fn bytes(&self, at: usize, len: usize) -> &[u8] {
@@ -46,19 +45,19 @@ impl Table {
 
     /// The entry recorded for `input`: plain loops, as the iterator adapters
     /// would be calls on calls in unoptimised code.
-    fn find(&self, input: &[u8]) -> Option<[usize; 6]> {
+    fn find(&self, input: &[u8]) -> Option<&[u32]> {
         let (mut lo, mut hi) = (0, self.count);
         while lo < hi {
             let mid = (lo + hi) / 2;
-            if (self.words[3 + 6 * mid] as usize) < input.len() {
+            if (self.entry(mid)[1] as usize) < input.len() {
                 lo = mid + 1;
             } else {
                 hi = mid;
             }
         }
-        while lo < self.count && self.words[3 + 6 * lo] as usize == input.len() {
+        while lo < self.count && self.entry(lo)[1] as usize == input.len() {
             let e = self.entry(lo);
-            if self.bytes(e[0], e[1]) == input {
+            if self.bytes(e[0] as usize, e[1] as usize) == input {
                 return Some(e);
             }
             lo += 1;
@@ -67,8 +66,21 @@ impl Table {
     }
 }
 
-/// Loaded at the first call of a compiler process, read-only after.
-static TABLE: OnceLock<Table> = OnceLock::new();
+/// What the derive does in this compiler process, decided at its first call.
+enum Mode {
+    Record(String),
+    Replay(Table),
+}
+
+/// Set at the first call of a compiler process, read-only after.
+static MODE: OnceLock<Mode> = OnceLock::new();
+
+fn mode() -> Mode {
+    match std::env::var("KL_REPLAY_RECORD") {
+        Ok(path) => Mode::Record(path),
+        Err(_) => Mode::Replay(load(&std::env::var("KL_REPLAY_TABLE").expect("KL_REPLAY_TABLE"))),
+    }
+}
 
 /// Reads the table straight into zeroed words (fresh pages, no copy in this
 /// process's code): the index needs no pass of its own, so the table costs
@@ -89,13 +101,17 @@ fn load(path: &str) -> Table {
 #[proc_macro_derive(Replay, attributes(kelplend))]
 pub fn replay(item: TokenStream) -> TokenStream {
     let input = input::encode_input(item);
-    if let Ok(path) = std::env::var("KL_REPLAY_RECORD") {
-        let mut f = std::fs::OpenOptions::new().create(true).append(true).open(&path).unwrap();
-        f.write_all(&(input.bytes.len() as u32).to_le_bytes()).unwrap();
-        f.write_all(&input.bytes).unwrap();
-        return TokenStream::new();
+    match MODE.get_or_init(mode) {
+        Mode::Record(path) => {
+            let mut f = std::fs::OpenOptions::new().create(true).append(true).open(path).unwrap();
+            f.write_all(&(input.bytes.len() as u32).to_le_bytes()).unwrap();
+            f.write_all(&input.bytes).unwrap();
+            TokenStream::new()
+        }
+        Mode::Replay(table) => {
+            let e = table.find(&input.bytes).expect("an input the replay table does not hold");
+            let (o, o_len, p, p_len) = (e[2] as usize, e[3] as usize, e[4] as usize, e[5] as usize);
+            output::rebuild_output(table.bytes(o, o_len), &table.words[p..p + p_len], input)
+        }
     }
-    let table = TABLE.get_or_init(|| load(&std::env::var("KL_REPLAY_TABLE").expect("KL_REPLAY_TABLE")));
-    let [_, _, o, o_len, p, p_len] = table.find(&input.bytes).expect("an input the replay table does not hold");
-    output::rebuild_output(table.bytes(o, o_len), &table.words[p..p + p_len], input)
 }
