@@ -8,6 +8,10 @@ use std::process::Command;
 const NEWER: &[(&str, u32)] = &[
     // `core::num::Saturating`
     ("kl_saturating", 74),
+    // `core::ffi::CStr` and `alloc::ffi::CString`.
+    ("kl_alloc_ffi", 64),
+    // `core::net`.
+    ("kl_core_net", 77),
     // Explicit discriminants in enums with fields.
     ("kl_mixed_discriminants", 66),
 ];

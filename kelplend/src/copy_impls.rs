@@ -1,5 +1,5 @@
 //! Copied out of the source: the `Copy` types of the standard library
-//! beyond the primitives.
+//! beyond the primitives; those only `std` has behind the feature `std`.
 
 use crate::KelpLend;
 
@@ -44,10 +44,6 @@ copied!(
     core::num::FpCategory,
     /// Copies the duration.
     core::time::Duration,
-    /// Copies the point in time.
-    std::time::Instant,
-    /// Copies the point in time.
-    std::time::SystemTime,
     /// Copies the comparison result.
     core::cmp::Ordering,
     /// Copies the memory ordering.
@@ -58,26 +54,8 @@ copied!(
     core::alloc::Layout,
     /// Copies the type identifier.
     core::any::TypeId,
-    /// Copies the thread identifier.
-    std::thread::ThreadId,
-    /// Copies the exit code.
-    std::process::ExitCode,
     /// Copies the UTF-8 error.
     core::str::Utf8Error,
-    /// Copies the address.
-    std::net::IpAddr,
-    /// Copies the address.
-    std::net::Ipv4Addr,
-    /// Copies the address.
-    std::net::Ipv6Addr,
-    /// Copies the address.
-    std::net::SocketAddr,
-    /// Copies the address.
-    std::net::SocketAddrV4,
-    /// Copies the address.
-    std::net::SocketAddrV6,
-    /// Copies the shutdown mode.
-    std::net::Shutdown,
     /// Copies the unbounded range.
     core::ops::RangeFull,
     /// No value exists to lend.
@@ -85,6 +63,51 @@ copied!(
     /// Copies the marker.
     core::marker::PhantomPinned,
 );
+
+/// The types only `std` has.
+#[cfg(feature = "std")]
+mod std_types {
+    use crate::KelpLend;
+
+    copied!(
+        /// Copies the point in time.
+        std::time::Instant,
+        /// Copies the point in time.
+        std::time::SystemTime,
+        /// Copies the thread identifier.
+        std::thread::ThreadId,
+        /// Copies the exit code.
+        std::process::ExitCode,
+        /// Copies the shutdown mode.
+        std::net::Shutdown,
+    );
+}
+
+/// The network addresses: in `core` from 1.77 on (`kl_core_net`), in `std`
+/// only before.
+#[cfg(any(kl_core_net, feature = "std"))]
+mod net {
+    use crate::KelpLend;
+    #[cfg(kl_core_net)]
+    use core::net;
+    #[cfg(not(kl_core_net))]
+    use std::net;
+
+    copied!(
+        /// Copies the address.
+        net::IpAddr,
+        /// Copies the address.
+        net::Ipv4Addr,
+        /// Copies the address.
+        net::Ipv6Addr,
+        /// Copies the address.
+        net::SocketAddr,
+        /// Copies the address.
+        net::SocketAddrV4,
+        /// Copies the address.
+        net::SocketAddrV6,
+    );
+}
 
 macro_rules! copied_wrapper {
     ($($(#[$doc:meta])* $w:ident),* $(,)?) => {$(

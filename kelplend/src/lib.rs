@@ -9,37 +9,46 @@
 //! assert!(std::ptr::eq(lent, owner.as_str()));
 //! ```
 //!
-//! # Implementations
+//! # Features
 //!
-//! - Copies: the primitive numbers, `bool`, `char` and `()`, the non-zero
-//!   integers, `Duration`, `Instant`, `SystemTime`, the network addresses and
-//!   the other `Copy` types of the standard library, and `Wrapping<T>`,
-//!   `Saturating<T>` (Rust 1.74 and later) and `Reverse<T>` of a `Copy` `T`.
-//! - The same shape at a shorter lifetime: `&'kl T` from `&'a T` (`T` may be
-//!   unsized), `Cow<'kl, B>` from `Cow<'a, B>` (always `Cow::Borrowed`), and
-//!   `PhantomData` from any `PhantomData`.
-//! - Element by element, each element converting with its own
-//!   implementation: `Option`, `Result`, tuples of up to 12 elements, arrays,
-//!   `Box<T>`, `Box<[T]>`, `Vec`, `VecDeque`, `BTreeMap`, `BTreeSet`,
-//!   `HashMap` and `HashSet` (with a clone of the source's hasher). So
-//!   `Vec<&'kl str>` comes from `Vec<String>`, `Option<&'kl [u8]>` from
-//!   `Option<Vec<u8>>`.
-//! - New handles: `Rc<T>` and `Arc<T>` from themselves, sharing the
-//!   allocation.
-//! - Borrowed from an owner: `&'kl str` from `String`, `&'kl [T]` from
-//!   `Vec<T>`, `&'kl T` from `Box<T>`, `Rc<T>`, `Arc<T>` and `Cow<'a, T>`,
-//!   `&'kl Path` from `PathBuf`, `&'kl OsStr` from `OsString`, `&'kl CStr`
-//!   from `CString`; and `Cow::Borrowed` of those from `String`, `Vec<T>`,
-//!   `PathBuf`, `OsString` and `CString`, and of a plain reference.
-//! - Owned again, by cloning: `String` from `&str` and `Cow<str>`, `Vec<T>`
-//!   from `&[T]` and `Cow<[T]>`, `Box`, `Rc` and `Arc` from `&str`, `&[T]` and
-//!   `&T`, `PathBuf`, `OsString` and `CString` from their borrowed forms and
-//!   `Cow`s; and `String`, `PathBuf`, `OsString`, `CString` and `Box<str>`
-//!   from themselves.
+//! The crate is `#![no_std]` underneath; its features add the
+//! implementations for the types of `alloc` and `std`:
+//!
+//! - `std` (default): the types only `std` has; implies `alloc`.
+//! - `alloc`: the allocating types (`String`, `Vec`, `Box`, `Rc`, ...).
+//! - `derive` (default): `#[derive(KelpLend)]`.
+//!
+//! A `#![no_std]` crate depends on it with
+//! `default-features = false, features = ["derive"]`, adding `"alloc"` when
+//! it has an allocator. The derive's output names only `kelplend::` and
+//! `::core::` paths, so it needs no feature beyond `derive`.
+//!
+//! # Implementations
 //!
 //! For a given target the source types differ in shape (a reference, an
 //! owner, a `Cow`), so the implementations never overlap and the source
-//! type picks one.
+//! type picks one. The last column names the feature each row needs.
+//!
+//! | Kind | Implementations | Feature |
+//! |---|---|---|
+//! | Copies | the primitive numbers, `bool`, `char` and `()`, the non-zero integers, `Duration`, the `Ordering`s, `Layout`, `TypeId` and the other `Copy` types of `core`; `Wrapping<T>`, `Saturating<T>` (Rust 1.74 and later) and `Reverse<T>` of a `Copy` `T` | none |
+//! | Copies | `IpAddr`, `SocketAddr` and the other network addresses | none from Rust 1.77 on, `std` before |
+//! | Copies | `Instant`, `SystemTime`, `ThreadId`, `ExitCode`, `Shutdown` | `std` |
+//! | Same shape, shorter lifetime | `&'kl T` from `&'a T` (`T` may be unsized); `PhantomData` from any `PhantomData` | none |
+//! | Same shape, shorter lifetime | `Cow<'kl, B>` from `Cow<'a, B>` (always `Cow::Borrowed`) | `alloc` |
+//! | Element by element | `Option`, `Result`, tuples of up to 12 elements, arrays | none |
+//! | Element by element | `Box<T>`, `Box<[T]>`, `Vec`, `VecDeque`, `BTreeMap`, `BTreeSet` | `alloc` |
+//! | Element by element | `HashMap` and `HashSet`, with a clone of the source's hasher | `std` |
+//! | New handles | `Rc<T>` and `Arc<T>` from themselves, sharing the allocation | `alloc` |
+//! | Borrowed from an owner | `&'kl str` from `String`, `&'kl [T]` from `Vec<T>`, `&'kl T` from `Box<T>`, `Rc<T>`, `Arc<T>` and `Cow<'a, T>`; `Cow::Borrowed` from `String`, `Vec<T>` and a plain reference | `alloc` |
+//! | Borrowed from an owner | `&'kl Path` from `PathBuf`, `&'kl OsStr` from `OsString`, and `Cow::Borrowed` of them | `std` |
+//! | Borrowed from an owner | `&'kl CStr` from `CString`, and `Cow::Borrowed` of it | `alloc` from Rust 1.64 on, `std` before |
+//! | Owned again, by cloning | `String` from `&str` and `Cow<str>`, `Vec<T>` from `&[T]` and `Cow<[T]>`, `Box`, `Rc` and `Arc` from `&str`, `&[T]` and `&T`; `String` and `Box<str>` from themselves | `alloc` |
+//! | Owned again, by cloning | `PathBuf` and `OsString` from their borrowed forms, their `Cow`s and themselves | `std` |
+//! | Owned again, by cloning | `CString` from `&CStr`, `Cow<CStr>` and itself | `alloc` from Rust 1.64 on, `std` before |
+//!
+//! So `Vec<&'kl str>` comes from `Vec<String>`, `Option<&'kl [u8]>` from
+//! `Option<Vec<u8>>`: each element converts with its own implementation.
 //!
 //! # The derive
 //!
@@ -175,6 +184,13 @@
 //! What the derive cannot express, and how to write such items instead, is
 //! listed under "Known limits" in the repository's README.
 
+#![no_std]
+
+#[cfg(feature = "alloc")]
+extern crate alloc;
+#[cfg(feature = "std")]
+extern crate std;
+
 /// Builds `Self` from a borrowed `C`, which may lend its data for `'kl`.
 ///
 /// `C` is the source: `Self` at a longer lifetime, or an owner of what `Self`
@@ -206,4 +222,17 @@ mod copied {
 }
 
 mod copy_impls;
-mod borrow_impls;
+mod same_shape;
+
+#[cfg(feature = "alloc")]
+#[macro_use]
+mod macros;
+
+#[cfg(feature = "alloc")]
+mod alloc_impls;
+
+#[cfg(any(feature = "std", all(feature = "alloc", kl_alloc_ffi)))]
+mod c_string;
+
+#[cfg(feature = "std")]
+mod std_impls;
