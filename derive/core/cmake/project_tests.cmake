@@ -24,6 +24,22 @@ kl_cargo_test(cargo.test test --workspace)
 kl_cargo_test(cargo.example run -p kelplend-example)
 kl_cargo_test(cargo.package package -p kelplend-derive --allow-dirty)
 
+# The runtime in each combination of its features, and a `#![no_std]` crate
+# with its own panic handler built against it without `std`, with and without
+# `alloc`: a workspace of its own, since the root's members turn `std` on.
+foreach(features none alloc std derive alloc,derive std,derive)
+  if(features STREQUAL "none")
+    set(selected)
+  else()
+    set(selected --features ${features})
+  endif()
+  string(REPLACE "," "_" name "${features}")
+  kl_cargo_test(cargo.features.${name} build -p kelplend --no-default-features ${selected})
+endforeach()
+set(KL_NO_STD_USER --manifest-path kelplend/tests/no_std_user/Cargo.toml)
+kl_cargo_test(cargo.no_std build ${KL_NO_STD_USER})
+kl_cargo_test(cargo.no_std.alloc build ${KL_NO_STD_USER} --features alloc)
+
 # The other CMake projects of the repository (the tools), each built and
 # tested in a tree of its own with the same build type and flags.
 cmake_host_system_information(RESULT KL_JOBS QUERY NUMBER_OF_LOGICAL_CORES)
