@@ -4,7 +4,12 @@
 # to end through rustc, compile-fail cases included), the example program, and
 # the packaging of the adapter with its verifying build. Cargo builds into this
 # build tree, so separate build trees never share locks.
-find_program(KL_CARGO cargo HINTS "$ENV{CARGO_HOME}/bin" "$ENV{HOME}/.cargo/bin" REQUIRED)
+# Rustup's cargo before the system's; an unset CARGO_HOME must not hint `/bin`.
+set(KL_CARGO_HINTS "$ENV{HOME}/.cargo/bin")
+if(DEFINED ENV{CARGO_HOME})
+  list(PREPEND KL_CARGO_HINTS "$ENV{CARGO_HOME}/bin")
+endif()
+find_program(KL_CARGO cargo HINTS ${KL_CARGO_HINTS} REQUIRED)
 get_filename_component(KL_CARGO_BIN "${KL_CARGO}" DIRECTORY)
 get_filename_component(KL_WORKSPACE "${PROJECT_SOURCE_DIR}/../.." ABSOLUTE)
 
