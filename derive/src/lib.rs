@@ -24,7 +24,7 @@ mod output;
 
 use proc_macro::TokenStream;
 
-/// Implements `kelplend::KelpLend` for a struct or an enum.
+#[doc = include_str!("derive.md")]
 #[proc_macro_derive(KelpLend, attributes(kelplend))]
 pub fn kl_derive(input: TokenStream) -> TokenStream {
     let input = input::encode_input(input);

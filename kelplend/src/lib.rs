@@ -52,31 +52,12 @@
 //!
 //! # The derive
 //!
-//! With the default feature `derive`, `#[derive(KelpLend)]` implements the
-//! trait for a struct or an enum. An item without a lifetime parameter and
-//! without may-borrow type parameters gets the copying implementation: it
-//! lends itself by `*this`, and every type parameter must be
-//! `Copy + 'static`.
-//!
-//! ```
-//! use kelplend::KelpLend;
-//!
-//! #[derive(Clone, Copy, Debug, PartialEq, KelpLend)]
-//! enum Shape {
-//!     Dot { x: i32, y: i32 },
-//!     Circle(u32),
-//! }
-//!
-//! let source = Shape::Circle(3);
-//! let lent: Shape = KelpLend::kelp_lend(&source);
-//! assert_eq!(lent, source);
-//! ```
-//!
-//! An item with one lifetime parameter gets the borrowing implementation:
-//! `Item<'kl>` is lent from `&'kl Item<'kl_inner>`, every variant rebuilt
-//! field by field. A field whose type names a lifetime other than `'static`
-//! or a type parameter converts with its own implementation; any other field
-//! is copied.
+//! With the default feature `derive`, [`#[derive(KelpLend)]`](derive@KelpLend)
+//! implements the trait for a struct or an enum: an item without lifetime
+//! parameters lends itself by copying, and an item with one lifetime is
+//! rebuilt field by field, each field borrowing from the source where its
+//! type allows. Its documentation describes the attributes, the two shapes of
+//! implementation, the errors and the known limits.
 //!
 //! ```
 //! use std::borrow::Cow;
@@ -87,102 +68,22 @@
 //! struct Entry<'a> {
 //!     name: &'a str,
 //!     note: Cow<'a, str>,
+//!     #[kelplend(clone)]
+//!     path: String,
 //!     id: u32,
 //! }
 //!
-//! let source = Entry { name: "kelp", note: Cow::Owned(String::from("long")), id: 7 };
+//! let source = Entry {
+//!     name: "kelp",
+//!     note: Cow::Owned(String::from("long")),
+//!     path: String::from("/sea"),
+//!     id: 7,
+//! };
 //! let lent: Entry<'_> = KelpLend::kelp_lend(&source);
 //! assert!(matches!(lent.note, Cow::Borrowed("long")));
 //! assert!(std::ptr::eq(&*lent.note, &*source.note));
-//! assert_eq!((lent.name, lent.id), ("kelp", 7));
+//! assert_eq!((lent.name, lent.path.as_str(), lent.id), ("kelp", "/sea", 7));
 //! ```
-//!
-//! Items with more than one lifetime parameter, and unions, are refused.
-//!
-//! ## `#[kelplend(clone)]` on a field
-//!
-//! The field is cloned instead of converted. In a borrowing item only that
-//! field is cloned; in a copying item the whole value is cloned
-//! (`this.clone()`, so the item must be `Clone`) and every type parameter
-//! must be `Clone + 'static`.
-//!
-//! ```
-//! use kelplend::KelpLend;
-//!
-//! #[derive(KelpLend)]
-//! struct Tagged<'a> {
-//!     name: &'a str,
-//!     #[kelplend(clone)]
-//!     tags: Vec<String>,
-//! }
-//!
-//! #[derive(Clone, Debug, PartialEq, KelpLend)]
-//! struct Config {
-//!     retries: u32,
-//!     #[kelplend(clone)]
-//!     host: String,
-//! }
-//!
-//! let source = Tagged { name: "kelp", tags: vec![String::from("sea")] };
-//! let lent: Tagged<'_> = KelpLend::kelp_lend(&source);
-//! assert!(std::ptr::eq(lent.name, source.name));
-//! assert_eq!(lent.tags, source.tags);
-//! assert!(!std::ptr::eq(lent.tags.as_ptr(), source.tags.as_ptr()));
-//!
-//! let config = Config { retries: 3, host: String::from("kelp.example") };
-//! assert_eq!(Config::kelp_lend(&config), config);
-//! ```
-//!
-//! ## `#[kelplend(may_borrow)]` on a type parameter
-//!
-//! The type parameter may itself borrow: `Wrap<T>` is lent from a `Wrap<C>`
-//! for every `C` that `T` converts from, and back. Without a lifetime
-//! parameter this gives the item the borrowing implementation.
-//!
-//! ```
-//! use kelplend::KelpLend;
-//!
-//! #[derive(KelpLend)]
-//! struct Wrap<#[kelplend(may_borrow)] T> {
-//!     inner: T,
-//! }
-//!
-//! let source = Wrap { inner: String::from("kelp") };
-//! let lent: Wrap<&str> = KelpLend::kelp_lend(&source);
-//! assert!(std::ptr::eq(lent.inner, source.inner.as_str()));
-//! let owned: Wrap<String> = KelpLend::kelp_lend(&lent);
-//! assert_eq!(owned.inner, "kelp");
-//! ```
-//!
-//! ## `#[kelplend(may_borrow(A, B))]` on the item
-//!
-//! The same for several type parameters at once, named in a comma-separated
-//! list; the list may stand next to a lifetime parameter.
-//!
-//! ```
-//! use kelplend::KelpLend;
-//!
-//! #[derive(KelpLend)]
-//! #[kelplend(may_borrow(K, V))]
-//! enum Field<'a, K, V> {
-//!     Pair { key: K, value: V },
-//!     Label(&'a str),
-//! }
-//!
-//! let source: Field<'_, String, Vec<u8>> =
-//!     Field::Pair { key: String::from("k"), value: vec![1, 2] };
-//! let lent: Field<'_, &str, &[u8]> = KelpLend::kelp_lend(&source);
-//! match (&lent, &source) {
-//!     (Field::Pair { key, value }, Field::Pair { key: k, value: v }) => {
-//!         assert!(std::ptr::eq(*key, k.as_str()));
-//!         assert!(std::ptr::eq(*value, v.as_slice()));
-//!     }
-//!     _ => unreachable!(),
-//! }
-//! ```
-//!
-//! What the derive cannot express, and how to write such items instead, is
-//! listed under "Known limits" in the repository's README.
 
 #![no_std]
 
@@ -196,11 +97,39 @@ extern crate std;
 /// `C` is the source: `Self` at a longer lifetime, or an owner of what `Self`
 /// borrows. The result lives no longer than the borrow (`Self: 'kl`).
 pub trait KelpLend<'kl, C: ?Sized>: 'kl {
+    /// Builds a value from `this`, borrowing from it for `'kl` where `Self`
+    /// holds references.
+    ///
+    /// The source type does not pick the target, so name the target: with a
+    /// type annotation and `KelpLend::kelp_lend(&source)`, or as
+    /// `Target::kelp_lend(&source)`.
+    ///
+    /// ```
+    /// use std::borrow::Cow;
+    ///
+    /// use kelplend::KelpLend;
+    ///
+    /// let owned: Cow<'static, str> = Cow::Owned(String::from("kelp"));
+    /// let lent: Cow<'_, str> = KelpLend::kelp_lend(&owned);
+    /// assert!(matches!(lent, Cow::Borrowed("kelp")));
+    ///
+    /// let names = vec![String::from("kelp"), String::from("sea")];
+    /// let views = <Vec<&str>>::kelp_lend(&names);
+    /// assert!(std::ptr::eq(views[1], names[1].as_str()));
+    /// let again = <Vec<String>>::kelp_lend(&views);
+    /// assert_eq!(again, names);
+    /// ```
     fn kelp_lend(this: &'kl C) -> Self;
 }
 
 #[cfg(feature = "derive")]
+#[doc(inline)]
 pub use kelplend_derive::KelpLend;
+
+// The package's README, whose examples run as doctests.
+#[cfg(doctest)]
+#[doc = include_str!("../README.md")]
+struct PackageReadme;
 
 /// Values that are copied out of the source.
 mod copied {

@@ -20,6 +20,8 @@ std::variant<Options, UsageError> parse_args(std::span<const std::string_view> a
       options_done = true;
     } else if (a == "-h" || a == "--help") {
       opts.help = true;
+    } else if (a == "-V" || a == "--version") {
+      opts.version = true;
     } else if (a == "--all") {
       opts.all = true;
     } else if (a == "--tokens" || a == "--raw") {
@@ -33,7 +35,7 @@ std::variant<Options, UsageError> parse_args(std::span<const std::string_view> a
       return UsageError{"unknown option `" + std::string(a) + "`"};
     }
   }
-  if (opts.help) return opts;
+  if (opts.help || opts.version) return opts;
   if (!file) return UsageError{"no input file given"};
   opts.file = std::move(*file);
   return opts;
@@ -51,7 +53,12 @@ Every struct, enum and union at the top level or inside an inline
 `mod name { ... }` whose derive list names `KelpLend` (or a path ending in
 `KelpLend`) is handed to the derive, without the derive attributes the
 compiler removes before the call: the one naming `KelpLend` and every
-derive attribute before it. Other items are skipped.
+derive attribute before it. Other items are skipped, and a file without
+such an item gets a note.
+
+A `#[cfg_attr(PRED, ...)]` holding the derive, a `kelplend(...)` attribute or
+a `cfg_attr` holding one is expanded as if PRED held, with a note saying so;
+other `cfg_attr` attributes are handed on as written.
 
 Options:
   --raw      print each expansion on one line, spaced as the compiler
@@ -62,6 +69,8 @@ Options:
              at an input token
   --all      expand every struct, enum and union, with or without the derive
   -h, --help show this text
+  -V, --version
+             print the version
 
 Compile errors and panics of the derive are reported on standard error in
 the compiler's form; the call site is the `KelpLend` path of the derive list

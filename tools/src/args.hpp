@@ -13,6 +13,7 @@ struct Options {
   OutputMode mode = OutputMode::Pretty;
   bool all = false;  // every struct, enum and union, derive or not
   bool help = false;
+  bool version = false;
   std::string file;  // `-` reads standard input
 };
 

@@ -49,11 +49,10 @@ ShownLine show(std::string_view line) {
   return out;
 }
 
-}  // namespace
-
-std::string render_error(const Source& source, std::string_view message,
-                         const std::optional<Place>& place) {
-  std::string out = "error: " + std::string(message) + "\n";
+// `level: MESSAGE`, then the place.
+std::string render(const Source& source, std::string_view level, std::string_view message,
+                   const std::optional<Place>& place) {
+  std::string out = std::string(level) + ": " + std::string(message) + "\n";
   if (!place) return out + "\n";
   const syn::SourceLocation& at = place->first;
   const std::string number = std::to_string(at.line);
@@ -73,6 +72,18 @@ std::string render_error(const Source& source, std::string_view message,
   out += pad + " | " + std::string(from, ' ') +
          std::string(std::max<std::size_t>(to, from + 1) - from, '^') + "\n";
   return out + "\n";
+}
+
+}  // namespace
+
+std::string render_error(const Source& source, std::string_view message,
+                         const std::optional<Place>& place) {
+  return render(source, "error", message, place);
+}
+
+std::string render_note(const Source& source, std::string_view message,
+                        const std::optional<Place>& place) {
+  return render(source, "note", message, place);
 }
 
 }  // namespace kl::expand

@@ -1,5 +1,5 @@
 #pragma once
-// Errors shown as the compiler shows them:
+// Errors and notes shown as the compiler shows them:
 //
 //   error: MESSAGE
 //    --> FILE:LINE:COLUMN
@@ -23,5 +23,7 @@ struct Place {
 // Without a place, only the message line. Ends with an empty line.
 std::string render_error(const Source& source, std::string_view message,
                          const std::optional<Place>& place);
+std::string render_note(const Source& source, std::string_view message,
+                        const std::optional<Place>& place);
 
 }  // namespace kl::expand

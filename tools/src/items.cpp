@@ -215,6 +215,8 @@ class Scanner {
     // Outer attributes come first, each as `#` and a bracket group.
     const std::size_t first = index_at(level, start);
     const std::size_t last = index_at(level, c);
+    item.first = tok::span_of_tree(level[first]);
+    item.last = tok::span_of_tree(level[last - 1]);
     for (std::size_t i = first; i < last; ++i) {
       const std::size_t attr = (i - first) / 2;
       if (attr < drop.size() && drop[attr]) continue;

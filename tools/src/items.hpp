@@ -16,6 +16,9 @@ struct FoundItem {
   // of the derive list, or the item's keyword when there is none.
   tok::Span call_site_first;
   tok::Span call_site_last;
+  // The item's first and last tree in the source, its attributes included.
+  tok::Span first;
+  tok::Span last;
 };
 
 // With `all`, every struct, enum and union; otherwise those whose derive

@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
     std::cout << help_text() << std::flush;
     return std::cout ? exit_ok : exit_usage;
   }
+  if (opts.version) {
+    std::cout << "kelplend-expand " KL_EXPAND_VERSION "\n" << std::flush;
+    return std::cout ? exit_ok : exit_usage;
+  }
   std::string text;
   std::string reason;
   if (!read_input(opts.file, text, reason)) {

@@ -1,7 +1,9 @@
 #include "run.hpp"
 
+#include <tuple>
 #include <variant>
 
+#include "cfg_attr.hpp"
 #include "diagnostic.hpp"
 #include "display.hpp"
 #include "dump.hpp"
@@ -26,6 +28,21 @@ Place call_site_place(const Source& source, const FoundItem& item) {
   return Place{first, source.location_of(item.call_site_last).value_or(first)};
 }
 
+// Whether the input token of `span` lies within the item's source text.
+bool in_item(const Source& source, const FoundItem& item, tok::Span span) {
+  const auto at = source.location_of(span);
+  const auto first = source.location_of(item.first);
+  const auto last = source.location_of(item.last);
+  if (!at || !first || !last) return false;
+  const auto start = [](const syn::SourceLocation& l) { return std::tie(l.line, l.column); };
+  return start(*first) <= start(*at) && start(*at) <= std::tie(last->end_line, last->end_column);
+}
+
+std::string no_item_note(const Source& source, bool all) {
+  if (all) return "`" + source.name + "` holds no struct, enum or union";
+  return "no struct, enum or union in `" + source.name + "` derives `KelpLend`";
+}
+
 }  // namespace
 
 int expand_source(std::string text, std::string name, const Options& opts, std::ostream& out,
@@ -39,9 +56,13 @@ int expand_source(std::string text, std::string name, const Options& opts, std::
   auto& tokens = get<syn::Lexed>(lexed);
   source.locations = std::move(tokens.locations);
 
+  const CfgAttrsExpanded expanded = expand_derive_cfg_attrs(tokens.stream);
+  const std::vector<FoundItem> items = find_items(expanded.stream, opts.all);
+  if (items.empty()) err << render_note(source, no_item_note(source, opts.all), std::nullopt);
+
   bool failed = false;
   bool first = true;
-  for (const FoundItem& item : find_items(tokens.stream, opts.all)) {
+  for (const FoundItem& item : items) {
     const Expansion e = run_derive(item.tokens);
     const Place site = call_site_place(source, item);
     failed = failed || e.panicked || !e.errors.empty();
@@ -68,6 +89,13 @@ int expand_source(std::string text, std::string name, const Options& opts, std::
         break;
     }
 
+    for (const AssumedCfg& a : expanded.assumed) {
+      if (!in_item(source, item, a.hash)) continue;
+      const syn::SourceLocation none{};
+      const auto hash = source.location_of(a.hash).value_or(none);
+      err << render_note(source, "`cfg_attr` expanded as if `" + a.predicate + "` held",
+                         Place{hash, source.location_of(a.close).value_or(hash)});
+    }
     if (e.panicked) err << render_error(source, "the derive panicked: " + e.panic_message, site);
     for (const CompileError& ce : e.errors) {
       const Place at{locate(source, ce.start, site.first), locate(source, ce.end, site.last)};

@@ -1,5 +1,6 @@
 // The tool's pieces: which items are found and what the derive receives,
-// the one-line display, the readable layout, and string-literal values.
+// the `cfg_attr` attributes assumed to hold, the one-line display, the
+// readable layout, and string-literal values.
 #include "expand.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "cfg_attr.hpp"
 #include "display.hpp"
 #include "items.hpp"
 #include "pretty.hpp"
@@ -108,6 +110,48 @@ TEST(FindItems, IncompleteItemsGoToTheDeriveAsTheyAre) {
   EXPECT_EQ(found("#[1] #[derive(KelpLend)] struct A;", false), (Found{"A: struct A;"}));
   EXPECT_EQ(found("#[derive(KelpLend)] enum E;\n#[derive(KelpLend)] struct S", false),
             (Found{"E: enum E;", "S: struct S"}));
+}
+
+TEST(CfgAttrs, ThoseAboutTheDeriveAreExpandedAsIfTheirPredicateHeld) {
+  struct Case {
+    const char* source;
+    const char* expanded;
+    std::vector<std::string> assumed;
+  };
+  const Case cases[] = {
+      // Each attribute of the list becomes one, in order; a trailing comma is
+      // allowed and the derive may be named by a path.
+      {"#[cfg_attr(feature = \"x\", derive(Debug, kelplend::KelpLend), allow(unused),)] struct A;",
+       "#[derive(Debug, kelplend :: KelpLend)] #[allow(unused)] struct A;",
+       {"feature = \"x\""}},
+      // Helper attributes wherever they stand: fields, variants, parameters.
+      {"enum E<#[cfg_attr(a, kelplend(may_borrow))] T> { V(#[cfg_attr(b, kelplend(clone))] T) }",
+       "enum E <#[kelplend(may_borrow)] T > { V(#[kelplend(clone)] T) }",
+       {"a", "b"}},
+      // A nested cfg_attr holding the helper is assumed too; one holding
+      // something else stays as written.
+      {"struct S { #[cfg_attr(all(a, b), cfg_attr(c, kelplend(clone)), cfg_attr(d, allow(x)))]"
+       " f: u8 }",
+       "struct S { #[kelplend(clone)] #[cfg_attr(d, allow(x))] f : u8 }",
+       {"all(a, b)", "c"}},
+      // Nothing about the derive: untouched.
+      {"#[cfg_attr(test, derive(Clone))] #[cfg_attr(x, KelpLend)] #[cfg(kelplend)] struct T;",
+       "#[cfg_attr(test, derive(Clone))] #[cfg_attr(x, KelpLend)] #[cfg(kelplend)] struct T;",
+       {}},
+      // Not an attribute, or not a well-formed cfg_attr.
+      {"#![cfg_attr(a, kelplend(clone))] x [cfg_attr(a, kelplend(clone))]"
+       " #[cfg_attr(kelplend(clone))]",
+       "#! [cfg_attr(a, kelplend(clone))] x [cfg_attr(a, kelplend(clone))]"
+       " #[cfg_attr(kelplend(clone))]",
+       {}},
+  };
+  for (const Case& c : cases) {
+    const CfgAttrsExpanded out = expand_derive_cfg_attrs(lex_ok(c.source));
+    EXPECT_EQ(display_tokens(out.stream), c.expanded) << c.source;
+    std::vector<std::string> assumed;
+    for (const AssumedCfg& a : out.assumed) assumed.push_back(a.predicate);
+    EXPECT_EQ(assumed, c.assumed) << c.source;
+  }
 }
 
 TEST(Display, SpacesAsTheCompilerDisplaysAStream) {

@@ -28,6 +28,13 @@ endfunction()
 kl_cargo_test(cargo.test test --workspace)
 kl_cargo_test(cargo.example run -p kelplend-example)
 kl_cargo_test(cargo.package package -p kelplend-derive --allow-dirty)
+# Both packages carry the licences and their README.
+add_test(NAME cargo.package_files
+         COMMAND ${CMAKE_COMMAND} -E env ${KL_CARGO_ENV} ${CMAKE_COMMAND} -DCARGO=${KL_CARGO}
+                 "-DPACKAGES=kelplend-derive;kelplend"
+                 "-DFILES=LICENSE-APACHE;LICENSE-MIT;README.md"
+                 -P "${CMAKE_CURRENT_LIST_DIR}/package_files_test.cmake"
+         WORKING_DIRECTORY "${KL_WORKSPACE}")
 
 # The runtime in each combination of its features, and a `#![no_std]` crate
 # with its own panic handler built against it without `std`, with and without
