@@ -2,8 +2,8 @@
 // For each type parameter of the item, its name and, for a may-borrow
 // parameter, its replacement name. Lookup is by the identifier's printed text.
 //
-// An item has a handful of type parameters: the entries are one vector kept
-// sorted by name, searched by halving.
+// The entries are one vector, sorted once when the map is made and searched
+// by halving, so that making the map costs n log n in any order of names.
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -18,8 +18,9 @@ class BorrowParamMap {
   using value_type = std::pair<tok::Ident, std::optional<tok::Ident>>;
   using const_iterator = const value_type*;
 
-  // Adds `name` unless it is there already; true when added.
-  bool emplace(tok::Ident name, std::optional<tok::Ident> replacement);
+  BorrowParamMap() = default;
+  // The map of `entries`; of entries with the same name, the first is kept.
+  explicit BorrowParamMap(std::vector<value_type> entries);
   // The entry of `name`, or `end()`.
   const_iterator find(const tok::Ident& name) const;
   // The replacement of `name`, which must be there.
@@ -32,6 +33,7 @@ class BorrowParamMap {
 
  private:
   static bool name_before(const value_type& e, const tok::Ident& name) { return tok::IdentLess{}(e.first, name); }
+  static bool entry_before(const value_type& a, const value_type& b) { return tok::IdentLess{}(a.first, b.first); }
 
   std::vector<value_type> entries_;  // sorted by name (`tok::IdentLess`)
 };
