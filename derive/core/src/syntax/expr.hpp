@@ -69,15 +69,13 @@ struct ExprRawAddr {
 };
 
 // `a + b`, `a && b`, `a += b`: every binary operator but `=`.
+// Operands joined by operators of one precedence, grouping to the left:
+// `a + b - c` is one node of three operands, so that a chain of any length
+// is one level of the tree. A compound assignment (`a += b`, grouping to the
+// right) has two operands.
 struct ExprBinary {
-  Box<Expr> left;
-  Op op;
-  Box<Expr> right;
-  static void each(auto& s, auto&& f) {
-    f(s.left);
-    f(s.op);
-    f(s.right);
-  }
+  Punctuated<Expr> operands;  // at least two, no trailing operator
+  static void each(auto& s, auto&& f) { f(s.operands); }
 };
 
 struct ExprAssign {
