@@ -125,10 +125,9 @@ Status parse_binary_rhs(Cursor& c, ExprCtx ctx, const OpSpelling& op, Op token, 
 // everything else to the left.
 //
 // A left-associative operator adds an operand to the chain built here, or
-// starts a new one around it when the precedence changes, which happens at
-// most once per binding strength: chains of any length are a loop and a
-// level of the tree. Casts, ranges and assignments wrap `lhs` deeper, a
-// level each.
+// starts a new one around `lhs` when the precedence changes: a chain of any
+// length is a loop and one level of the tree (`a * b + c` is two). Casts,
+// ranges and assignments wrap `lhs` deeper, a level each.
 Status parse_assoc_rest(Cursor& c, ExprCtx ctx, Prec min, Expr& lhs, Nesting& level) {
   // The precedence of the chain `lhs` when this loop built it.
   Opt<Prec> chain;
@@ -144,9 +143,9 @@ Status parse_assoc_rest(Cursor& c, ExprCtx ctx, Prec min, Expr& lhs, Nesting& le
     if (!op || op->kind == OpKind::Other || op->prec < min) break;
     if (after_range && op->prec >= Prec::Range) break;
     const bool left_assoc = op->kind == OpKind::Binary;
-    if (!left_assoc) KL_CHECK(level.deeper(c));
-    const Op token = *eat_op(c, op->text);
     const bool extend = left_assoc && chain && *chain == op->prec;
+    if (!extend) KL_CHECK(level.deeper(c));
+    const Op token = *eat_op(c, op->text);
     KL_CHECK(parse_binary_rhs(c, ctx, *op, token, extend, lhs));
     if (left_assoc)
       chain = op->prec;
