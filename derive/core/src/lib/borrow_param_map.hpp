@@ -2,10 +2,12 @@
 // For each type parameter of the item, its name and, for a may-borrow
 // parameter, its replacement name. Lookup is by the identifier's printed text.
 //
-// The entries are one vector, sorted once when the map is made and searched
-// by halving, so that making the map costs n log n in any order of names.
+// The entries stay in the order given, indexed by a hash of the name: making
+// the map and each lookup cost the same whatever the order of the names.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,14 +30,13 @@ class BorrowParamMap {
 
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
+  // In the order given.
   const_iterator begin() const { return entries_.data(); }
   const_iterator end() const { return entries_.data() + entries_.size(); }
 
  private:
-  static bool name_before(const value_type& e, const tok::Ident& name) { return tok::IdentLess{}(e.first, name); }
-  static bool entry_before(const value_type& a, const value_type& b) { return tok::IdentLess{}(a.first, b.first); }
-
-  std::vector<value_type> entries_;  // sorted by name (`tok::IdentLess`)
+  std::vector<value_type> entries_;
+  std::unordered_map<tok::Ident, std::uint32_t, tok::IdentHash> index_;  // position in `entries_`
 };
 
 }  // namespace kl

@@ -64,14 +64,19 @@ ImplGenerics impl_generics(const syn::Generics& generics) {
 }
 
 BorrowParamMap::BorrowParamMap(std::vector<value_type> entries) : entries_(std::move(entries)) {
-  std::stable_sort(entries_.begin(), entries_.end(), entry_before);
-  const auto same_name = [](const value_type& a, const value_type& b) { return a.first == b.first; };
-  entries_.erase(std::unique(entries_.begin(), entries_.end(), same_name), entries_.end());
+  index_.reserve(entries_.size());
+  std::size_t kept = 0;
+  for (value_type& e : entries_) {
+    if (!index_.try_emplace(e.first, static_cast<std::uint32_t>(kept)).second) continue;
+    if (&entries_[kept] != &e) entries_[kept] = std::move(e);
+    ++kept;
+  }
+  entries_.resize(kept);
 }
 
 BorrowParamMap::const_iterator BorrowParamMap::find(const tok::Ident& name) const {
-  const auto at = std::lower_bound(begin(), end(), name, name_before);
-  return at != end() && at->first == name ? at : end();
+  const auto at = index_.find(name);
+  return at == index_.end() ? end() : begin() + at->second;
 }
 
 const std::optional<tok::Ident>& BorrowParamMap::at(const tok::Ident& name) const {
