@@ -62,6 +62,10 @@ const Shape shapes[] = {
     {"arrays", "struct S<'a> { a: ", "[", "&'a u8", "; 1]", " }", 255, 256, 0},
     {"function pointers", "struct S<'a> { a: &'a u8, b: ", "fn() -> ", "u8", "", " }", 256, 256, 0},
     {"qualified paths", "struct S<'a> { a: &'a u8, b: ", "<", "u8", " as A>::B", " }", 256, 256, 0},
+    // Three levels a repetition (two argument lists and a trait object),
+    // and the most stack a level.
+    {"closure traits", "struct S<'a> { a: &'a u8, b: Box<dyn ", "Fn() -> Box<dyn ", "Fn()", ">", "> }",
+     84, 84, 12},
     {"bounds", "struct S<'a, T> where T: ", "A<", "u8", ">", " { a: &'a T }", 256, 256, 1},
     {"parentheses", "struct S<'a> { a: &'a u8, b: [u8; ", "(", "1", ")", "] }", 254, 255, 0, true},
     {"prefix operators", "struct S<'a> { a: &'a u8, b: [u8; ", "-", "1", "", "] }", 254, 255, 0,
