@@ -12,7 +12,24 @@ namespace kl {
 namespace {
 
 // Attribute arguments are read with a cursor, which looks through invisible
-// groups: a macro fragment holding one token counts as that token.
+// groups: a macro fragment holding one token counts as that token. Most
+// attributes are other derives' and the compiler's (`#[repr(C)]`), told
+// apart by their first trees without flattening them.
+
+bool holds_invisible_group(const tok::TokenStream& s) {
+  return std::any_of(s.begin(), s.end(), [](const tok::TokenTree& t) {
+    const auto* g = get_if<tok::Group>(&t);
+    return g && g->delimiter == tok::Delimiter::None;
+  });
+}
+
+// Whether a cursor over `s` can read `word` first.
+bool may_begin_with(const tok::TokenStream& s, std::string_view word) {
+  if (s.size() == 0) return false;
+  if (const auto* id = get_if<tok::Ident>(&s[0])) return id->is(word);
+  const auto* g = get_if<tok::Group>(&s[0]);
+  return g && g->delimiter == tok::Delimiter::None;
+}
 
 // Whether the identifier prints as `text` (`r#` included when raw).
 bool printed_is(const tok::Ident& id, std::string_view text) {
@@ -52,7 +69,7 @@ bool parse_names(syn::Cursor c, std::vector<tok::Ident>& names) {
 bool has_attr(const syn::List<syn::Attribute>& attrs, std::string_view keyword) {
   for (const syn::Attribute& attr : attrs) {
     const tok::Group* g = attr.list();
-    if (!g) continue;
+    if (!g || !(g->inner().size() == 1 || holds_invisible_group(g->inner()))) continue;
     const syn::TokenBuffer buf(g->inner());
     auto id = buf.begin().ident();
     if (id && id->next.eof() && printed_is(*id->ident, keyword)) return true;
@@ -73,7 +90,7 @@ std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::List<syn::A
   std::vector<tok::Ident> names;
   for (const syn::Attribute& attr : attrs) {
     const tok::Group* g = attr.list();
-    if (!g) continue;
+    if (!g || !may_begin_with(g->inner(), "may_borrow")) continue;
     const syn::TokenBuffer buf(g->inner());
     const syn::Opt<syn::Cursor> list = may_borrow_list(buf.begin());
     if (!list) continue;

@@ -64,6 +64,7 @@ ImplGenerics impl_generics(const syn::Generics& generics) {
 }
 
 BorrowParamMap::BorrowParamMap(std::vector<value_type> entries) : entries_(std::move(entries)) {
+  if (entries_.empty()) return;  // no table to make
   index_.reserve(entries_.size());
   std::size_t kept = 0;
   for (value_type& e : entries_) {
