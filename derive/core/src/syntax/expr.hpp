@@ -68,11 +68,11 @@ struct ExprRawAddr {
   }
 };
 
-// `a + b`, `a && b`, `a += b`: every binary operator but `=`.
-// Operands joined by operators of one precedence, grouping to the left:
-// `a + b - c` is one node of three operands, so that a chain of any length
-// is one level of the tree. A compound assignment (`a += b`, grouping to the
-// right) has two operands.
+// `a + b`, `a && b`, `a += b`: every binary operator but `=`. Operands
+// joined by operators of one precedence, which group to the left, are one
+// node (`a + b - c` holds three operands), so that a chain of any length is
+// one level of the tree; a compound assignment, which groups to the right,
+// has two.
 struct ExprBinary {
   Punctuated<Expr> operands;  // at least two, no trailing operator
   static void each(auto& s, auto&& f) { f(s.operands); }
