@@ -56,6 +56,19 @@ macro_rules! variant_fields {
 }
 variant_fields!(u8);
 
+// A path fragment as a bound comes back in the implementation's parameters
+// inside its invisible group.
+macro_rules! bounded {
+    ($b:path) => {
+        #[derive(Clone, Copy, KelpLend)]
+        pub struct Bounded<T: $b>(T);
+
+        #[derive(Clone, Copy, KelpLend)]
+        pub struct BorrowsBounded<'a, T: $b>(&'a T, T);
+    };
+}
+bounded!(core::fmt::Debug);
+
 /// Clone, not convertible: only the marker makes the field convert.
 #[derive(Clone, Debug, PartialEq)]
 pub struct Opaque(String);
@@ -146,6 +159,8 @@ fn fragment_items_convert() {
         InVariant::Tuple(s, 1) => assert!(std::ptr::eq(s, text.as_str())),
         _ => panic!("another variant"),
     }
+    let bounded = <Bounded<u8> as KelpLend<'_, Bounded<u8>>>::kelp_lend(&Bounded(4));
+    assert_eq!(bounded.0, 4);
     let m = Marked { name: &text, owned: "owned".into(), opaque: Opaque("o".into()) };
     let lent = <Marked<'_> as KelpLend<'_, Marked<'_>>>::kelp_lend(&m);
     assert_eq!((lent.name, lent.owned.as_str(), &lent.opaque), ("text", "owned", &m.opaque));

@@ -164,6 +164,24 @@ TEST(DeriveInput, EmptyInvisibleGroupIsAnEmptyVisibility) {
   EXPECT_EQ(refused.error().text(), "expected `,`");
 }
 
+// Fragments a macro hands over in invisible groups (types, paths as
+// bounds, expressions) print back inside their groups, spans and all.
+TEST(DeriveInput, FragmentsPrintBackInTheirGroups) {
+  const char* sources[] = {
+      "struct S<T: $(Copy) + $(for<'a> Fn(&'a u8))>(T) where T: $(Clone);",
+      "struct S<'a>(&'a $(u8), Box<dyn $(A) + $(B)>, Foo<$(1), $(-1), $({ 1 })>);",
+      "#[doc = $(\"x\")] enum E { A = $(1), B = $(-1) + 2, C = $(..2).len() * $(-x)[0] }",
+      "struct S([u8; $(1)], [u8; $(N) * 2]);",
+  };
+  for (const char* source : sources) {
+    const tok::TokenStream input = test::tokens_with_invisible_groups(source);
+    auto item = parse_derive_input(input);
+    ASSERT_TRUE(item) << source << ": " << item.error().text();
+    const auto diff = test::first_difference(input, print(item.value()));
+    EXPECT_FALSE(diff) << source << ": " << *diff;
+  }
+}
+
 TEST(DeriveInput, FailuresHaveTheirMessageAndPosition) {
   struct Case {
     const char* source;

@@ -210,7 +210,7 @@ Result<Box<Expr>> parse_boxed(Cursor& c, ExprCtx ctx, Prec min) {
 Result<Expr> parse_assoc(Cursor& c, ExprCtx ctx, Prec min) {
   Nesting level(c, 0);
   KL_CHECK(level.status());
-  if (const OpSpelling* op = operator_at(c); op && op->kind == OpKind::Range)
+  if (const OpSpelling* op = operator_at(c); op && op->kind == OpKind::Range && !c.group(Delimiter::None))
     return parse_prefix_range(c, ctx);
   bool done = false;
   Result<Expr> lhs = parse_unary(c, ctx, done, level);
@@ -295,7 +295,9 @@ Result<Expr> parse_expr(Cursor& c) {
   // followed by a comma (a discriminant `= 1,`), which no operator or
   // postfix can continue: the operand the full parse would give, at the same
   // level of nesting.
-  if (auto lit = c.literal(); lit && ends_literal_expr(lit->next)) {
+  // An invisible group around the literal takes the full parse, which keeps
+  // the group.
+  if (auto lit = c.literal(); lit && !c.group(tok::Delimiter::None) && ends_literal_expr(lit->next)) {
     const Nesting levels(c);
     KL_CHECK(levels.status());
     c = lit->next;
@@ -305,6 +307,11 @@ Result<Expr> parse_expr(Cursor& c) {
 }
 
 Result<Expr> parse_const_arg(Cursor& c) {
+  // An expression fragment (`S<$n>`) keeps its invisible group.
+  if (c.group(tok::Delimiter::None)) {
+    bool done = false;
+    return expr_parts::parse_primary(c, {}, done);
+  }
   if (auto lit = c.literal()) {
     c = lit->next;
     return expr_parts::make_expr(ExprLit{*lit->literal});
