@@ -546,6 +546,20 @@ def core_report(core):
         out.append(f"| {g} | {last[2].get('label', '')} | {sizes} | "
                    + " → ".join(f"{x:,.0f}" for x in slopes)
                    + f" | {ratio:.2f} | {last[2].get('allocs', 0) / last[0]:,.1f} |")
+    orders = {}
+    for g, pts in groups.items():
+        parts = g.split("/")
+        if parts[0] == "params":
+            for u, t, _ in pts:
+                orders.setdefault(int(u), {})[parts[1]] = t
+    if orders:
+        out.append("\nType parameters by the order of their names: µs per item, and each order over "
+                   "ascending (target ≤ 1.5).\n")
+        out.append("| parameters | ascending | descending | random | descending / ascending | random / ascending |")
+        out.append("|---:|---:|---:|---:|---:|---:|")
+        for n, t in sorted(orders.items()):
+            a, d, r = t.get("ascending", float("nan")), t.get("descending", float("nan")), t.get("random", float("nan"))
+            out.append(f"| {n:,} | {a:,.0f} | {d:,.0f} | {r:,.0f} | {d / a:.2f} | {r / a:.2f} |")
     for kind, d in core["depth"].items():
         out.append(f"\nNesting ({kind}): deepest level run {d['ok']:,}; first failure: {d['failed']}.")
     out.append("")

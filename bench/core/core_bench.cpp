@@ -6,9 +6,13 @@
 //   kl_core_bench --corpus=FILE --mix=FILE [--max-depth-generic=D]
 //                 [--max-depth-tuple=D] [benchmark flags]
 //   kl_core_bench --probe-depth=D --probe-kind=generic|tuple   one nested item, once
+//   kl_core_bench --stack        per nesting form: the deepest accepted input
+//                                and the stack its expansion takes
 //
 // FILE: item texts separated by NUL bytes.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -19,6 +23,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <random>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -199,6 +204,25 @@ std::string nested(int depth, bool tuple) {
   return "pub struct Deep<'a> {\n    pub id: u32,\n    pub deep: " + open + ty + close + ",\n}\n";
 }
 
+// A borrowing item of `n` type parameters named `P00000` on, in ascending,
+// descending or a fixed random order of names; every eighth may borrow.
+std::string many_params(int n, std::string_view order) {
+  std::vector<int> ids(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) ids[static_cast<std::size_t>(i)] = order == "descending" ? n - 1 - i : i;
+  if (order == "random") {
+    std::mt19937 rng(16);
+    for (std::size_t i = ids.size(); i > 1; --i) std::swap(ids[i - 1], ids[rng() % i]);
+  }
+  std::string s = "pub struct Params<'a";
+  char name[16];
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    std::snprintf(name, sizeof name, "P%05d", ids[i]);
+    s += i % 8 == 0 ? ", #[kelplend(may_borrow)] " : ", ";
+    s += name;
+  }
+  return s + "> {\n    pub a: &'a u8,\n}\n";
+}
+
 const char* const kTypical5Borrow =
     "/// A record.\npub struct Record<'a> {\n    pub name: &'a str,\n    pub note: Cow<'a, str>,\n"
     "    pub payload: Option<&'a [u8]>,\n    pub id: u32,\n    pub label: &'static str,\n}\n";
@@ -228,6 +252,94 @@ int probe(int depth, std::string_view kind) {
     }
   }
   std::printf("ok\n");
+  return 0;
+}
+
+// Nesting forms: `head`, `open` n times, `mid`, `close` n times, `tail`.
+struct NestingForm {
+  const char* name;
+  std::string_view head, open, mid, close, tail;
+  std::string text(std::uint32_t n) const {
+    std::string out(head);
+    for (std::uint32_t i = 0; i < n; ++i) out += open;
+    out += mid;
+    for (std::uint32_t i = 0; i < n; ++i) out += close;
+    return out += tail;
+  }
+};
+
+constexpr NestingForm kNestingForms[] = {
+    {"references", "struct S<'a> { a: ", "&'a ", "u8", "", " }"},
+    {"generic arguments", "struct S<'a> { a: ", "Vec<", "&'a u8", ">", " }"},
+    {"tuples", "struct S<'a> { a: ", "(", "&'a u8", ",)", " }"},
+    {"arrays", "struct S<'a> { a: ", "[", "&'a u8", "; 1]", " }"},
+    {"function pointers", "struct S<'a> { a: &'a u8, b: ", "fn() -> ", "u8", "", " }"},
+    {"closure traits", "struct S<'a> { a: &'a u8, b: Box<dyn ", "Fn() -> Box<dyn ", "Fn()", ">", "> }"},
+    {"qualified paths", "struct S<'a> { a: &'a u8, b: ", "<", "u8", " as A>::B", " }"},
+    {"trait objects", "struct S<'a> { a: &'a u8, b: ", "Box<dyn A<", "u8", ">>", " }"},
+    {"parenthesised types", "struct S<'a> { a: ", "(", "&'a u8", ")", " }"},
+    {"bounds", "struct S<'a, T> where T: ", "A<", "u8", ">", " { a: &'a T }"},
+    {"parentheses", "struct S<'a> { a: &'a u8, b: [u8; ", "(", "1", ")", "] }"},
+    {"operators of every strength", "struct S<'a> { a: &'a u8, b: [u8; ",
+     "a || b && c == d | e ^ f & g << h + i * -(", "1", ")", "] }"},
+    {"prefix operators", "struct S<'a> { a: &'a u8, b: [u8; ", "-", "1", "", "] }"},
+    {"method calls", "struct S<'a> { a: &'a u8, b: [u8; x", ".f()", "", "", "] }"},
+    {"blocks", "struct S<'a> { a: &'a u8, b: [u8; ", "{", "1", "}", "] }"},
+    {"else-if chains", "struct S<'a> { a: &'a u8, b: [u8; if a { 1 }", " else if a { 1 }", " else { 1 }", "",
+     "] }"},
+    {"closures", "struct S<'a> { a: &'a u8, b: [u8; ", "|| ", "1", "", "] }"},
+    {"patterns", "struct S<'a> { a: &'a u8, b: [u8; { let ", "(", "x", ")", " = 1; 0 }] }"},
+};
+
+// The stack that `work` takes, run on a thread of 64 MiB painted beforehand.
+std::size_t stack_used(void (*work)(void*), void* arg) {
+  constexpr std::size_t size = 64u << 20;
+  constexpr unsigned char paint = 0xa5;
+  void* stack = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stack == MAP_FAILED) return 0;
+  auto* bytes = static_cast<unsigned char*>(stack);
+  std::fill(bytes, bytes + size, paint);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstack(&attr, stack, size);
+  struct Call {
+    void (*work)(void*);
+    void* arg;
+  } call{work, arg};
+  pthread_t thread;
+  pthread_create(&thread, &attr, [](void* c) -> void* {
+    auto* call = static_cast<Call*>(c);
+    call->work(call->arg);
+    return nullptr;
+  }, &call);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  std::size_t untouched = 0;
+  while (untouched < size && bytes[untouched] == paint) ++untouched;
+  munmap(stack, size);
+  return size - untouched;
+}
+
+void derive_once(void* item) { benchmark::DoNotOptimize(kl::kl_derive(static_cast<const Prepared*>(item)->stream)); }
+
+// For each form, the deepest level that expands and the stack of its
+// expansion (parse, generators, printing and dropping the tree).
+int print_stack() {
+  const Prepared empty = prepare("struct S;");
+  std::printf("%-30s %8s %12s   (a bare call: %zu bytes)\n", "form", "deepest", "stack bytes",
+              stack_used(derive_once, const_cast<Prepared*>(&empty)));
+  for (const NestingForm& form : kNestingForms) {
+    std::uint32_t lo = 0, hi = 4096;
+    while (lo < hi) {
+      const std::uint32_t mid = (lo + hi + 1) / 2;
+      if (has_impl(kl::kl_derive(prepare(form.text(mid)).stream)))
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    const Prepared deepest = prepare(form.text(lo));
+    std::printf("%-30s %8u %12zu\n", form.name, lo, stack_used(derive_once, const_cast<Prepared*>(&deepest)));
+  }
   return 0;
 }
 
@@ -275,6 +387,8 @@ void register_one(const std::string& name, std::string text, double units, const
 int main(int argc, char** argv) {
   const std::string probe_kind = flag(argc, argv, "probe-kind");
   if (const std::string d = flag(argc, argv, "probe-depth"); !d.empty()) return probe(std::stoi(d), probe_kind);
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--stack") return print_stack();
   const std::string corpus = flag(argc, argv, "corpus");
   const std::string mix = flag(argc, argv, "mix");
   const std::string max_generic = flag(argc, argv, "max-depth-generic");
@@ -290,14 +404,18 @@ int main(int argc, char** argv) {
   if (!corpus.empty()) register_items("corpus", read_items(corpus));
   if (!mix.empty()) register_items("mix", read_items(mix));
 
-  for (int n : {10, 100, 1000, 10000, 100000}) {
+  for (int n : {10, 100, 1000, 10000, 80000, 100000}) {
     register_one("fields/borrow/" + std::to_string(n), wide_borrow(n), n, "field");
   }
-  for (int n : {10, 100, 1000, 10000, 100000}) {
+  for (int n : {10, 100, 1000, 10000, 80000, 100000}) {
     register_one("fields/copy/" + std::to_string(n), wide_copy(n), n, "field");
   }
-  for (int n : {10, 100, 1000, 10000}) {
+  for (int n : {10, 100, 1000, 10000, 80000}) {
     register_one("variants/" + std::to_string(n), many_variants(n), n, "variant");
+  }
+  for (const char* order : {"ascending", "descending", "random"}) {
+    for (int n : {1000, 10000, 80000})
+      register_one(std::string("params/") + order + "/" + std::to_string(n), many_params(n, order), n, "param");
   }
   for (const auto& [kind, max] : {std::pair{"generic", max_generic}, std::pair{"tuple", max_tuple}}) {
     const int limit = max.empty() ? 100 : std::stoi(max);

@@ -293,8 +293,8 @@ fn nesting_limit_through_rustc() {
         (
             "parens",
             format!("{parens_head}{}1{}] }}", "(".repeat(1000), ")".repeat(1000)),
-            // Each `(` is an expression and its operand: the 128th `(`.
-            Some(parens_head.len() + 127 + 1),
+            // Each `(` is a level, the array type the first: the 256th `(`.
+            Some(parens_head.len() + 255 + 1),
         ),
         (
             "options",

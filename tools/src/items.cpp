@@ -38,22 +38,28 @@ Cursor after(const Cursor& c) {
 }
 
 // Where an item ends: the first `;`, or also the first brace group outside
-// angle brackets (`impl<T: Fn() -> X> Tr for S<{ N }> { ... }`).
+// angle brackets (`impl<T: Fn() -> X> Tr for S<{ N }> { ... }`) that is not
+// a macro call's (`where m!{ u8 }: Copy`).
 enum class ItemEnd { Semicolon, SemicolonOrBrace };
 
 void skip_to_end(Cursor& c, ItemEnd end) {
   int angle = 0;
   bool arrow_head = false;  // the previous punctuation was a Joint `-` or `=`
+  bool after_name = false;  // the previous tree was an identifier
+  bool macro_bang = false;  // the previous trees were an identifier and `!`
   while (!c.eof()) {
     auto hit = c.token_tree();
     c = hit->next;
     if (const auto* g = get_if<tok::Group>(hit->tree)) {
-      arrow_head = false;
-      if (end == ItemEnd::SemicolonOrBrace && g->delimiter == Delimiter::Brace && angle == 0)
+      if (end == ItemEnd::SemicolonOrBrace && g->delimiter == Delimiter::Brace && angle == 0 &&
+          !macro_bang)
         return;
+      arrow_head = after_name = macro_bang = false;
       continue;
     }
     const auto* p = get_if<tok::Punct>(hit->tree);
+    macro_bang = p != nullptr && p->ch == '!' && after_name;
+    after_name = holds_alternative<tok::Ident>(*hit->tree);
     if (p == nullptr) {
       arrow_head = false;
       continue;

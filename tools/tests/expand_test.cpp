@@ -103,6 +103,19 @@ pub mod m {
                    "Tuple: struct Tuple(u8) where u8 : Copy;", "U: union U { a : u8 }"}));
 }
 
+// A macro call's braces in a where clause or a type are not the body; the
+// never type before a function's body is no macro call.
+TEST(FindItems, MacroCallBracesDoNotEndTheItem) {
+  EXPECT_EQ(found("#[derive(KelpLend)] struct S where m!{ u8 }: Copy;\n"
+                  "fn f() -> ! { loop {} }\n"
+                  "#[derive(KelpLend)] enum E<T> where a::m!{ T }: Copy, T: Copy { A(T) }\n"
+                  "impl Tr for m!{ X } { fn g() {} }\n"
+                  "#[derive(KelpLend)] struct N(u8);",
+                  false),
+            (Found{"S: struct S where m! { u8 } : Copy;",
+                   "E: enum E < T > where a :: m! { T } : Copy, T : Copy { A(T) }", "N: struct N(u8);"}));
+}
+
 TEST(FindItems, IncompleteItemsGoToTheDeriveAsTheyAre) {
   // The derive reports what is wrong; the scan only has to stop sensibly.
   EXPECT_EQ(found("#[derive(KelpLend)] struct A(u8)\n#[derive(KelpLend)] struct B;", false),

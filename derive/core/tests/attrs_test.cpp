@@ -18,8 +18,9 @@ struct Attrs {
   syn::List<syn::Attribute> attrs;
 };
 
+// `$( ... )` is an invisible group, as a macro's fragment arrives.
 Attrs attrs_of(std::string_view text) {
-  Attrs out{test::lex_text(text), {}};
+  Attrs out{test::lex_with_invisible_groups(text), {}};
   syn::TokenBuffer buf(out.lexed.stream);
   syn::Cursor c = buf.begin();
   auto attrs = syn::parse_outer_attr_list(c);
@@ -51,6 +52,12 @@ TEST(HasAttr, Forms) {
       {"#[kelplend(may_borrow)]", false},
       {"#[kelplend]", false},
       {"#[clone]", false},
+      // A fragment holding one token counts as that token.
+      {"#[kelplend($(clone))]", true},
+      {"#[kelplend($($(clone)))]", true},
+      {"#[kelplend($(clone,))]", false},
+      {"#[kelplend($(clone) x)]", false},
+      {"#[kelplend($(r#clone))]", false},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(has_attr(attrs_of(text).attrs, "clone"), expected) << text;
   EXPECT_TRUE(has_attr(attrs_of("#[kelplend(may_borrow)]").attrs, "may_borrow"));
@@ -67,10 +74,10 @@ std::vector<std::string> sorted_names(const MayBorrowSet& set) {
 // Each name once, plain and raw spellings apart, whatever the order added.
 TEST(MayBorrowSet, HoldsEachNameOnce) {
   const auto id = [](const char* text, bool raw = false) { return tok::Ident{text, raw, {}}; };
-  MayBorrowSet set;
-  for (const char* n : {"C", "A", "LongerThanFifteenBytes", "B", "A", "C"}) set.insert(id(n));
-  EXPECT_FALSE(set.insert(id("B")));
-  EXPECT_TRUE(set.insert(id("A", true)));
+  std::vector<tok::Ident> names;
+  for (const char* n : {"C", "A", "LongerThanFifteenBytes", "B", "A", "C", "B"}) names.push_back(id(n));
+  names.push_back(id("A", true));
+  const MayBorrowSet set(std::move(names));
   EXPECT_EQ(sorted_names(set), (std::vector<std::string>{"A", "B", "C", "LongerThanFifteenBytes", "r#A"}));
   for (const char* n : {"A", "B", "C", "LongerThanFifteenBytes"}) EXPECT_TRUE(set.contains(id(n))) << n;
   EXPECT_TRUE(set.contains(id("A", true)));
@@ -89,6 +96,7 @@ TEST(GetMayBorrowAttr, Lists) {
       {"#[kelplend(may_borrow[A])] #[kelplend(may_borrow{B})]", {"A", "B"}},
       {"#[kelplend(may_borrow(r#A))]", {"r#A"}},
       {"#[other(may_borrow(A))]", {"A"}},
+      {"#[kelplend($(may_borrow)($(A), B))] #[kelplend(may_borrow $((C)))]", {"A", "B", "C"}},
       // Skipped silently.
       {"#[kelplend(may_borrow)]", {}},
       {"#[kelplend(may_borrow = A)]", {}},
@@ -108,7 +116,7 @@ TEST(GetMayBorrowAttr, Lists) {
 // The span of a malformed list's attribute is that of its `#`; the first
 // malformed list wins, and earlier names are dropped.
 TEST(GetMayBorrowAttr, MalformedListGivesTheAttributesSpan) {
-  const char* lists[] = {"A B", "A::B", "'a", "Self", "A<B>", "1", ",", "A,,", "self", "_", "type"};
+  const char* lists[] = {"A B", "A::B", "'a", "Self", "A<B>", "1", ",", "A,,", "self", "_", "type", "$(A B)"};
   for (const char* list : lists) {
     const std::string text =
         std::string("#[kelplend(may_borrow(X))] #[doc = \"d\"] #[kelplend(may_borrow(") + list +

@@ -177,9 +177,10 @@ std::string printed(const std::vector<syn::GenericParam>& params) {
 }
 
 TEST(BorrowParamMap, MayBorrowParametersLoseMaybeSized) {
-  MayBorrowSet listed;
-  for (const char* n : {"C", "D", "F", "N", "Missing"}) listed.insert(tok::Ident{n, false, {}});
-  listed.insert(tok::Ident{"G", true, {}});
+  std::vector<tok::Ident> listed_names;
+  for (const char* n : {"C", "D", "F", "N", "Missing"}) listed_names.push_back(tok::Ident{n, false, {}});
+  listed_names.push_back(tok::Ident{"G", true, {}});
+  const MayBorrowSet listed(std::move(listed_names));
   const Prepared p = prepare(
       "struct S<'x, A: Clone + ?Sized + Debug, #[kelplend(may_borrow)] #[cfg(all())] B: ?Sized, "
       "C: ?Sized + Debug, D: Clone + Debug, E: ?Sized, 'y, F: (?Sized) + ::Sized + ?Sized<X> + Sized, r#G, "
@@ -214,8 +215,7 @@ TEST(BorrowParamMap, MayBorrowParametersLoseMaybeSized) {
 }
 
 TEST(BorrowParamMap, MarkedAndListedIsOneParameter) {
-  MayBorrowSet listed;
-  listed.insert(tok::Ident{"T", false, {}});
+  const MayBorrowSet listed(std::vector<tok::Ident>{tok::Ident{"T", false, {}}});
   const Prepared p = prepare("struct S<#[kelplend(may_borrow)] T: ?Sized, TKLParamC>(T, TKLParamC);", listed);
   ASSERT_EQ(p.map.size(), 2u);
   EXPECT_EQ(p.map.at(tok::Ident{"T", false, {}})->printed(), "TKLParamC");
@@ -228,15 +228,16 @@ TEST(BorrowParamMap, MarkedAndListedIsOneParameter) {
 // particular order is found with its own replacement.
 TEST(BorrowParamMap, AddsEachNameOnceAndFindsEveryName) {
   const auto id = [](std::string text, bool raw = false) { return tok::Ident{std::move(text), raw, {}}; };
-  BorrowParamMap map;
-  EXPECT_TRUE(map.emplace(id("T"), std::nullopt));
-  EXPECT_FALSE(map.emplace(id("T"), id("X")));
-  EXPECT_TRUE(map.emplace(id("T", true), id("R")));
+  std::vector<BorrowParamMap::value_type> entries;
+  entries.emplace_back(id("T"), std::nullopt);
+  entries.emplace_back(id("T"), id("X"));
+  entries.emplace_back(id("T", true), id("R"));
   constexpr int many = 100;
   for (int i = 0; i < many; ++i) {
     const std::string n = std::to_string(i * 37 % many);  // every number once, scrambled
-    EXPECT_TRUE(map.emplace(id("ParameterWithALongName" + n), id("Q" + n)));
+    entries.emplace_back(id("ParameterWithALongName" + n), id("Q" + n));
   }
+  const BorrowParamMap map(std::move(entries));
   ASSERT_EQ(map.size(), many + 2u);
   EXPECT_FALSE(map.at(id("T")).has_value());
   EXPECT_EQ(map.at(id("T", true))->printed(), "R");

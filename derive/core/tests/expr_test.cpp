@@ -62,8 +62,15 @@ TEST(ParseExpr, PrecedenceAndAssociativity) {
       {
           {"a + b * c", "(Expr (ExprBinary a + (Expr (ExprBinary b * c))))"},
           {"a * b + c", "(Expr (ExprBinary (Expr (ExprBinary a * b)) + c))"},
-          {"a - b - c", "(Expr (ExprBinary (Expr (ExprBinary a - b)) - c))"},
-          {"a / b % c", "(Expr (ExprBinary (Expr (ExprBinary a / b)) % c))"},
+          // Operators of one precedence make one flat chain.
+          {"a - b - c", "(Expr (ExprBinary a - b - c))"},
+          {"a / b % c", "(Expr (ExprBinary a / b % c))"},
+          {"a + b - c * d / e + f * g",
+           "(Expr (ExprBinary a + b - (Expr (ExprBinary c * d / e)) + (Expr (ExprBinary f * g))))"},
+          {"a * b + c || d && e && f",
+           "(Expr (ExprBinary (Expr (ExprBinary (Expr (ExprBinary a * b)) + c)) || "
+           "(Expr (ExprBinary d && e && f))))"},
+          {"(a + b) + c", "(Expr (ExprBinary (Expr (ExprParen ((Expr (ExprBinary a + b)) ))) + c))"},
           {"a = b = c", "(Expr (ExprAssign a = (Expr (ExprAssign b = c))))"},
           {"a += b -= c", "(Expr (ExprBinary a += (Expr (ExprBinary b -= c))))"},
           {"a <<= b = c", "(Expr (ExprBinary a <<= (Expr (ExprAssign b = c))))"},

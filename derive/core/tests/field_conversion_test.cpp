@@ -32,11 +32,11 @@ syn::Field field_of(std::string_view field) {
 
 // `T` ordinary, `M` may-borrow with replacement `MKLParamC`.
 BorrowParamMap params() {
-  BorrowParamMap m;
-  m.emplace(tok::Ident{"T", false, tok::Span::input(900)}, std::nullopt);
-  m.emplace(tok::Ident{"M", false, tok::Span::input(901)},
-            tok::Ident{"MKLParamC", false, tok::Span::input(901)});
-  return m;
+  std::vector<BorrowParamMap::value_type> entries;
+  entries.emplace_back(tok::Ident{"T", false, tok::Span::input(900)}, std::nullopt);
+  entries.emplace_back(tok::Ident{"M", false, tok::Span::input(901)},
+                       tok::Ident{"MKLParamC", false, tok::Span::input(901)});
+  return BorrowParamMap(std::move(entries));
 }
 
 // Whether one predicate's tokens, its comma left off, are those the

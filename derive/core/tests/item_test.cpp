@@ -131,12 +131,55 @@ TEST(DeriveInput, LooksThroughInvisibleGroups) {
     input.append(rest);
     auto item = parse_derive_input(input);
     ASSERT_TRUE(item) << item.error().text();
-    EXPECT_EQ(dump(item.value().vis), vis ? "(Visibility pub)" : "(Visibility)");
+    EXPECT_EQ(dump(item.value().vis), vis ? "(Visibility pub)" : "(Visibility <none> </none>)");
   }
   // A whole item inside one invisible group.
   tok::TokenStream wrapped;
   wrapped.push(tok::make_group(tok::Delimiter::None, rest));
   EXPECT_TRUE(parse_derive_input(wrapped));
+}
+
+// An empty invisible group, which a visibility fragment that matched nothing
+// leaves, stands for no visibility wherever a visibility may stand, and
+// prints back as the group it was.
+TEST(DeriveInput, EmptyInvisibleGroupIsAnEmptyVisibility) {
+  const char* sources[] = {
+      "struct N($() $(u8));",
+      "struct N(#[doc = \"x\"] $() $(u8), $() u16);",
+      "struct N { $() a: $(u8), #[doc = \"x\"] $() b: u8 }",
+      "enum E { A($() $(u8)), $() B { $() a: u8 } }",
+      "#[repr(C)] $() struct N(pub u8);",
+      "$() enum E<'a> { A($() &'a u8) }",
+  };
+  for (const char* source : sources) {
+    const tok::TokenStream input = test::tokens_with_invisible_groups(source);
+    auto item = parse_derive_input(input);
+    ASSERT_TRUE(item) << source << ": " << item.error().text();
+    const auto diff = test::first_difference(input, print(item.value()));
+    EXPECT_FALSE(diff) << source << ": " << *diff;
+  }
+  // A group that holds something is not a visibility.
+  auto refused = parse_derive_input(test::tokens_with_invisible_groups("struct N($(u8) u8);"));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text(), "expected `,`");
+}
+
+// Fragments a macro hands over in invisible groups (types, paths as
+// bounds, expressions) print back inside their groups, spans and all.
+TEST(DeriveInput, FragmentsPrintBackInTheirGroups) {
+  const char* sources[] = {
+      "struct S<T: $(Copy) + $(for<'a> Fn(&'a u8))>(T) where T: $(Clone);",
+      "struct S<'a>(&'a $(u8), Box<dyn $(A) + $(B)>, Foo<$(1), $(-1), $({ 1 })>);",
+      "#[doc = $(\"x\")] enum E { A = $(1), B = $(-1) + 2, C = $(..2).len() * $(-x)[0] }",
+      "struct S([u8; $(1)], [u8; $(N) * 2]);",
+  };
+  for (const char* source : sources) {
+    const tok::TokenStream input = test::tokens_with_invisible_groups(source);
+    auto item = parse_derive_input(input);
+    ASSERT_TRUE(item) << source << ": " << item.error().text();
+    const auto diff = test::first_difference(input, print(item.value()));
+    EXPECT_FALSE(diff) << source << ": " << *diff;
+  }
 }
 
 TEST(DeriveInput, FailuresHaveTheirMessageAndPosition) {

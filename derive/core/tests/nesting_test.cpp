@@ -49,29 +49,36 @@ struct Shape {
 // Test names show the shape's name, not its bytes.
 void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 
-// Levels: a field's type is level 1, and each type, generic argument list,
-// expression, operand, pattern and block inside it one more; each prefix,
-// postfix and binary operator that wraps an operand one more (so `(x)` is two
-// levels: the expression and its operand).
+// Levels: each type is one, a path type with its generic argument list one
+// (`Option<Option<u8>>` is two, `u8` none); each parenthesis, block, closure,
+// invisible group and operand one; each prefix and postfix operator, cast and
+// assignment that wraps an operand one more. Chains of left-associative
+// binary operators are flat (`Flat` below). The field's type and an array
+// length's array count too, so the forms inside an array length reach a
+// little less than the limit on their own.
 const Shape shapes[] = {
-    {"references", "struct S<'a> { a: ", "&'a ", "u8", "", " }", 255, 256, 0, true},
-    {"generic arguments", "struct S<'a> { a: ", "Vec<", "&'a u8", ">", " }", 253, 255, 3, true},
-    {"arrays", "struct S<'a> { a: ", "[", "&'a u8", "; 1]", " }", 254, 256, 0},
-    {"function pointers", "struct S<'a> { a: &'a u8, b: ", "fn() -> ", "u8", "", " }", 255, 256, 0},
-    {"qualified paths", "struct S<'a> { a: &'a u8, b: ", "<", "u8", " as A>::B", " }", 255, 256, 0},
-    {"bounds", "struct S<'a, T> where T: ", "A<", "u8", ">", " { a: &'a T }", 255, 256, 1},
-    {"parentheses", "struct S<'a> { a: &'a u8, b: [u8; ", "(", "1", ")", "] }", 126, 127, 0, true},
-    {"prefix operators", "struct S<'a> { a: &'a u8, b: [u8; ", "-", "1", "", "] }", 253, 254, 0,
+    {"references", "struct S<'a> { a: ", "&'a ", "u8", "", " }", 256, 256, 0, true},
+    {"generic arguments", "struct S<'a> { a: ", "Vec<", "&'a u8", ">", " }", 255, 256, 3, true},
+    {"arrays", "struct S<'a> { a: ", "[", "&'a u8", "; 1]", " }", 255, 256, 0},
+    {"function pointers", "struct S<'a> { a: &'a u8, b: ", "fn() -> ", "u8", "", " }", 256, 256, 0},
+    {"qualified paths", "struct S<'a> { a: &'a u8, b: ", "<", "u8", " as A>::B", " }", 256, 256, 0},
+    // Three levels a repetition (two argument lists and a trait object),
+    // and the most stack a level.
+    {"closure traits", "struct S<'a> { a: &'a u8, b: Box<dyn ", "Fn() -> Box<dyn ", "Fn()", ">", "> }",
+     84, 84, 12},
+    {"bounds", "struct S<'a, T> where T: ", "A<", "u8", ">", " { a: &'a T }", 256, 256, 1},
+    {"parentheses", "struct S<'a> { a: &'a u8, b: [u8; ", "(", "1", ")", "] }", 254, 255, 0, true},
+    {"prefix operators", "struct S<'a> { a: &'a u8, b: [u8; ", "-", "1", "", "] }", 254, 255, 0,
      true},
-    {"binary operators", "struct S<'a> { a: &'a u8, b: [u8; 1", "+1", "", "", "] }", 252, 252, 1,
+    {"assignments", "struct S<'a> { a: &'a u8, b: [u8; { x", " = x", "", "", " }] }", 253, 253, 3,
      true},
-    {"method calls", "struct S<'a> { a: &'a u8, b: [u8; x", ".f()", "", "", "] }", 254, 254, 0},
-    {"blocks", "struct S<'a> { a: &'a u8, b: [u8; ", "{", "1", "}", "] }", 126, 127, 0, true},
-    {"closures", "struct S<'a> { a: &'a u8, b: [u8; ", "|| ", "1", "", "] }", 126, 127, 0},
-    {"patterns", "struct S<'a> { a: &'a u8, b: [u8; { let ", "(", "x", ")", " = 1; 0 }] }", 251,
-     252, 0},
-    {"attribute values", "#[doc = ", "(", "1", ")", "] struct S<'a> { a: &'a u8 }", 127, 128, 0},
-    {"discriminants", "enum E<'a> { A(&'a u8) = ", "(", "1", ")", " }", 127, 128, 0},
+    {"method calls", "struct S<'a> { a: &'a u8, b: [u8; x", ".f()", "", "", "] }", 255, 255, 0},
+    {"blocks", "struct S<'a> { a: &'a u8, b: [u8; ", "{", "1", "}", "] }", 254, 255, 0, true},
+    {"closures", "struct S<'a> { a: &'a u8, b: [u8; ", "|| ", "1", "", "] }", 254, 255, 0},
+    {"patterns", "struct S<'a> { a: &'a u8, b: [u8; { let ", "(", "x", ")", " = 1; 0 }] }", 253,
+     254, 0},
+    {"attribute values", "#[doc = ", "(", "1", ")", "] struct S<'a> { a: &'a u8 }", 255, 256, 0},
+    {"discriminants", "enum E<'a> { A(&'a u8) = ", "(", "1", ")", " }", 255, 256, 0},
 };
 
 bool is_compile_error(const Expansion& e) {
@@ -132,6 +139,26 @@ INSTANTIATE_TEST_SUITE_P(Nesting, TooDeep, testing::ValuesIn(shapes),
                              if (ch == ' ') ch = '_';
                            return name;
                          });
+
+// Chains of left-associative binary operators are one level however long,
+// with operators of one precedence or several: parsed in a loop, and flat
+// in the tree that is printed, rewritten and dropped.
+TEST(Nesting, FlatOperatorChainsOfAnyLengthExpand) {
+  // Names rather than literals: the decoded output holds literals by
+  // reference, without their text.
+  const std::string sum = "a" + repeat(" + a", deep);
+  const std::string mixed = "b" + repeat(" * c - d / e == f || g && h", deep / 8) + " < i";
+  const std::string shifts = "(" + repeat("a << b | ", deep / 4) + "c) as usize";
+  for (const std::string* len : {&sum, &mixed, &shifts}) {
+    const std::string text = "struct S<'a> { a: &'a [u8; " + *len + "] }";
+    Expansion e;
+    on_small_stack([&] { e = expand_text(text); });
+    ASSERT_FALSE(is_compile_error(e)) << e.text.substr(0, 200);
+    // The field's type is printed into the implementation and compared
+    // there token for token: its length expression comes back whole.
+    EXPECT_NE(e.text.find(test::tokens(*len).to_string()), std::string::npos);
+  }
+}
 
 // How deep groups nest, following the first group at each level.
 std::uint32_t deepest_group(const tok::TokenStream& s) {

@@ -34,11 +34,11 @@ constexpr tok::Span replacement_span = tok::Span::input(901);
 
 // `T` ordinary, `M` may-borrow with replacement `MKLParamC`.
 BorrowParamMap params() {
-  BorrowParamMap m;
-  m.emplace(tok::Ident{"T", false, tok::Span::input(900)}, std::nullopt);
-  m.emplace(tok::Ident{"M", false, tok::Span::input(901)},
-            tok::Ident{"MKLParamC", false, replacement_span});
-  return m;
+  std::vector<BorrowParamMap::value_type> entries;
+  entries.emplace_back(tok::Ident{"T", false, tok::Span::input(900)}, std::nullopt);
+  entries.emplace_back(tok::Ident{"M", false, tok::Span::input(901)},
+                       tok::Ident{"MKLParamC", false, replacement_span});
+  return BorrowParamMap(std::move(entries));
 }
 
 std::string text(const syn::Type& t) { return syn::print(t).to_string(); }

@@ -11,15 +11,24 @@ namespace kl {
 
 namespace {
 
-// The inner group of `may_borrow(...)` when the attribute's group is exactly
-// that: the plain identifier and one delimited group, nothing after it.
-const tok::Group* may_borrow_list(const syn::Attribute& attr) {
-  const tok::Group* g = attr.list();
-  if (!g || g->inner().size() != 2) return nullptr;
-  const auto* kw = get_if<tok::Ident>(&g->inner()[0]);
-  const auto* inner = get_if<tok::Group>(&g->inner()[1]);
-  if (!kw || !kw->is("may_borrow") || !inner || inner->delimiter == tok::Delimiter::None) return nullptr;
-  return inner;
+// Attribute arguments are read with a cursor, which looks through invisible
+// groups: a macro fragment holding one token counts as that token. Most
+// attributes are other derives' and the compiler's (`#[repr(C)]`), told
+// apart by their first trees without flattening them.
+
+bool holds_invisible_group(const tok::TokenStream& s) {
+  return std::any_of(s.begin(), s.end(), [](const tok::TokenTree& t) {
+    const auto* g = get_if<tok::Group>(&t);
+    return g && g->delimiter == tok::Delimiter::None;
+  });
+}
+
+// Whether a cursor over `s` can read `word` first.
+bool may_begin_with(const tok::TokenStream& s, std::string_view word) {
+  if (s.size() == 0) return false;
+  if (const auto* id = get_if<tok::Ident>(&s[0])) return id->is(word);
+  const auto* g = get_if<tok::Group>(&s[0]);
+  return g && g->delimiter == tok::Delimiter::None;
 }
 
 // Whether the identifier prints as `text` (`r#` included when raw).
@@ -28,15 +37,27 @@ bool printed_is(const tok::Ident& id, std::string_view text) {
   return text.starts_with("r#") && id.text == text.substr(2);
 }
 
+// The inside of `may_borrow(...)` when `c` holds exactly that: the plain
+// identifier and one delimited group, nothing after it.
+syn::Opt<syn::Cursor> may_borrow_list(const syn::Cursor& c) {
+  auto kw = c.ident();
+  if (!kw || !kw->ident->is("may_borrow")) return std::nullopt;
+  for (auto d : {tok::Delimiter::Parenthesis, tok::Delimiter::Bracket, tok::Delimiter::Brace}) {
+    if (auto list = kw->next.group(d)) {
+      if (!list->next.eof()) return std::nullopt;
+      return list->inside;
+    }
+  }
+  return std::nullopt;
+}
+
 // Zero or more non-keyword identifiers separated by commas, a trailing comma
-// allowed, into `set`; false when the list is malformed.
-bool parse_names(const tok::TokenStream& tokens, MayBorrowSet& set) {
-  syn::TokenBuffer buf(tokens);
-  syn::Cursor c = buf.begin();
+// allowed, into `names`; false when the list is malformed.
+bool parse_names(syn::Cursor c, std::vector<tok::Ident>& names) {
   while (!c.eof()) {
     auto name = syn::parse_ident(c);
     if (!name) return false;
-    set.insert(name.take());
+    names.push_back(name.take());
     if (c.eof()) break;
     if (!syn::eat_op(c, ",")) return false;
   }
@@ -48,18 +69,17 @@ bool parse_names(const tok::TokenStream& tokens, MayBorrowSet& set) {
 bool has_attr(const syn::List<syn::Attribute>& attrs, std::string_view keyword) {
   for (const syn::Attribute& attr : attrs) {
     const tok::Group* g = attr.list();
-    if (!g || g->inner().size() != 1) continue;
-    const auto* id = get_if<tok::Ident>(&g->inner()[0]);
-    if (id && printed_is(*id, keyword)) return true;
+    if (!g || !(g->inner().size() == 1 || holds_invisible_group(g->inner()))) continue;
+    const syn::TokenBuffer buf(g->inner());
+    auto id = buf.begin().ident();
+    if (id && id->next.eof() && printed_is(*id->ident, keyword)) return true;
   }
   return false;
 }
 
-bool MayBorrowSet::insert(tok::Ident name) {
-  const auto at = std::lower_bound(names_.begin(), names_.end(), name, tok::IdentLess{});
-  if (at != names_.end() && *at == name) return false;
-  names_.insert(at, std::move(name));
-  return true;
+MayBorrowSet::MayBorrowSet(std::vector<tok::Ident> names) : names_(std::move(names)) {
+  std::sort(names_.begin(), names_.end(), tok::IdentLess{});
+  names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
 }
 
 bool MayBorrowSet::contains(const tok::Ident& name) const {
@@ -67,13 +87,16 @@ bool MayBorrowSet::contains(const tok::Ident& name) const {
 }
 
 std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::List<syn::Attribute>& attrs) {
-  MayBorrowSet set;
+  std::vector<tok::Ident> names;
   for (const syn::Attribute& attr : attrs) {
-    const tok::Group* list = may_borrow_list(attr);
+    const tok::Group* g = attr.list();
+    if (!g || !may_begin_with(g->inner(), "may_borrow")) continue;
+    const syn::TokenBuffer buf(g->inner());
+    const syn::Opt<syn::Cursor> list = may_borrow_list(buf.begin());
     if (!list) continue;
-    if (!parse_names(list->inner(), set)) return syn::span_of(attr);
+    if (!parse_names(*list, names)) return syn::span_of(attr);
   }
-  return set;
+  return MayBorrowSet(std::move(names));
 }
 
 }  // namespace kl

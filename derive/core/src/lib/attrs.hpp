@@ -13,13 +13,14 @@
 namespace kl {
 
 // Type-parameter names from item-level `may_borrow` lists; membership by
-// printed text. A few names: one vector kept sorted, searched by halving.
+// printed text. One vector, sorted once when made, searched by halving.
 class MayBorrowSet {
  public:
   using const_iterator = const tok::Ident*;
 
-  // Adds `name` unless it is there already; true when added.
-  bool insert(tok::Ident name);
+  MayBorrowSet() = default;
+  // The set of `names`, duplicates dropped.
+  explicit MayBorrowSet(std::vector<tok::Ident> names);
   bool contains(const tok::Ident& name) const;
 
   bool empty() const { return names_.empty(); }

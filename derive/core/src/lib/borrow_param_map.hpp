@@ -2,10 +2,12 @@
 // For each type parameter of the item, its name and, for a may-borrow
 // parameter, its replacement name. Lookup is by the identifier's printed text.
 //
-// An item has a handful of type parameters: the entries are one vector kept
-// sorted by name, searched by halving.
+// The entries stay in the order given, indexed by a hash of the name: making
+// the map and each lookup cost the same whatever the order of the names.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,8 +20,9 @@ class BorrowParamMap {
   using value_type = std::pair<tok::Ident, std::optional<tok::Ident>>;
   using const_iterator = const value_type*;
 
-  // Adds `name` unless it is there already; true when added.
-  bool emplace(tok::Ident name, std::optional<tok::Ident> replacement);
+  BorrowParamMap() = default;
+  // The map of `entries`; of entries with the same name, the first is kept.
+  explicit BorrowParamMap(std::vector<value_type> entries);
   // The entry of `name`, or `end()`.
   const_iterator find(const tok::Ident& name) const;
   // The replacement of `name`, which must be there.
@@ -27,13 +30,13 @@ class BorrowParamMap {
 
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
+  // In the order given.
   const_iterator begin() const { return entries_.data(); }
   const_iterator end() const { return entries_.data() + entries_.size(); }
 
  private:
-  static bool name_before(const value_type& e, const tok::Ident& name) { return tok::IdentLess{}(e.first, name); }
-
-  std::vector<value_type> entries_;  // sorted by name (`tok::IdentLess`)
+  std::vector<value_type> entries_;
+  std::unordered_map<tok::Ident, std::uint32_t, tok::IdentHash> index_;  // position in `entries_`
 };
 
 }  // namespace kl

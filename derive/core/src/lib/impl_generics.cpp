@@ -63,16 +63,21 @@ ImplGenerics impl_generics(const syn::Generics& generics) {
   return out;
 }
 
-bool BorrowParamMap::emplace(tok::Ident name, std::optional<tok::Ident> replacement) {
-  const auto at = std::lower_bound(entries_.begin(), entries_.end(), name, name_before);
-  if (at != entries_.end() && at->first == name) return false;
-  entries_.insert(at, value_type{std::move(name), std::move(replacement)});
-  return true;
+BorrowParamMap::BorrowParamMap(std::vector<value_type> entries) : entries_(std::move(entries)) {
+  if (entries_.empty()) return;  // no table to make
+  index_.reserve(entries_.size());
+  std::size_t kept = 0;
+  for (value_type& e : entries_) {
+    if (!index_.try_emplace(e.first, static_cast<std::uint32_t>(kept)).second) continue;
+    if (&entries_[kept] != &e) entries_[kept] = std::move(e);
+    ++kept;
+  }
+  entries_.resize(kept);
 }
 
 BorrowParamMap::const_iterator BorrowParamMap::find(const tok::Ident& name) const {
-  const auto at = std::lower_bound(begin(), end(), name, name_before);
-  return at != end() && at->first == name ? at : end();
+  const auto at = index_.find(name);
+  return at == index_.end() ? end() : begin() + at->second;
 }
 
 const std::optional<tok::Ident>& BorrowParamMap::at(const tok::Ident& name) const {
@@ -83,7 +88,7 @@ const std::optional<tok::Ident>& BorrowParamMap::at(const tok::Ident& name) cons
 
 BorrowParamMap borrow_param_map(const syn::Generics& generics, std::vector<syn::GenericParam>& params,
                                 const MayBorrowSet& listed) {
-  BorrowParamMap map;
+  std::vector<BorrowParamMap::value_type> entries;
   std::size_t k = 0;  // position in `params`, which skips the lifetimes
   generics.params.for_each([&](const syn::GenericParam& gp) {
     if (holds_alternative<syn::LifetimeParam>(gp.v)) return;
@@ -92,13 +97,13 @@ BorrowParamMap borrow_param_map(const syn::Generics& generics, std::vector<syn::
     if (!source) return;
     const bool may_borrow = has_attr(source->attrs, "may_borrow") || listed.contains(source->ident);
     if (!may_borrow) {
-      map.emplace(source->ident, std::nullopt);
+      entries.emplace_back(source->ident, std::nullopt);
       return;
     }
     drop_maybe_sized(get<syn::TypeParam>(entry.v));
-    map.emplace(source->ident, replacement_name(source->ident));
+    entries.emplace_back(source->ident, replacement_name(source->ident));
   });
-  return map;
+  return BorrowParamMap(std::move(entries));
 }
 
 std::vector<tok::Ident> type_param_names(const std::vector<syn::GenericParam>& params) {

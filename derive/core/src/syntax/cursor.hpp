@@ -44,16 +44,20 @@ struct Entry {
 
 class Cursor;
 
-// How many levels the parse functions may nest. Each recursive parse function
-// (types, generic argument lists, expressions and their operands, patterns,
-// blocks) enters one level while it runs, and each operator of a chain that
-// deepens the tree without recursing (`-x`, `a.b`, `a + b`) one more, so a
-// syntax tree is at most about twice as deep as this and everything that
-// walks one (printing, the walks, destruction) recurses at most that far.
-// Real code nests a few levels, rarely a few dozen. At this limit a whole
-// expansion takes about 1 MiB of stack for nested types and 2.5 MiB for the
-// costliest form (function pointers returning function pointers), optimised
-// or under the sanitizers; the compiler runs derives on a thread of 8 MiB.
+// How many levels of nesting the parser accepts. Levels are those of the
+// source: each type (a path type with its generic argument list one), each
+// parenthesis, block, closure, invisible group and operand of an
+// expression, each pattern; and each operator that wraps its operand in a
+// deeper tree: prefix and postfix operators, casts, assignments, and a
+// chain of left-associative binary operators (one level however long:
+// `a + b + c` is one node). So a syntax tree is at most a small multiple of
+// this deep, and everything that walks one (printing, the walks,
+// destruction) recurses at most that far. Real code nests a few levels,
+// rarely a few dozen. At this limit a whole expansion of the deepest
+// accepted input takes under 1 MiB of stack in the derive's build for the
+// costliest forms (`Box<dyn Fn() -> Box<dyn Fn() -> ...>>`, function
+// pointers returning function pointers); the compiler runs derives on a
+// thread of 8 MiB. `kl_core_bench --stack` measures every form.
 inline constexpr std::uint32_t max_nesting = 256;
 
 // The nesting of one parse, shared by all cursors into one buffer.

@@ -71,8 +71,19 @@ Status parse_cast(Cursor& c, Expr& lhs) {
   return ok();
 }
 
-// The right operand of `op` (already read as `token`), combined with `lhs`.
-Status parse_binary_rhs(Cursor& c, ExprCtx ctx, const OpSpelling& op, Op token, Expr& lhs) {
+// `lhs` and `rhs` as the two operands of a new chain joined by `token`.
+void start_chain(Expr& lhs, Op token, Box<Expr> rhs) {
+  ExprBinary chain;
+  chain.operands.push_value(std::move(lhs));
+  chain.operands.push_punct(token);
+  chain.operands.last = std::move(rhs);
+  lhs = Expr{std::move(chain)};
+}
+
+// The right operand of `op` (already read as `token`), combined with `lhs`:
+// a left-associative operator extends `lhs` when it is a chain of operators
+// of the same precedence (`extend`), and starts a chain otherwise.
+Status parse_binary_rhs(Cursor& c, ExprCtx ctx, const OpSpelling& op, Op token, bool extend, Expr& lhs) {
   ExprCtx rhs_ctx = ctx;
   rhs_ctx.allow_let = ctx.allow_let && op.text == "&&";
   switch (op.kind) {
@@ -91,12 +102,18 @@ Status parse_binary_rhs(Cursor& c, ExprCtx ctx, const OpSpelling& op, Op token, 
     }
     case OpKind::Compound: {
       KL_TRY(Box<Expr> rhs, parse_boxed(c, rhs_ctx, Prec::Assign));
-      wrap<ExprBinary>(lhs, token, std::move(rhs));
+      start_chain(lhs, token, std::move(rhs));
       return ok();
     }
     default: {
       KL_TRY(Box<Expr> rhs, parse_boxed(c, rhs_ctx, tighter(op.prec)));
-      wrap<ExprBinary>(lhs, token, std::move(rhs));
+      if (!extend) {
+        start_chain(lhs, token, std::move(rhs));
+        return ok();
+      }
+      Punctuated<Expr>& operands = get<ExprBinary>(lhs.v).operands;
+      operands.push_punct(token);
+      operands.last = std::move(rhs);
       return ok();
     }
   }
@@ -106,20 +123,34 @@ Status parse_binary_rhs(Cursor& c, ExprCtx ctx, const OpSpelling& op, Op token, 
 // least `min`. Comparisons and ranges do not chain, and nothing tighter than
 // a range takes one as its left operand; assignments group to the right,
 // everything else to the left.
+//
+// A left-associative operator adds an operand to the chain built here, or
+// starts a new one around `lhs` when the precedence changes: a chain of any
+// length is a loop and one level of the tree (`a * b + c` is two). Casts,
+// ranges and assignments wrap `lhs` deeper, a level each.
 Status parse_assoc_rest(Cursor& c, ExprCtx ctx, Prec min, Expr& lhs, Nesting& level) {
+  // The precedence of the chain `lhs` when this loop built it.
+  Opt<Prec> chain;
   for (;;) {
     const bool after_range = holds_alternative<ExprRange>(lhs.v);
     if (peek_keyword(c, "as") && !after_range) {
       KL_CHECK(level.deeper(c));
       KL_CHECK(parse_cast(c, lhs));
+      chain.reset();
       continue;
     }
     const OpSpelling* op = operator_at(c);
     if (!op || op->kind == OpKind::Other || op->prec < min) break;
     if (after_range && op->prec >= Prec::Range) break;
-    KL_CHECK(level.deeper(c));
+    const bool left_assoc = op->kind == OpKind::Binary;
+    const bool extend = left_assoc && chain && *chain == op->prec;
+    if (!extend) KL_CHECK(level.deeper(c));
     const Op token = *eat_op(c, op->text);
-    KL_CHECK(parse_binary_rhs(c, ctx, *op, token, lhs));
+    KL_CHECK(parse_binary_rhs(c, ctx, *op, token, extend, lhs));
+    if (left_assoc)
+      chain = op->prec;
+    else
+      chain.reset();
     if (op->prec == Prec::Compare) {
       const OpSpelling* next = operator_at(c);
       if (next && next->kind == OpKind::Binary && next->prec == Prec::Compare)
@@ -174,12 +205,12 @@ Result<Box<Expr>> parse_boxed(Cursor& c, ExprCtx ctx, Prec min) {
 }
 
 // An expression whose operators all bind at least as tightly as `min`.
-// Every nested expression passes through here; its level also counts each
-// operator that wraps the operand in a deeper tree.
+// Its operands count their own levels (`parse_primary`); its level counts
+// each operator that wraps an operand in a deeper tree.
 Result<Expr> parse_assoc(Cursor& c, ExprCtx ctx, Prec min) {
-  Nesting level(c);
+  Nesting level(c, 0);
   KL_CHECK(level.status());
-  if (const OpSpelling* op = operator_at(c); op && op->kind == OpKind::Range)
+  if (const OpSpelling* op = operator_at(c); op && op->kind == OpKind::Range && !c.group(Delimiter::None))
     return parse_prefix_range(c, ctx);
   bool done = false;
   Result<Expr> lhs = parse_unary(c, ctx, done, level);
@@ -263,9 +294,11 @@ Result<Expr> parse_expr(Cursor& c) {
   // A literal that ends the scope (`#[doc = "..."]`, `[u8; 32]`) or is
   // followed by a comma (a discriminant `= 1,`), which no operator or
   // postfix can continue: the operand the full parse would give, at the same
-  // two levels of nesting (the operator chain's and the operand's).
-  if (auto lit = c.literal(); lit && ends_literal_expr(lit->next)) {
-    const Nesting levels(c, 2);
+  // level of nesting.
+  // An invisible group around the literal takes the full parse, which keeps
+  // the group.
+  if (auto lit = c.literal(); lit && !c.group(tok::Delimiter::None) && ends_literal_expr(lit->next)) {
+    const Nesting levels(c);
     KL_CHECK(levels.status());
     c = lit->next;
     return expr_parts::make_expr(ExprLit{*lit->literal});
@@ -274,6 +307,11 @@ Result<Expr> parse_expr(Cursor& c) {
 }
 
 Result<Expr> parse_const_arg(Cursor& c) {
+  // An expression fragment (`S<$n>`) keeps its invisible group.
+  if (c.group(tok::Delimiter::None)) {
+    bool done = false;
+    return expr_parts::parse_primary(c, {}, done);
+  }
   if (auto lit = c.literal()) {
     c = lit->next;
     return expr_parts::make_expr(ExprLit{*lit->literal});

@@ -68,16 +68,14 @@ struct ExprRawAddr {
   }
 };
 
-// `a + b`, `a && b`, `a += b`: every binary operator but `=`.
+// `a + b`, `a && b`, `a += b`: every binary operator but `=`. Operands
+// joined by operators of one precedence, which group to the left, are one
+// node (`a + b - c` holds three operands), so that a chain of any length is
+// one level of the tree; a compound assignment, which groups to the right,
+// has two.
 struct ExprBinary {
-  Box<Expr> left;
-  Op op;
-  Box<Expr> right;
-  static void each(auto& s, auto&& f) {
-    f(s.left);
-    f(s.op);
-    f(s.right);
-  }
+  Punctuated<Expr> operands;  // at least two, no trailing operator
+  static void each(auto& s, auto&& f) { f(s.operands); }
 };
 
 struct ExprAssign {

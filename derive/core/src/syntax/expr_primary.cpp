@@ -212,10 +212,12 @@ Result<Expr> parse_closure(Cursor& c, ExprCtx ctx) {
   return make_expr(std::move(cl));
 }
 
-// One operand without prefix or postfix operators. Every nested expression,
-// block and statement passes through here.
+// One operand without prefix or postfix operators, one level. Every nested
+// expression, block and statement passes through here; a block's braces
+// count in `parse_block`, so `{ x }` is one level like `(x)`.
 Result<Expr> parse_primary(Cursor& c, ExprCtx ctx, bool& done) {
-  const Nesting level(c);
+  const bool block = !c.group(Delimiter::None) && c.group(Delimiter::Brace);
+  const Nesting level(c, block ? 0 : 1);
   KL_CHECK(level.status());
   if (c.group(Delimiter::None)) return parse_group_expr(c);
   if (auto lit = c.literal()) {

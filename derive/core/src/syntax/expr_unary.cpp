@@ -116,7 +116,8 @@ void parse_ref_tail(Cursor& c, Prefix& p) {
 Status parse_prefixes(Cursor& c, Prefixes& out, Nesting& level) {
   for (;;) {
     KL_TRY(List<Attribute> attrs, parse_outer_attr_list(c));
-    const OpSpelling* op = operator_at(c);
+    // An invisible group is the operand, whatever it begins with.
+    const OpSpelling* op = c.group(Delimiter::None) ? nullptr : operator_at(c);
     const std::string_view text = op ? op->text : std::string_view();
     if (text == "-" || text == "!" || text == "*" || text == "&" || text == "&&")
       KL_CHECK(level.deeper(c));

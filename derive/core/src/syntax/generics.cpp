@@ -155,7 +155,12 @@ Result<TypeParamBound> parse_type_param_bound(Cursor& c) {
     return TypeParamBound{std::move(bound)};
   }
   if (!peek_bound_start(c)) return expected_alternatives(c, {"bound"});
+  const Opt<Cursor::GroupHit> fragment = c.group(tok::Delimiter::None);
   KL_TRY(TraitBound bound, parse_trait_bound(c));
+  // A path fragment as the bound (`T: $b`) keeps its invisible group, as a
+  // parenthesised bound keeps its parentheses, when the bound fills it.
+  if (fragment && !bound.paren && c.next_pos() == fragment->next.next_pos() && c.position() <= fragment->next.position())
+    bound.paren = Delim::of(*fragment->group);
   return TypeParamBound{std::move(bound)};
 }
 

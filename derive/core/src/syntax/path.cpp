@@ -41,6 +41,9 @@ Result<tok::Ident> parse_segment_ident(Cursor& c, PathStyle style) {
 
 // `(A, B) -> C`, at the parenthesis group.
 Result<ParenthesizedArgs> parse_parenthesized_args(Cursor& c) {
+  // `Fn(Fn(A))` nests here, a level like an angle-bracketed list.
+  const Nesting level(c);
+  KL_CHECK(level.status());
   KL_TRY(auto group, expect_group(c, tok::Delimiter::Parenthesis));
   ParenthesizedArgs out{Delim::of(*group.group), {}, {}};
   Cursor in = group.inside;

@@ -260,9 +260,19 @@ Status parse_path_type(Cursor& c, bool allow_plus, Type& out) {
 // The keywords that begin a type form.
 bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
 
-// One look at the next token decides the form.
+// A path type (`a::B<C>`), whose generic argument lists count its levels.
+bool starts_path_type(const Cursor& c) {
+  const Entry& e = c.next_entry();
+  if (e.kind == Entry::Kind::Punct) return peek_op(c, "::").has_value();
+  if (e.kind != Entry::Kind::Ident) return false;
+  if ((e.flags & Entry::keyword) == 0) return !peek_dyn_object(c);
+  return (e.flags & Entry::path_word) != 0;
+}
+
+// One look at the next token decides the form. Each type is a level, a path
+// type with its generic arguments one, so that `Option<Option<u8>>` is two.
 Status parse_type_to(Cursor& c, bool allow_plus, Type& out) {
-  const Nesting level(c);
+  const Nesting level(c, c.group(tok::Delimiter::None) || !starts_path_type(c) ? 1 : 0);
   KL_CHECK(level.status());
   if (c.group(tok::Delimiter::None)) return set_to(out, parse_type_group(c));
   const Entry& e = c.next_entry();

@@ -41,6 +41,11 @@ Result<Visibility> parse_visibility(Cursor& c) {
 }
 
 Status parse_visibility_into(Cursor& c, Visibility& out) {
+  if (auto group = c.group(tok::Delimiter::None); group && group->group->inner().empty()) [[unlikely]] {
+    out.v = VisibilityKind(Delim::of(*group->group));
+    c = group->next;
+    return ok();
+  }
   auto hit = c.ident();
   if (!hit || !hit->ident->is("pub")) {
     if (out.v.index() != 0) out.v.emplace<std::monostate>();

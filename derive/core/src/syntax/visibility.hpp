@@ -1,7 +1,9 @@
 #pragma once
 // Visibility: nothing, `pub`, or `pub(crate)`, `pub(self)`, `pub(super)`,
-// `pub(in path)`.
+// `pub(in path)`; or an empty invisible group, which a macro's visibility
+// fragment that matched nothing leaves in its place.
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 #include "syntax/node.hpp"
@@ -25,13 +27,19 @@ struct VisRestricted {
 };
 
 // Restricted visibility is rare and large: boxed.
-KL_SUM(VisibilityKind, std::monostate, tok::Ident, Box<VisRestricted>);
+KL_SUM(VisibilityKind, std::monostate, tok::Ident, Box<VisRestricted>, Delim);
 
 struct Visibility {
-  // Inherited, `pub`, or restricted.
+  // Inherited, `pub`, restricted, or inherited written as an empty
+  // invisible group (printed back as that group).
   VisibilityKind v;
   static void each(auto& s, auto&& f) {
-    s.v.visit([&](auto& alt) { f(alt); });
+    s.v.visit([&](auto& alt) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(alt)>, Delim>)
+        f.group(alt, [] {});
+      else
+        f(alt);
+    });
   }
 };
 

@@ -1,0 +1,177 @@
+//! Items whose tokens reach the derive as macros and long sources leave
+//! them: fragments in invisible groups, empty visibilities, long flat
+//! operator chains and deep nesting. Each item must expand and compile.
+#![allow(dead_code, unused_parens)]
+// The nested type below takes the compiler's trait solver past its default
+// depth; the derive itself accepts it as it is.
+#![recursion_limit = "1024"]
+
+use kelplend::KelpLend;
+
+// A visibility fragment that matches nothing is an empty invisible group in
+// front of the field's type; the type fragment is another.
+macro_rules! newtype {
+    ($v:vis $t:ty) => {
+        #[derive(Clone, Copy, KelpLend)]
+        pub struct N($v $t);
+    };
+}
+newtype!(u8);
+
+macro_rules! fragments {
+    ($v:vis $t:ty) => {
+        #[derive(Clone, Copy, KelpLend)]
+        $v struct Named {
+            $v a: $t,
+            #[doc = "after an attribute"]
+            $v b: $t,
+        }
+
+        #[derive(Clone, Copy, KelpLend)]
+        pub struct AfterDoc(#[doc = "the field"] $v $t, $v $t);
+
+        #[derive(Clone, Copy, KelpLend)]
+        pub enum Variants {
+            Tuple($t),
+            AfterDoc(#[doc = "the field"] $t),
+            Named { a: $t },
+        }
+
+        #[derive(Clone, Copy, KelpLend)]
+        pub struct Borrowed<'a>($v &'a $t, $v $t);
+    };
+}
+fragments!(u16);
+
+// Visibility in a variant's fields is refused by the compiler, except the
+// empty one a fragment leaves.
+macro_rules! variant_fields {
+    ($v:vis $t:ty) => {
+        #[derive(Clone, Copy, KelpLend)]
+        pub enum InVariant<'a> {
+            Tuple($v &'a str, $v $t),
+            Named { $v a: &'a str },
+        }
+    };
+}
+variant_fields!(u8);
+
+// A path fragment as a bound comes back in the implementation's parameters
+// inside its invisible group.
+macro_rules! bounded {
+    ($b:path) => {
+        #[derive(Clone, Copy, KelpLend)]
+        pub struct Bounded<T: $b>(T);
+
+        #[derive(Clone, Copy, KelpLend)]
+        pub struct BorrowsBounded<'a, T: $b>(&'a T, T);
+    };
+}
+bounded!(core::fmt::Debug);
+
+/// Clone, not convertible: only the marker makes the field convert.
+#[derive(Clone, Debug, PartialEq)]
+pub struct Opaque(String);
+
+// An expression fragment holding one word is that word to the helper
+// attribute.
+macro_rules! marked {
+    ($m:expr) => {
+        #[derive(Clone, KelpLend)]
+        pub struct Marked<'a> {
+            pub name: &'a str,
+            #[kelplend($m)]
+            pub owned: String,
+            #[kelplend($m)]
+            pub opaque: Opaque,
+        }
+    };
+}
+marked!(clone);
+
+/// A flat sum of 1,000 terms: one chain, not 1,000 levels.
+#[derive(Clone, Copy, KelpLend)]
+pub struct LongSum<'a> {
+    pub text: &'a str,
+    pub bytes: [u8; 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +
+        1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +
+        1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +
+        1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +
+        1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +
+        1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +
+        1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +
+        1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +
+        1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +
+        1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1],
+}
+
+/// 200 parentheses around an array length.
+#[derive(Clone, Copy, KelpLend)]
+pub struct Parenthesised<'a> {
+    pub text: &'a str,
+    pub bytes: [u8;
+        ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((
+        ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((
+        1
+        ))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))
+        ))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))
+    ],
+}
+
+/// A type nested 250 levels.
+#[derive(Clone, Copy, KelpLend)]
+pub struct Deep<'a> {
+    pub text: &'a str,
+    pub deep:
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<Option<
+        u8
+        >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+        >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+        >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>,
+}
+
+#[test]
+fn fragment_items_convert() {
+    let n = <N as KelpLend<'_, N>>::kelp_lend(&N(3));
+    assert_eq!(n.0, 3);
+    let text = String::from("text");
+    let b = <Borrowed<'_> as KelpLend<'_, Borrowed<'_>>>::kelp_lend(&Borrowed(&7, 8));
+    assert_eq!((*b.0, b.1), (7, 8));
+    let v = InVariant::Tuple(&text, 1);
+    match <InVariant<'_> as KelpLend<'_, InVariant<'_>>>::kelp_lend(&v) {
+        InVariant::Tuple(s, 1) => assert!(std::ptr::eq(s, text.as_str())),
+        _ => panic!("another variant"),
+    }
+    let bounded = <Bounded<u8> as KelpLend<'_, Bounded<u8>>>::kelp_lend(&Bounded(4));
+    assert_eq!(bounded.0, 4);
+    let m = Marked { name: &text, owned: "owned".into(), opaque: Opaque("o".into()) };
+    let lent = <Marked<'_> as KelpLend<'_, Marked<'_>>>::kelp_lend(&m);
+    assert_eq!((lent.name, lent.owned.as_str(), &lent.opaque), ("text", "owned", &m.opaque));
+}
+
+#[test]
+fn long_and_deep_items_convert() {
+    let sum = LongSum { text: "s", bytes: [0; 1000] };
+    assert_eq!(<LongSum<'_> as KelpLend<'_, LongSum<'_>>>::kelp_lend(&sum).bytes.len(), 1000);
+    let parens = Parenthesised { text: "p", bytes: [2] };
+    assert_eq!(<Parenthesised<'_> as KelpLend<'_, Parenthesised<'_>>>::kelp_lend(&parens).bytes, [2]);
+    let deep = Deep { text: "d", deep: None };
+    assert!(<Deep<'_> as KelpLend<'_, Deep<'_>>>::kelp_lend(&deep).deep.is_none());
+}
