@@ -33,17 +33,17 @@ fn report(failure: Failure) -> ! {
 }
 
 fn main() {
-    let manifest = PathBuf::from(std::env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let manifest =
+        PathBuf::from(std::env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let out = PathBuf::from(std::env::var_os("OUT_DIR").expect("OUT_DIR"));
     let core = manifest.join("core");
     let src = core.join("src");
     let list_path = core.join("sources.txt");
-    println!("cargo:rerun-if-changed={}", list_path.display());
-    println!("cargo:rerun-if-changed={}", src.display());
 
     let text = std::fs::read_to_string(&list_path)
         .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", list_path.display())));
-    let list = plan::parse(&text).unwrap_or_else(|e| fail(&format!("{}: {e}", list_path.display())));
+    let list =
+        plan::parse(&text).unwrap_or_else(|e| fail(&format!("{}: {e}", list_path.display())));
     let batches = list.batches();
 
     let target = Target::from_env();
@@ -77,9 +77,15 @@ fn main() {
     if let Err(failure) = tools.run_archive(&mut tools.archive(&archive, &objects)) {
         report(failure);
     }
+    let stdlib = Toolchain::stdlib(&target);
+    println!("cargo:rerun-if-changed={}", list_path.display());
+    println!("cargo:rerun-if-changed={}", src.display());
+    for name in target.read_vars() {
+        println!("cargo:rerun-if-env-changed={name}");
+    }
     println!("cargo:rustc-link-search=native={}", out.display());
     println!("cargo:rustc-link-lib=static=kelplend_core");
-    if let Some(lib) = Toolchain::stdlib(&target) {
+    if let Some(lib) = stdlib {
         println!("cargo:rustc-link-lib=dylib={lib}");
     }
 }

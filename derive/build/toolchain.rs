@@ -1,5 +1,6 @@
 // The C++ compiler and archiver the core is built with: found as the common
 // C-building crates find them, from the environment, else the platform's.
+use std::cell::RefCell;
 use std::ffi::OsString;
 use std::io::ErrorKind;
 use std::path::Path;
@@ -7,13 +8,16 @@ use std::process::{Command, Output};
 
 use crate::plan::Part;
 
-// What a build script sees of its target and environment.
+// What a build script sees of its target and environment, and the variables
+// it read, which cargo is told of once the build has succeeded (a failed
+// build script runs again anyway, and its report stays short).
 pub struct Target {
     pub triple: String,
     pub msvc: bool,
     pub apple: bool,
     pub unix: bool,
     pub crt_static: bool,
+    read: RefCell<Vec<String>>,
 }
 
 impl Target {
@@ -29,12 +33,22 @@ impl Target {
             crt_static: var("CARGO_CFG_TARGET_FEATURE")
                 .split(',')
                 .any(|f| f == "crt-static"),
+            read: RefCell::new(Vec::new()),
         }
     }
 
+    // One variable, without the target's forms.
+    pub fn plain_var(&self, name: &str) -> Option<String> {
+        self.read.borrow_mut().push(name.to_string());
+        std::env::var(name).ok()
+    }
+
+    pub fn read_vars(&self) -> Vec<String> {
+        self.read.borrow().clone()
+    }
+
     // `NAME_<triple>`, `NAME_<triple with underscores>`, `HOST_NAME`, `NAME`:
-    // the first one set. A proc-macro is built for the host. Each is also
-    // reported to cargo, so that setting one runs the build script again.
+    // the first one set. A proc-macro is built for the host.
     pub fn var(&self, name: &str) -> Option<String> {
         let names = [
             format!("{name}_{}", self.triple),
@@ -42,9 +56,7 @@ impl Target {
             format!("HOST_{name}"),
             name.to_string(),
         ];
-        for n in &names {
-            println!("cargo:rerun-if-env-changed={n}");
-        }
+        self.read.borrow_mut().extend(names.iter().cloned());
         names.iter().find_map(|n| std::env::var(n).ok())
     }
 }
@@ -84,10 +96,9 @@ impl Toolchain {
         if compiler.is_empty() {
             compiler.push(default_cxx.to_string());
         }
-        println!("cargo:rerun-if-env-changed=RUSTC_WRAPPER");
-        if let Some(wrapper) = std::env::var_os("RUSTC_WRAPPER") {
+        if let Some(wrapper) = target.plain_var("RUSTC_WRAPPER") {
             if compiler.len() == 1 && is_sccache(&wrapper) {
-                compiler.insert(0, wrapper.to_string_lossy().into_owned());
+                compiler.insert(0, wrapper);
             }
         }
         let flags = target
@@ -184,7 +195,10 @@ impl Toolchain {
                 self.compiler_name()
             )),
             RunError::Failed(out) => {
-                let line = format!("compiling the engine with `{}` failed", self.compiler_name());
+                let line = format!(
+                    "compiling the engine with `{}` failed",
+                    self.compiler_name()
+                );
                 Failure::Failed(out, line)
             }
         })
@@ -229,7 +243,10 @@ impl Toolchain {
         }
         if target.msvc {
             None
-        } else if target.apple || target.triple.contains("freebsd") || target.triple.contains("openbsd") {
+        } else if target.apple
+            || target.triple.contains("freebsd")
+            || target.triple.contains("openbsd")
+        {
             Some("c++".to_string())
         } else {
             Some("stdc++".to_string())
@@ -254,7 +271,7 @@ const CXX20_PROBE: &str = "\
 int kl_cxx20_probe;
 ";
 
-fn is_sccache(wrapper: &std::ffi::OsStr) -> bool {
+fn is_sccache(wrapper: &str) -> bool {
     Path::new(wrapper)
         .file_stem()
         .map_or(false, |s| s == "sccache")

@@ -17,7 +17,8 @@ fn names_and_paths(batches: &[Batch]) -> Vec<(String, Vec<String>)> {
 
 #[test]
 fn the_core_list_puts_every_source_in_one_batch_of_its_part() {
-    let text = std::fs::read_to_string(concat!(env!("CARGO_MANIFEST_DIR"), "/core/sources.txt")).unwrap();
+    let text =
+        std::fs::read_to_string(concat!(env!("CARGO_MANIFEST_DIR"), "/core/sources.txt")).unwrap();
     let batches = batches(&text);
     for line in text.lines().filter(|l| !l.starts_with('#')) {
         let words: Vec<&str> = line.split_whitespace().collect();
@@ -26,7 +27,9 @@ fn the_core_list_puts_every_source_in_one_batch_of_its_part() {
             Some(&"cold") => Part::Cold,
             Some(&"rest") => Part::Rest,
             Some(&"tool") => {
-                assert!(batches.iter().all(|b| !b.paths.iter().any(|p| p == words[1])));
+                assert!(batches
+                    .iter()
+                    .all(|b| !b.paths.iter().any(|p| p == words[1])));
                 continue;
             }
             _ => continue,
@@ -57,8 +60,17 @@ fn batches_are_cut_by_weight_and_keep_a_light_family_whole() {
     // hot: 2000 ms in two batches, a alone, b and c together; rest: 950 ms
     // in one; no cold source, no cold batch.
     let expected = vec![
-        ("hot-1".to_string(), vec!["b.cpp".to_string(), "c.cpp".to_string()]),
-        ("rest-0".to_string(), vec!["d.cpp", "e.cpp", "f.cpp", "g.cpp"].into_iter().map(String::from).collect()),
+        (
+            "hot-1".to_string(),
+            vec!["b.cpp".to_string(), "c.cpp".to_string()],
+        ),
+        (
+            "rest-0".to_string(),
+            vec!["d.cpp", "e.cpp", "f.cpp", "g.cpp"]
+                .into_iter()
+                .map(String::from)
+                .collect(),
+        ),
         ("hot-0".to_string(), vec!["a.cpp".to_string()]),
     ];
     assert_eq!(names_and_paths(&batches(list)), expected);
@@ -71,8 +83,14 @@ fn batches_are_cut_by_weight_and_keep_a_light_family_whole() {
                  rest g.cpp 100\n\
                  family 600 d.cpp e.cpp f.cpp\n";
     let expected = vec![
-        ("rest-0".to_string(), vec!["d.cpp".to_string(), "f.cpp".to_string()]),
-        ("rest-1".to_string(), vec!["e.cpp".to_string(), "g.cpp".to_string()]),
+        (
+            "rest-0".to_string(),
+            vec!["d.cpp".to_string(), "f.cpp".to_string()],
+        ),
+        (
+            "rest-1".to_string(),
+            vec!["e.cpp".to_string(), "g.cpp".to_string()],
+        ),
     ];
     assert_eq!(names_and_paths(&batches(heavy)), expected);
 }
@@ -86,10 +104,22 @@ fn a_malformed_list_names_its_line() {
         ("batch 10\nhot a.cpp 0\n", "line 2: expected a weight"),
         ("batch x\n", "line 1: expected a weight"),
         ("batch 10\nhot a.cpp 10 more\n", "line 2: unexpected text"),
-        ("batch 10\nhot a.cpp 10\nrest a.cpp 10\n", "line 3: `a.cpp` is listed twice"),
-        ("batch 10\nhot a.cpp 10\nfamily 5 a.cpp\n", "line 3: a family has two sources"),
-        ("batch 10\nhot a.cpp 10\nrest b.cpp 10\nfamily 5 a.cpp b.cpp\n", "not made of listed sources of one part"),
-        ("batch 10\nhot a.cpp 10\nfamily 5 a.cpp z.cpp\n", "not made of listed sources of one part"),
+        (
+            "batch 10\nhot a.cpp 10\nrest a.cpp 10\n",
+            "line 3: `a.cpp` is listed twice",
+        ),
+        (
+            "batch 10\nhot a.cpp 10\nfamily 5 a.cpp\n",
+            "line 3: a family has two sources",
+        ),
+        (
+            "batch 10\nhot a.cpp 10\nrest b.cpp 10\nfamily 5 a.cpp b.cpp\n",
+            "not made of listed sources of one part",
+        ),
+        (
+            "batch 10\nhot a.cpp 10\nfamily 5 a.cpp z.cpp\n",
+            "not made of listed sources of one part",
+        ),
     ];
     for (text, wanted) in cases {
         let err = plan::parse(text).unwrap_err();
