@@ -27,6 +27,7 @@ struct Source {
 
 #[derive(Debug)]
 struct Family {
+    part: Part,
     weight: u32,
     paths: Vec<String>,
 }
@@ -59,7 +60,7 @@ fn weight(word: Option<&str>, line: usize) -> Result<u32, String> {
 pub fn parse(text: &str) -> Result<SourceList, String> {
     let mut batch = None;
     let mut sources: Vec<Source> = Vec::new();
-    let mut families = Vec::new();
+    let mut families: Vec<(usize, u32, Vec<String>)> = Vec::new();
     for (i, raw) in text.lines().enumerate() {
         let line = i + 1;
         let mut words = raw.split_whitespace();
@@ -79,7 +80,7 @@ pub fn parse(text: &str) -> Result<SourceList, String> {
                 if paths.len() < 2 {
                     return Err(format!("line {line}: a family has two sources or more"));
                 }
-                families.push(Family { weight, paths });
+                families.push((line, weight, paths));
                 continue;
             }
             "tool" => continue,
@@ -102,19 +103,26 @@ pub fn parse(text: &str) -> Result<SourceList, String> {
         sources.push(Source { part, path, weight });
     }
     let batch = batch.ok_or("no `batch` line")?;
-    for family in &families {
-        let parts: Vec<Option<Part>> = family
-            .paths
-            .iter()
-            .map(|p| sources.iter().find(|s| &s.path == p).map(|s| s.part))
-            .collect();
-        if parts.iter().any(|p| *p != parts[0]) || parts[0].is_none() {
-            return Err(format!(
-                "the family of `{}` is not made of listed sources of one part",
-                family.paths[0]
-            ));
-        }
-    }
+    // Each family of listed sources of one part.
+    let families = families
+        .into_iter()
+        .map(|(line, weight, paths)| {
+            let parts: Vec<Option<Part>> = paths
+                .iter()
+                .map(|p| sources.iter().find(|s| &s.path == p).map(|s| s.part))
+                .collect();
+            match parts[0] {
+                Some(part) if parts.iter().all(|p| *p == Some(part)) => Ok(Family {
+                    part,
+                    weight,
+                    paths,
+                }),
+                _ => Err(format!(
+                    "line {line}: the sources of a family must be listed, in one part"
+                )),
+            }
+        })
+        .collect::<Result<Vec<Family>, String>>()?;
     Ok(SourceList {
         batch,
         sources,
@@ -142,8 +150,7 @@ impl SourceList {
         let mut units: Vec<(u32, Vec<&str>)> = Vec::new();
         let mut placed: Vec<&str> = Vec::new();
         for family in &self.families {
-            let in_part = self.sources[position(&family.paths[0]).unwrap_or(0)].part == part;
-            if in_part && family.weight <= self.batch {
+            if family.part == part && family.weight <= self.batch {
                 let paths: Vec<&str> = family.paths.iter().map(String::as_str).collect();
                 placed.extend(&paths);
                 units.push((family.weight, paths));
