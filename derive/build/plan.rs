@@ -29,7 +29,8 @@ struct Source {
 struct Family {
     part: Part,
     weight: u32,
-    paths: Vec<String>,
+    // Indices into the sources.
+    members: Vec<usize>,
 }
 
 // The sources of the library the derive links (tool sources left out), with
@@ -60,7 +61,7 @@ fn weight(word: Option<&str>, line: usize) -> Result<u32, String> {
 pub fn parse(text: &str) -> Result<SourceList, String> {
     let mut batch = None;
     let mut sources: Vec<Source> = Vec::new();
-    let mut families: Vec<(usize, u32, Vec<String>)> = Vec::new();
+    let mut named_families: Vec<(usize, u32, Vec<String>)> = Vec::new();
     for (i, raw) in text.lines().enumerate() {
         let line = i + 1;
         let mut words = raw.split_whitespace();
@@ -80,7 +81,7 @@ pub fn parse(text: &str) -> Result<SourceList, String> {
                 if paths.len() < 2 {
                     return Err(format!("line {line}: a family has two sources or more"));
                 }
-                families.push((line, weight, paths));
+                named_families.push((line, weight, paths));
                 continue;
             }
             "tool" => continue,
@@ -103,26 +104,28 @@ pub fn parse(text: &str) -> Result<SourceList, String> {
         sources.push(Source { part, path, weight });
     }
     let batch = batch.ok_or("no `batch` line")?;
-    // Each family of listed sources of one part.
-    let families = families
-        .into_iter()
-        .map(|(line, weight, paths)| {
-            let parts: Vec<Option<Part>> = paths
-                .iter()
-                .map(|p| sources.iter().find(|s| &s.path == p).map(|s| s.part))
-                .collect();
-            match parts[0] {
-                Some(part) if parts.iter().all(|p| *p == Some(part)) => Ok(Family {
-                    part,
-                    weight,
-                    paths,
-                }),
-                _ => Err(format!(
-                    "line {line}: the sources of a family must be listed, in one part"
-                )),
+    // A family's paths as indices into the sources, all of one part.
+    let mut families = Vec::new();
+    for (line, weight, paths) in named_families {
+        let mut members = Vec::new();
+        for p in &paths {
+            match sources.iter().position(|s| &s.path == p) {
+                Some(i) => members.push(i),
+                None => return Err(format!("line {line}: `{p}` is not a listed source")),
             }
-        })
-        .collect::<Result<Vec<Family>, String>>()?;
+        }
+        let part = sources[members[0]].part;
+        if members.iter().any(|&m| sources[m].part != part) {
+            return Err(format!(
+                "line {line}: the sources of a family are of one part"
+            ));
+        }
+        families.push(Family {
+            part,
+            weight,
+            members,
+        });
+    }
     Ok(SourceList {
         batch,
         sources,
@@ -139,53 +142,63 @@ impl SourceList {
         for part in [Part::Hot, Part::Cold, Part::Rest] {
             all.extend(self.part_batches(part));
         }
-        all.sort_by(|a, b| b.weight.cmp(&a.weight).then_with(|| a.name.cmp(&b.name)));
+        all.sort_unstable_by(|a, b| b.weight.cmp(&a.weight).then(a.name.cmp(&b.name)));
         all
     }
 
     fn part_batches(&self, part: Part) -> Vec<Batch> {
-        let position = |path: &str| self.sources.iter().position(|s| s.path == path);
-        // Units placed whole: a family light enough for one batch, else each
-        // source alone.
-        let mut units: Vec<(u32, Vec<&str>)> = Vec::new();
-        let mut placed: Vec<&str> = Vec::new();
-        for family in &self.families {
-            if family.part == part && family.weight <= self.batch {
-                let paths: Vec<&str> = family.paths.iter().map(String::as_str).collect();
-                placed.extend(&paths);
-                units.push((family.weight, paths));
+        // Units placed whole, as (weight, indices of their sources): a
+        // family light enough for one batch, else each source alone.
+        let mut units: Vec<(u32, Vec<usize>)> = Vec::new();
+        let mut in_family = vec![false; self.sources.len()];
+        for f in &self.families {
+            if f.part == part && f.weight <= self.batch {
+                for &m in &f.members {
+                    in_family[m] = true;
+                }
+                units.push((f.weight, f.members.clone()));
             }
         }
-        for s in self.sources.iter().filter(|s| s.part == part) {
-            if !placed.contains(&s.path.as_str()) {
-                units.push((s.weight, vec![s.path.as_str()]));
+        for (i, s) in self.sources.iter().enumerate() {
+            if s.part == part && !in_family[i] {
+                units.push((s.weight, vec![i]));
             }
         }
         let total: u32 = units.iter().map(|u| u.0).sum();
         let count = ((total + self.batch - 1) / self.batch).max(1) as usize;
-        units.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(&b.1)));
+        units.sort_unstable_by(|a, b| b.0.cmp(&a.0).then(a.1[0].cmp(&b.1[0])));
 
         let mut loads = vec![0u32; count];
-        let mut members: Vec<Vec<&str>> = vec![Vec::new(); count];
-        for (weight, paths) in units {
-            let lightest = (0..count).min_by_key(|&i| (loads[i], i)).unwrap_or(0);
+        let mut batch_of = vec![usize::MAX; self.sources.len()];
+        for (weight, members) in &units {
+            let mut lightest = 0;
+            for (i, load) in loads.iter().enumerate() {
+                if *load < loads[lightest] {
+                    lightest = i;
+                }
+            }
             loads[lightest] += weight;
-            members[lightest].extend(paths);
+            for &m in members {
+                batch_of[m] = lightest;
+            }
         }
-        members
-            .into_iter()
-            .zip(loads)
-            .enumerate()
-            .filter(|(_, (paths, _))| !paths.is_empty())
-            .map(|(i, (mut paths, weight))| {
-                paths.sort_by_key(|p| position(p));
-                Batch {
-                    name: format!("{}-{i}", part.name()),
+        let mut batches = Vec::new();
+        for (b, weight) in loads.into_iter().enumerate() {
+            let mut paths = Vec::new();
+            for (i, s) in self.sources.iter().enumerate() {
+                if batch_of[i] == b {
+                    paths.push(s.path.clone());
+                }
+            }
+            if !paths.is_empty() {
+                batches.push(Batch {
+                    name: format!("{}-{b}", part.name()),
                     part,
                     weight,
-                    paths: paths.into_iter().map(str::to_string).collect(),
-                }
-            })
-            .collect()
+                    paths,
+                });
+            }
+        }
+        batches
     }
 }

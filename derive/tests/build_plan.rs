@@ -114,11 +114,11 @@ fn a_malformed_list_names_its_line() {
         ),
         (
             "batch 10\nhot a.cpp 10\nrest b.cpp 10\nfamily 5 a.cpp b.cpp\n",
-            "line 4: the sources of a family must be listed, in one part",
+            "line 4: the sources of a family are of one part",
         ),
         (
             "batch 10\nhot a.cpp 10\nfamily 5 a.cpp z.cpp\n",
-            "line 3: the sources of a family must be listed, in one part",
+            "line 3: `z.cpp` is not a listed source",
         ),
     ];
     for (text, wanted) in cases {
