@@ -410,8 +410,10 @@ def cargo_units(html):
 
 
 def core_tu_times(scratch):
-    """Configures and builds the core as the build script does (Release), with
-    Ninja at the machine's cores, and reads each step's time from its log."""
+    """Configures and builds the core with CMake (Release: the levels the build
+    script compiles at, one object per source), with Ninja at the machine's
+    cores, and reads each source's time from its log: the input of
+    derive/core/cmake/measure_unity_weights.cmake."""
     b = scratch / "core-tu"
     shutil.rmtree(b, ignore_errors=True)
     w_conf, c_conf, _ = run(["cmake", "-S", str(ROOT / "derive/core"), "-B", str(b), "-G", "Ninja",
@@ -423,13 +425,8 @@ def core_tu_times(scratch):
         start, end, _, out, _ = line.split("\t")
         tus.append({"out": out.rsplit("/src/", 1)[-1], "ms": int(end) - int(start)})
     tus.sort(key=lambda t: -t["ms"])
-    # the build script's own default generator, for comparison
-    b2 = scratch / "core-make"
-    shutil.rmtree(b2, ignore_errors=True)
-    w_conf2, _, _ = run(["cmake", "-S", str(ROOT / "derive/core"), "-B", str(b2),
-                         "-DCMAKE_BUILD_TYPE=Release", "-DKL_BUILD_TESTS=OFF"])
     return {"configure_wall": w_conf, "configure_cpu": c_conf, "build_wall": w_build,
-            "build_cpu": c_build, "jobs": jobs, "configure_make_wall": w_conf2, "tus": tus}
+            "build_cpu": c_build, "jobs": jobs, "tus": tus}
 
 
 # ---------------------------------------------------------------- the report
@@ -581,8 +578,9 @@ def clean_report(c):
         for u in c[key]:
             out.append(f"| {u['name']} {u['target']} | {u['duration']:.2f} |")
     t = c["core_tus"]
-    out.append(f"\nThe core alone, as the build script builds it (Release): CMake configure "
-               f"{t['configure_wall']:.2f} s wall with Ninja, {t['configure_make_wall']:.2f} s with Makefiles; "
+    out.append(f"\nThe core alone, one object per source with CMake and Ninja (Release, at the "
+               f"build script's levels; the build script itself compiles unity batches without CMake): "
+               f"configure {t['configure_wall']:.2f} s wall; "
                f"build at -j{t['jobs']} {t['build_wall']:.2f} s wall, {t['build_cpu']:.2f} s CPU. "
                f"Slowest steps (Ninja log of that build; under parallel load each step takes longer "
                f"than alone):\n")

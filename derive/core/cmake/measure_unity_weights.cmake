@@ -1,7 +1,8 @@
-# Prints the weights of unity_groups.cmake from a build with one object per
-# source: each object's time in Ninja's log less BASE milliseconds (the cost
-# of the shared headers, which a batch pays once), rounded to 10 ms, at
-# least 50. Build first, on a quiet machine:
+# Prints sources.txt with the weights measured from a build with one object
+# per source: each object's time in Ninja's log less BASE milliseconds (the
+# cost of the shared headers, which a batch pays once), rounded to 10 ms, at
+# least 50. Sources without an object in the log keep their weight; families
+# and the batch size are left as they are. Build first, on a quiet machine:
 #   cmake -S derive/core -B /tmp/w -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   ninja -C /tmp/w -j4 kelplend_core
 #   cmake -DLOG=/tmp/w/.ninja_log [-DBASE=480] -P derive/core/cmake/measure_unity_weights.cmake
@@ -13,9 +14,8 @@ if(NOT DEFINED BASE)
 endif()
 
 file(STRINGS "${LOG}" lines REGEX "\\.cpp\\.o")
-set(keyed "")
 foreach(line IN LISTS lines)
-  # start, end, mtime, output, hash
+  # start, end, mtime, output, hash; the latest entry per source wins.
   string(REPLACE "\t" ";" fields "${line}")
   list(GET fields 0 start)
   list(GET fields 1 end)
@@ -23,33 +23,32 @@ foreach(line IN LISTS lines)
   if(NOT out MATCHES "/src/(.+)\\.o$")
     continue()
   endif()
-  set(rel ${CMAKE_MATCH_1})
   math(EXPR weight "(${end} - ${start} - ${BASE} + 5) / 10 * 10")
   if(weight LESS 50)
     set(weight 50)
   endif()
-  # Latest entry per source wins; sorted heaviest first below.
-  math(EXPR padded "100000 + ${weight}")
-  list(FILTER keyed EXCLUDE REGEX "\\|${rel}$")
-  list(APPEND keyed "${padded}|${rel}")
+  set("weight_of_${CMAKE_MATCH_1}" ${weight})
 endforeach()
-list(SORT keyed ORDER DESCENDING)
 
-set(text "set(KL_UNITY_WEIGHTS\n ")
-set(width 1)
-foreach(entry IN LISTS keyed)
-  string(REGEX MATCH "^1([0-9]+)\\|(.*)$" _ "${entry}")
-  math(EXPR weight "${CMAKE_MATCH_1}")
-  set(item "${CMAKE_MATCH_2}=${weight}")
-  string(LENGTH " ${item}" len)
-  math(EXPR next "${width} + ${len}")
-  if(next GREATER 100)
-    string(APPEND text "\n ")
-    set(width 1)
-    math(EXPR next "${width} + ${len}")
+# Every line of the list again, a source's weight replaced where measured.
+get_filename_component(list_file "${CMAKE_CURRENT_LIST_DIR}/../sources.txt" ABSOLUTE)
+file(STRINGS "${list_file}" entries)
+set(text "")
+foreach(entry IN LISTS entries)
+  set(rel "")
+  if(entry MATCHES "^(hot|cold|rest) +([^ ]+) +[0-9]+$")
+    set(part ${CMAKE_MATCH_1})
+    set(rel ${CMAKE_MATCH_2})
   endif()
-  string(APPEND text " ${item}")
-  set(width ${next})
+  if(rel AND DEFINED "weight_of_${rel}")
+    string(LENGTH "${part}" part_len)
+    string(LENGTH "${rel}" rel_len)
+    math(EXPR pad1 "6 - ${part_len}")
+    math(EXPR pad2 "32 - ${rel_len}")
+    string(REPEAT " " ${pad1} gap1)
+    string(REPEAT " " ${pad2} gap2)
+    set(entry "${part}${gap1}${rel}${gap2}${weight_of_${rel}}")
+  endif()
+  string(APPEND text "${entry}\n")
 endforeach()
-string(APPEND text ")")
 message("${text}")

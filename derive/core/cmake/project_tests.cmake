@@ -52,6 +52,23 @@ set(KL_NO_STD_USER --manifest-path kelplend/tests/no_std_user/Cargo.toml)
 kl_cargo_test(cargo.no_std build ${KL_NO_STD_USER})
 kl_cargo_test(cargo.no_std.alloc build ${KL_NO_STD_USER} --features alloc)
 
+# Without a C++20 compiler the derive's build stops with one line saying what
+# to install: no compiler at all, and one held to an older standard.
+foreach(case "no_compiler|CXX=/nonexistent|`/nonexistent` was not found"
+             "old_standard|CXXFLAGS=-std=c++17|`[^`]+` with CXXFLAGS `-std=c\\+\\+17` is not one")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 name)
+  list(GET case 1 setting)
+  list(GET case 2 wording)
+  add_test(NAME cargo.${name}
+           COMMAND ${CMAKE_COMMAND} -E env "CARGO_TARGET_DIR=${CMAKE_BINARY_DIR}/cargo-${name}"
+                   "PATH=${KL_CARGO_BIN}:$ENV{PATH}" ${setting} ${KL_CARGO} build -p kelplend-derive
+           WORKING_DIRECTORY "${KL_WORKSPACE}")
+  set_tests_properties(cargo.${name} PROPERTIES
+    PASS_REGULAR_EXPRESSION "error: kelplend-derive needs a C\\+\\+20 compiler to build its engine, and ${wording}: install"
+    TIMEOUT 600)
+endforeach()
+
 # The other CMake projects of the repository (the tools), each built and
 # tested in a tree of its own with the same build type and flags.
 cmake_host_system_information(RESULT KL_JOBS QUERY NUMBER_OF_LOGICAL_CORES)
