@@ -33,13 +33,14 @@ struct Family {
     members: Vec<usize>,
 }
 
-// The sources of the library the derive links (tool sources left out), with
-// the weights that the batches are cut by.
+// The sources of the library the derive links, with the weights that the
+// batches are cut by, and apart from them the tool sources.
 #[derive(Debug)]
 pub struct SourceList {
     batch: u32,
     sources: Vec<Source>,
     families: Vec<Family>,
+    tools: Vec<String>,
 }
 
 #[derive(Debug, PartialEq, Eq)]
@@ -62,6 +63,7 @@ pub fn parse(text: &str) -> Result<SourceList, String> {
     let mut batch = None;
     let mut sources: Vec<Source> = Vec::new();
     let mut named_families: Vec<(usize, u32, Vec<String>)> = Vec::new();
+    let mut tools: Vec<String> = Vec::new();
     for (i, raw) in text.lines().enumerate() {
         let line = i + 1;
         let mut words = raw.split_whitespace();
@@ -84,22 +86,33 @@ pub fn parse(text: &str) -> Result<SourceList, String> {
                 named_families.push((line, weight, paths));
                 continue;
             }
-            "tool" => continue,
-            "hot" => Part::Hot,
-            "cold" => Part::Cold,
-            "rest" => Part::Rest,
+            "tool" => None,
+            "hot" => Some(Part::Hot),
+            "cold" => Some(Part::Cold),
+            "rest" => Some(Part::Rest),
             other => return Err(format!("line {line}: unknown part `{other}`")),
         };
         let path = match words.next() {
             Some(p) => p.to_string(),
             None => return Err(format!("line {line}: expected a source path")),
         };
+        if sources.iter().any(|s| s.path == path) || tools.contains(&path) {
+            return Err(format!("line {line}: `{path}` is listed twice"));
+        }
+        // A tool source has no weight: it is compiled on its own.
+        let part = match part {
+            Some(part) => part,
+            None => {
+                if words.next().is_some() {
+                    return Err(format!("line {line}: unexpected text after the path"));
+                }
+                tools.push(path);
+                continue;
+            }
+        };
         let weight = weight(words.next(), line)?;
         if words.next().is_some() {
             return Err(format!("line {line}: unexpected text after the weight"));
-        }
-        if sources.iter().any(|s| s.path == path) {
-            return Err(format!("line {line}: `{path}` is listed twice"));
         }
         sources.push(Source { part, path, weight });
     }
@@ -130,10 +143,18 @@ pub fn parse(text: &str) -> Result<SourceList, String> {
         batch,
         sources,
         families,
+        tools,
     })
 }
 
 impl SourceList {
+    // The sources of the tools' library, in the order of the list (the
+    // tool's build script compiles them; the derive's leaves them out).
+    #[allow(dead_code)]
+    pub fn tool_sources(&self) -> &[String] {
+        &self.tools
+    }
+
     // Each part in about `batch` milliseconds a batch, at least one batch a
     // part: longest first, each into the lightest batch so far. Heaviest
     // batch first, so that it starts first.

@@ -3,7 +3,7 @@
 use std::cell::RefCell;
 use std::ffi::OsString;
 use std::io::ErrorKind;
-use std::path::Path;
+use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
 
 use crate::plan::Part;
@@ -62,6 +62,8 @@ impl Target {
 }
 
 pub struct Toolchain {
+    // The package being built, named in the reports.
+    package: String,
     // The launcher (a compiler cache) if any, the compiler, its own arguments.
     compiler: Vec<String>,
     flags: Vec<String>,
@@ -108,6 +110,7 @@ impl Toolchain {
         let default_ar = if target.msvc { "lib.exe" } else { "ar" };
         let archiver = target.var("AR").unwrap_or_else(|| default_ar.to_string());
         Toolchain {
+            package: std::env::var("CARGO_PKG_NAME").unwrap_or_default(),
             compiler,
             flags,
             archiver,
@@ -125,17 +128,18 @@ impl Toolchain {
         }
     }
 
-    pub fn archive_name(&self) -> &'static str {
+    // The file of the static library linked as `name`.
+    pub fn archive_name(&self, name: &str) -> String {
         if self.msvc {
-            "kelplend_core.lib"
+            format!("{name}.lib")
         } else {
-            "libkelplend_core.a"
+            format!("lib{name}.a")
         }
     }
 
     // Optimised whatever cargo's profile: the part's level, then the user's
     // CXXFLAGS, which may override it. No warning is an error.
-    pub fn compile(&self, include: &Path, part: Part, input: &Path, output: &Path) -> Command {
+    pub fn compile(&self, includes: &[PathBuf], part: Part, input: &Path, output: &Path) -> Command {
         let mut cmd = Command::new(&self.compiler[0]);
         cmd.args(&self.compiler[1..]);
         if self.msvc {
@@ -145,7 +149,7 @@ impl Toolchain {
             };
             let runtime = if self.crt_static { "/MT" } else { "/MD" };
             cmd.args(["/nologo", "/std:c++20", "/EHsc", "/DNDEBUG", level, runtime]);
-            cmd.arg(flag_path("/I", include));
+            cmd.args(includes.iter().map(|i| flag_path("/I", i)));
             cmd.args(&self.flags);
             cmd.arg("/c").arg(input).arg(flag_path("/Fo", output));
         } else {
@@ -158,14 +162,14 @@ impl Toolchain {
             if self.unix {
                 cmd.arg("-fPIC");
             }
-            cmd.arg(flag_path("-I", include));
+            cmd.args(includes.iter().map(|i| flag_path("-I", i)));
             cmd.args(&self.flags);
             cmd.arg("-c").arg(input).arg("-o").arg(output);
         }
         cmd
     }
 
-    pub fn archive(&self, archive: &Path, objects: &[std::path::PathBuf]) -> Command {
+    pub fn archive(&self, archive: &Path, objects: &[PathBuf]) -> Command {
         let mut cmd = Command::new(&self.archiver);
         if self.msvc {
             cmd.arg("/NOLOGO").arg(flag_path("/OUT:", archive));
@@ -185,8 +189,9 @@ impl Toolchain {
         run(cmd).map_err(|e| match e {
             RunError::NotStarted(e) if e.kind() == ErrorKind::NotFound => {
                 Failure::NotStarted(format!(
-                    "kelplend-derive needs a C++20 compiler to build its engine, and `{}` \
+                    "{} needs a C++20 compiler to build its engine, and `{}` \
                      was not found: {INSTALL}",
+                    self.package,
                     self.compiler_name()
                 ))
             }
@@ -220,7 +225,7 @@ impl Toolchain {
         let probe = out_dir.join("cxx20_probe.cpp");
         let object = out_dir.join(format!("cxx20_probe.{}", self.object_extension()));
         std::fs::write(&probe, CXX20_PROBE).map_err(|e| e.to_string())?;
-        match run(&mut self.compile(out_dir, Part::Rest, &probe, &object)) {
+        match run(&mut self.compile(&[out_dir.to_path_buf()], Part::Rest, &probe, &object)) {
             Ok(()) => Ok(()),
             Err(_) => {
                 let mut named = format!("`{}`", self.compiler_name());
@@ -228,8 +233,9 @@ impl Toolchain {
                     named += &format!(" with CXXFLAGS `{}`", self.flags.join(" "));
                 }
                 Err(format!(
-                    "kelplend-derive needs a C++20 compiler to build its engine, and {named} \
-                     is not one: {INSTALL}"
+                    "{} needs a C++20 compiler to build its engine, and {named} \
+                     is not one: {INSTALL}",
+                    self.package
                 ))
             }
         }

@@ -19,7 +19,8 @@ fn names_and_paths(batches: &[Batch]) -> Vec<(String, Vec<String>)> {
 fn the_core_list_puts_every_source_in_one_batch_of_its_part() {
     let text =
         std::fs::read_to_string(concat!(env!("CARGO_MANIFEST_DIR"), "/core/sources.txt")).unwrap();
-    let batches = batches(&text);
+    let list = plan::parse(&text).unwrap();
+    let batches = list.batches();
     for line in text.lines().filter(|l| !l.starts_with('#')) {
         let words: Vec<&str> = line.split_whitespace().collect();
         let part = match words.first() {
@@ -30,6 +31,7 @@ fn the_core_list_puts_every_source_in_one_batch_of_its_part() {
                 assert!(batches
                     .iter()
                     .all(|b| !b.paths.iter().any(|p| p == words[1])));
+                assert!(list.tool_sources().iter().any(|p| p == words[1]));
                 continue;
             }
             _ => continue,
@@ -74,6 +76,7 @@ fn batches_are_cut_by_weight_and_keep_a_light_family_whole() {
         ("hot-0".to_string(), vec!["a.cpp".to_string()]),
     ];
     assert_eq!(names_and_paths(&batches(list)), expected);
+    assert_eq!(plan::parse(list).unwrap().tool_sources(), ["t.cpp"]);
 
     // A family heavier than a batch is placed source by source.
     let heavy = "batch 500\n\
@@ -106,6 +109,12 @@ fn a_malformed_list_names_its_line() {
         ("batch 10\nhot a.cpp 10 more\n", "line 2: unexpected text"),
         (
             "batch 10\nhot a.cpp 10\nrest a.cpp 10\n",
+            "line 3: `a.cpp` is listed twice",
+        ),
+        ("batch 10\ntool\n", "line 2: expected a source path"),
+        ("batch 10\ntool t.cpp 10\n", "line 2: unexpected text after the path"),
+        (
+            "batch 10\nhot a.cpp 10\ntool a.cpp\n",
             "line 3: `a.cpp` is listed twice",
         ),
         (
