@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "args.hpp"
+#include "entry.hpp"
 #include "run.hpp"
 
 namespace {
@@ -40,7 +41,7 @@ bool read_input(const std::string& file, std::string& text, std::string& reason)
 
 }  // namespace
 
-int main(int argc, char** argv) {
+extern "C" int kl_expand_main(int argc, char** argv) noexcept {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   auto parsed = parse_args(args);
   if (auto* usage = get_if<UsageError>(&parsed)) {
