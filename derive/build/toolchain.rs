@@ -139,7 +139,13 @@ impl Toolchain {
 
     // Optimised whatever cargo's profile: the part's level, then the user's
     // CXXFLAGS, which may override it. No warning is an error.
-    pub fn compile(&self, includes: &[PathBuf], part: Part, input: &Path, output: &Path) -> Command {
+    pub fn compile(
+        &self,
+        includes: &[PathBuf],
+        part: Part,
+        input: &Path,
+        output: &Path,
+    ) -> Command {
         let mut cmd = Command::new(&self.compiler[0]);
         cmd.args(&self.compiler[1..]);
         if self.msvc {

@@ -112,7 +112,10 @@ fn a_malformed_list_names_its_line() {
             "line 3: `a.cpp` is listed twice",
         ),
         ("batch 10\ntool\n", "line 2: expected a source path"),
-        ("batch 10\ntool t.cpp 10\n", "line 2: unexpected text after the path"),
+        (
+            "batch 10\ntool t.cpp 10\n",
+            "line 2: unexpected text after the path",
+        ),
         (
             "batch 10\nhot a.cpp 10\ntool a.cpp\n",
             "line 3: `a.cpp` is listed twice",

@@ -53,7 +53,11 @@ fn main() {
         std::env::var("CARGO_PKG_VERSION").expect("CARGO_PKG_VERSION")
     );
     for name in tool_sources(&src) {
-        let prelude = if name == "main.cpp" { version.as_str() } else { "" };
+        let prelude = if name == "main.cpp" {
+            version.as_str()
+        } else {
+            ""
+        };
         let unit = format!("expand-{}", name.trim_end_matches(".cpp"));
         units.push(Unit::including(&unit, Part::Rest, prelude, &[name]));
     }

@@ -35,6 +35,18 @@ add_test(NAME cargo.package_files
                  "-DFILES=LICENSE-APACHE;LICENSE-MIT;README.md"
                  -P "${CMAKE_CURRENT_LIST_DIR}/package_files_test.cmake"
          WORKING_DIRECTORY "${KL_WORKSPACE}")
+# kelplend-expand installed with cargo, built in the same target folder, prints
+# the crates' version (the derive's, which the CMake build of the tool reads).
+file(STRINGS "${KL_WORKSPACE}/derive/Cargo.toml" KL_CRATE_VERSION
+     REGEX "^version = \"[^\"]+\"$" LIMIT_COUNT 1)
+string(REGEX REPLACE "^version = \"([^\"]+)\"$" "\\1" KL_CRATE_VERSION "${KL_CRATE_VERSION}")
+add_test(NAME cargo.install_expand
+         COMMAND ${CMAKE_COMMAND} -E env ${KL_CARGO_ENV} ${CMAKE_COMMAND} -DCARGO=${KL_CARGO}
+                 "-DROOT=${CMAKE_BINARY_DIR}/expand-install" "-DVERSION=${KL_CRATE_VERSION}"
+                 "-DSUFFIX=${CMAKE_EXECUTABLE_SUFFIX}"
+                 -P "${CMAKE_CURRENT_LIST_DIR}/install_tool_test.cmake"
+         WORKING_DIRECTORY "${KL_WORKSPACE}")
+set_tests_properties(cargo.install_expand PROPERTIES RESOURCE_LOCK cargo TIMEOUT 1800)
 
 # The runtime in each combination of its features, and a `#![no_std]` crate
 # with its own panic handler built against it without `std`, with and without
