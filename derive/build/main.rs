@@ -28,13 +28,7 @@ fn main() {
     let target = Target::from_env();
     let tools = Toolchain::from_env(&target);
     let name = "kelplend_core";
-    library::build(
-        &tools,
-        &[src.clone()],
-        &out,
-        &out.join("core"),
-        &units,
-        name,
-    );
+    let includes = std::slice::from_ref(&src);
+    library::build(&tools, includes, &out, &out.join("core"), &units, name);
     library::link(&target, &out, name, &[list_path, src]);
 }
