@@ -13,6 +13,8 @@ use crate::plan::Part;
 // build script runs again anyway, and its report stays short).
 pub struct Target {
     pub triple: String,
+    // Built for the machine that builds it, as a proc-macro always is.
+    pub host: bool,
     pub msvc: bool,
     pub apple: bool,
     pub unix: bool,
@@ -25,6 +27,7 @@ impl Target {
         let var = |name: &str| std::env::var(name).unwrap_or_default();
         Target {
             triple: var("TARGET"),
+            host: var("TARGET") == var("HOST"),
             msvc: var("CARGO_CFG_TARGET_ENV") == "msvc",
             apple: var("CARGO_CFG_TARGET_VENDOR") == "apple",
             unix: var("CARGO_CFG_TARGET_FAMILY")
@@ -47,13 +50,14 @@ impl Target {
         self.read.borrow().clone()
     }
 
-    // `NAME_<triple>`, `NAME_<triple with underscores>`, `HOST_NAME`, `NAME`:
-    // the first one set. A proc-macro is built for the host.
+    // `NAME_<triple>`, `NAME_<triple with underscores>`, `HOST_NAME` (for
+    // another target `TARGET_NAME`), `NAME`: the first one set.
     pub fn var(&self, name: &str) -> Option<String> {
+        let kind = if self.host { "HOST" } else { "TARGET" };
         let names = [
             format!("{name}_{}", self.triple),
             format!("{name}_{}", self.triple.replace('-', "_")),
-            format!("HOST_{name}"),
+            format!("{kind}_{name}"),
             name.to_string(),
         ];
         self.read.borrow_mut().extend(names.iter().cloned());
