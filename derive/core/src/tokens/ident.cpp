@@ -12,19 +12,31 @@ namespace kl::tok {
 
 namespace {
 
-// Keywords that are keywords in every edition, reserved ones, `Self`, `self`
-// and `_` included. Words that became keywords in a later edition (`async`,
-// `await`, `dyn`, `try`, `gen`) are identifiers in older code, which the
-// compiler has already accepted, so they are left out; so are the weak
-// keywords (`union`, `macro_rules`, `raw`, `safe`).
-constexpr auto keywords = std::to_array<std::string_view>({
-    "Self",   "_",     "abstract", "as",       "become", "box",    "break",   "const",  "continue",
-    "crate",  "do",    "else",     "enum",     "extern", "false",  "final",   "fn",     "for",
-    "if",     "impl",  "in",       "let",      "loop",   "macro",  "match",   "mod",    "move",
-    "mut",    "override", "priv",  "pub",      "ref",    "return", "self",    "static", "struct",
-    "super",  "trait", "true",     "type",     "typeof",   "unsafe", "unsized", "use",    "virtual", "where",
-    "while",  "yield",
-});
+// Every keyword, each with its kind: `Self`, `self` and `_` are strict
+// keywords of every edition. The weak keywords (`union`, `macro_rules`, `raw`,
+// `safe`) are identifiers everywhere but in one position each, and so not
+// listed.
+constexpr std::uint8_t every = 0;
+constexpr std::uint8_t reserved = 1;
+constexpr std::uint8_t from_2018 = 2;
+struct KeywordEntry {
+  std::string_view text;
+  std::uint8_t kind;
+};
+constexpr KeywordEntry keywords[] = {
+    {"Self", every},   {"_", every},      {"as", every},       {"break", every},  {"const", every},
+    {"continue", every}, {"crate", every}, {"else", every},    {"enum", every},   {"extern", every},
+    {"false", every},  {"fn", every},     {"for", every},      {"if", every},     {"impl", every},
+    {"in", every},     {"let", every},    {"loop", every},     {"match", every},  {"mod", every},
+    {"move", every},   {"mut", every},    {"pub", every},      {"ref", every},    {"return", every},
+    {"self", every},   {"static", every}, {"struct", every},   {"super", every},  {"trait", every},
+    {"true", every},   {"type", every},   {"unsafe", every},   {"use", every},    {"where", every},
+    {"while", every},
+    {"abstract", reserved}, {"become", reserved}, {"box", reserved},     {"do", reserved},
+    {"final", reserved},    {"macro", reserved},  {"override", reserved}, {"priv", reserved},
+    {"typeof", reserved},   {"unsized", reserved}, {"virtual", reserved}, {"yield", reserved},
+    {"async", from_2018}, {"await", from_2018}, {"dyn", from_2018}, {"try", from_2018 | reserved},
+};
 
 // Every keyword has at most eight characters: a word is packed into one
 // integer and looked up in a table.
@@ -52,12 +64,14 @@ constexpr std::uint64_t packed(std::string_view text) {
 
 // The packed keywords in a table of 512 slots, each at the slot its
 // multiplicative hash names; the multiplier is the first of a fixed sequence
-// that puts no two keywords in one slot.
+// that puts no two keywords in one slot. A slot's info is the keyword's length
+// (a NUL byte packs as nothing) in the low four bits and its kind above.
 struct KeywordTable {
   static constexpr int bits = 9;
+  static constexpr int kind_shift = 4;
   std::uint64_t multiplier = 0;
   std::array<std::uint64_t, std::size_t{1} << bits> slots{};
-  std::array<std::uint8_t, std::size_t{1} << bits> lengths{};  // a NUL byte packs as nothing
+  std::array<std::uint8_t, std::size_t{1} << bits> info{};
 
   constexpr std::size_t slot(std::uint64_t word) const {
     return static_cast<std::size_t>((word * multiplier) >> (64 - bits));
@@ -70,12 +84,12 @@ constexpr KeywordTable make_keyword_table() {
     KeywordTable t;
     t.multiplier = m | 1;
     bool clash = false;
-    for (std::string_view kw : keywords) {
-      if (kw.size() > longest_keyword) return KeywordTable{};
-      const std::size_t at = t.slot(packed(kw));
+    for (const KeywordEntry& kw : keywords) {
+      if (kw.text.size() > longest_keyword) return KeywordTable{};
+      const std::size_t at = t.slot(packed(kw.text));
       clash = clash || t.slots[at] != 0;
-      t.slots[at] = packed(kw);
-      t.lengths[at] = static_cast<std::uint8_t>(kw.size());
+      t.slots[at] = packed(kw.text);
+      t.info[at] = static_cast<std::uint8_t>(kw.text.size() | (kw.kind << KeywordTable::kind_shift));
     }
     if (!clash) return t;
     m = m * 6364136223846793005u + 1442695040888963407u;
@@ -95,14 +109,32 @@ bool is_valid_ident_text(std::string_view text) {
   return is_ascii_ident(text);
 }
 
+// The info of the keyword `text`, 0 for any other word.
+std::uint8_t keyword_info(std::string_view text) {
+  const std::size_t n = text.size();
+  if (n == 0 || n > longest_keyword) return 0;
+  const std::uint64_t v = packed(text);
+  const std::size_t at = keyword_table.slot(v);
+  const std::uint8_t info = keyword_table.info[at];
+  return keyword_table.slots[at] == v && (info & 0xF) == n ? info : 0;
+}
+
+// A keyword of every edition, reserved or not, is one whose info masked by
+// this is its length.
+constexpr std::uint8_t every_edition_mask = 0xF | (from_2018 << KeywordTable::kind_shift);
+
 }  // namespace
 
 bool is_keyword(std::string_view text) {
-  const std::size_t n = text.size();
-  if (n == 0 || n > longest_keyword) return false;
-  const std::uint64_t v = packed(text);
-  const std::size_t at = keyword_table.slot(v);
-  return keyword_table.slots[at] == v && keyword_table.lengths[at] == n;
+  const std::uint8_t info = keyword_info(text);
+  return info != 0 && (info & every_edition_mask) == text.size();
+}
+
+std::optional<KeywordKind> keyword_kind(std::string_view text) {
+  const std::uint8_t info = keyword_info(text);
+  if (info == 0) return std::nullopt;
+  const unsigned kind = info >> KeywordTable::kind_shift;
+  return KeywordKind{(kind & from_2018) != 0, (kind & reserved) != 0};
 }
 
 bool is_keyword(const TokenText& text) {
@@ -114,9 +146,8 @@ bool is_keyword(const TokenText& text) {
   const std::size_t n = text.size();
   if (n == 0 || n > longest_keyword) return false;
   const std::size_t at = keyword_table.slot(words[0]);
-  return keyword_table.slots[at] == words[0] && keyword_table.lengths[at] == n;
+  return keyword_table.slots[at] == words[0] && (keyword_table.info[at] & every_edition_mask) == n;
 }
-
 
 bool is_xid_ident(std::string_view text) {
   const std::u32string cps = decode_utf8(text);
