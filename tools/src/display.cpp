@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tokens/ident.hpp"
+#include "tokens/operators.hpp"
+
 namespace kl::expand {
 namespace {
 
@@ -26,22 +29,8 @@ struct Atom {
 
 // The operator that `left` followed by the character `right` glues into.
 std::optional<std::string_view> glue(std::string_view left, char right) {
-  struct Rule {
-    std::string_view left;
-    char right;
-    std::string_view result;
-  };
-  static constexpr std::array<Rule, 25> rules{{
-      {"=", '=', "=="},   {"=", '>', "=>"},   {"<", '=', "<="},   {"<", '<', "<<"},
-      {"<", '-', "<-"},   {">", '=', ">="},   {">", '>', ">>"},   {"!", '=', "!="},
-      {"+", '=', "+="},   {"-", '=', "-="},   {"*", '=', "*="},   {"/", '=', "/="},
-      {"%", '=', "%="},   {"^", '=', "^="},   {"&", '=', "&="},   {"|", '=', "|="},
-      {"<<", '=', "<<="}, {">>", '=', ">>="}, {"&", '&', "&&"},   {"|", '|', "||"},
-      {"-", '>', "->"},   {".", '.', ".."},   {"..", '.', "..."}, {"..", '=', "..="},
-      {":", ':', "::"},
-  }};
-  for (const Rule& r : rules) {
-    if (r.left == left && r.right == right) return r.result;
+  for (const std::string_view op : tok::operators) {
+    if (op.size() == left.size() + 1 && op.back() == right && op.starts_with(left)) return op;
   }
   return std::nullopt;
 }
@@ -80,17 +69,7 @@ std::vector<Atom> atoms_of(const TokenStream& s) {
 
 // Keywords in use or reserved (2021 edition), and the special identifiers.
 bool is_reserved(std::string_view w) {
-  static constexpr std::array<std::string_view, 54> words{
-      "as",    "break",  "const",    "continue", "crate",  "else", "enum",  "extern", "false",
-      "fn",    "for",    "if",       "impl",     "in",     "let",  "loop",  "match",  "mod",
-      "move",  "mut",    "pub",      "ref",      "return", "self", "Self",  "static", "struct",
-      "super", "trait",  "true",     "type",     "unsafe", "use",  "where", "while",  "async",
-      "await", "dyn",    "abstract", "become",   "box",    "do",   "final", "macro",  "override",
-      "priv",  "typeof", "unsized",  "virtual",  "yield",  "try",  "_",     "$crate", ""};
-  for (std::string_view k : words) {
-    if (k == w) return true;
-  }
-  return false;
+  return w.empty() || w == "$crate" || tok::keyword_kind(w).has_value();
 }
 
 bool is_op(const Atom& a, std::string_view text) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lib/kl_derive.hpp"
+#include "tokens/escape.hpp"
 #include "tokens/panic.hpp"
 
 namespace kl::expand {
@@ -61,24 +62,6 @@ std::optional<CompileError> compile_error_at(const TokenStream& s, std::size_t i
   const auto* lit = get_if<tok::Literal>(&g->inner()[0]);
   if (lit == nullptr) return std::nullopt;
   return CompileError{unescape_string_literal(lit->text), tok::span_of_tree(s[i]), g->span};
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
 }
 
 int hex_value(char c) {
@@ -157,7 +140,7 @@ std::string unescape_string_literal(std::string_view text) {
           for (std::size_t k = i + 2; k < close; ++k) {
             if (body[k] != '_') c = c * 16 + static_cast<char32_t>(hex_value(body[k]));
           }
-          append_utf8(out, c);
+          tok::append_utf8(out, c);
           i = close;
         }
         break;

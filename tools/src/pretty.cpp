@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tokens/ident.hpp"
+#include "tokens/operators.hpp"
+
 namespace kl::expand {
 namespace {
 
@@ -21,11 +24,11 @@ struct Atom {
   const tok::Group* group = nullptr;
 };
 
-// Operators printed as one unit. `<<` and `>>` are left out: in generated
+// Whether `op` is printed as one unit. `<<` and `>>` are not: in generated
 // code they are angle brackets.
-constexpr std::array<std::string_view, 22> operators{
-    "<<=", ">>=", "...", "..=", "::", "->", "=>", "==", "!=", "<=", ">=",
-    "&&",  "||",  "+=",  "-=",  "*=", "/=", "%=", "^=", "&=", "|=", ".."};
+bool is_unit_operator(std::string_view op) {
+  return op.size() > 1 && op != "<<" && op != ">>" && op != tok::left_arrow;
+}
 
 std::vector<Atom> atoms_of(const TokenStream& s) {
   std::vector<Atom> out;
@@ -41,8 +44,8 @@ std::vector<Atom> atoms_of(const TokenStream& s) {
         chain += next->ch;
       }
       std::size_t len = 1;
-      for (std::string_view op : operators) {
-        if (op.size() > len && chain.starts_with(op)) {
+      for (const std::string_view op : tok::operators) {
+        if (is_unit_operator(op) && chain.starts_with(op)) {
           len = op.size();
           break;
         }
@@ -74,12 +77,10 @@ bool in(std::string_view w, std::initializer_list<std::string_view> words) {
   return false;
 }
 
+// A keyword in use (not only reserved), or `union`.
 bool is_keyword(std::string_view w) {
-  return in(w, {"as",    "break",  "const",  "continue", "crate", "else", "enum",   "extern",
-                "false", "fn",     "for",    "if",       "impl",  "in",   "let",    "loop",
-                "match", "mod",    "move",   "mut",      "pub",   "ref",  "return", "self",
-                "Self",  "static", "struct", "super",    "trait", "true", "type",   "unsafe",
-                "use",   "where",  "while",  "async",    "await", "dyn",  "union",  "_"});
+  const auto kind = tok::keyword_kind(w);
+  return kind ? !kind->reserved : w == "union";
 }
 
 bool is_word(const Atom* a) { return a != nullptr && a->kind == Atom::Kind::Word; }

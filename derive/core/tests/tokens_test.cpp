@@ -2,6 +2,7 @@
 // the building operations and compile-error tokens.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "tokens/error.hpp"
 #include "tokens/escape.hpp"
 #include "tokens/ident.hpp"
+#include "tokens/operators.hpp"
 #include "tokens/panic.hpp"
 
 namespace kl::tok {
@@ -123,6 +125,35 @@ TEST(Unicode, IdentifierClasses) {
   }
 }
 
+// Encoding and decoding agree at every length boundary; a lone replacement
+// character is valid, the sequences a strict decoder refuses are not, each
+// read as its maximal invalid subpart.
+TEST(Unicode, Utf8RoundTripAndValidity) {
+  for (const char32_t c : {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xD7FFu, 0xE000u, 0xFFFDu, 0xFFFFu,
+                           0x10000u, 0x10FFFFu}) {
+    std::string text;
+    append_utf8(text, c);
+    const CodePoint cp = code_point_at(text, 0);
+    EXPECT_TRUE(cp.valid) << static_cast<std::uint32_t>(c);
+    EXPECT_EQ(cp.c, c);
+    EXPECT_EQ(cp.len, text.size());
+    EXPECT_EQ(text.size(), c < 0x80 ? 1u : c < 0x800 ? 2u : c < 0x10000 ? 3u : 4u);
+  }
+  const std::vector<std::pair<std::string, std::uint32_t>> invalid = {
+      {"\x80", 1},         {"\xC0\x80", 1},     {"\xC1\xBF", 1}, {"\xE0\x9F\x80", 1},
+      {"\xED\xA0\x80", 1}, {"\xF4\x90\x80\x80", 1}, {"\xF5\x80", 1}, {"\xE4\xB8", 2},
+      {"\xF0\x9F\x98", 3}, {"\xE4x", 1},
+  };
+  for (const auto& [text, len] : invalid) {
+    const CodePoint cp = code_point_at(text, 0);
+    EXPECT_FALSE(cp.valid) << debug_str(text);
+    EXPECT_EQ(cp.c, U'\uFFFD') << debug_str(text);
+    EXPECT_EQ(cp.len, len) << debug_str(text);
+    EXPECT_FALSE(is_valid_utf8(text)) << debug_str(text);
+  }
+  EXPECT_TRUE(is_valid_utf8("a\uFFFDb"));
+}
+
 struct IdentCase {
   std::string text;
   bool raw;
@@ -198,6 +229,50 @@ TEST(Ident, Keywords) {
                              "a", "ye", "_x", "x_", "fifteen_bytes__", "continue_continue"})
     EXPECT_FALSE(is_keyword(k)) << k;
   EXPECT_FALSE(is_keyword(std::string_view("fn\0", 3)));
+}
+
+// Every word's kind, and the derive's keywords are those of every edition.
+TEST(Ident, KeywordKinds) {
+  struct Case {
+    std::string_view text;
+    std::optional<KeywordKind> kind;
+  };
+  const std::vector<Case> cases = {
+      {"fn", KeywordKind{false, false}},   {"Self", KeywordKind{false, false}},
+      {"_", KeywordKind{false, false}},    {"continue", KeywordKind{false, false}},
+      {"abstract", KeywordKind{false, true}}, {"yield", KeywordKind{false, true}},
+      {"async", KeywordKind{true, false}}, {"dyn", KeywordKind{true, false}},
+      {"try", KeywordKind{true, true}},    {"union", std::nullopt},
+      {"gen", std::nullopt},               {"$crate", std::nullopt},
+      {"", std::nullopt},                  {std::string_view("dyn\0", 4), std::nullopt},
+      {"asyncs", std::nullopt},            {"tr", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto kind = keyword_kind(c.text);
+    ASSERT_EQ(kind.has_value(), c.kind.has_value()) << c.text;
+    if (kind) {
+      EXPECT_EQ(kind->from_2018, c.kind->from_2018) << c.text;
+      EXPECT_EQ(kind->reserved, c.kind->reserved) << c.text;
+    }
+    EXPECT_EQ(is_keyword(c.text), kind && !kind->from_2018) << c.text;
+    EXPECT_EQ(is_keyword(TokenText(c.text)), kind && !kind->from_2018) << c.text;
+  }
+}
+
+// Maximal munch: no operator comes after one that spells its beginning, and
+// each longer one glues from a shorter one and one more character.
+TEST(Operators, LongestFirst) {
+  const std::unordered_set<std::string_view> all(operators.begin(), operators.end());
+  for (std::size_t i = 0; i < operators.size(); ++i) {
+    for (std::size_t j = i + 1; j < operators.size(); ++j) {
+      EXPECT_FALSE(operators[j].starts_with(operators[i])) << operators[i] << " before " << operators[j];
+    }
+    const std::string_view op = operators[i];
+    for (const char ch : op) EXPECT_TRUE(is_punct_char(ch)) << op;
+    if (op.size() > 1) {
+      EXPECT_TRUE(all.contains(op.substr(0, op.size() - 1))) << op;
+    }
+  }
 }
 
 TEST(Ident, EqualityAndHashIgnoreSpans) {

@@ -7,6 +7,7 @@
 // frames: they hold at most one `Result<Expr>` and grow a node in place
 // (`wrap`); nodes are assembled in helpers called after the nested parse
 // has returned.
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "syntax/lookahead.hpp"
 #include "syntax/peek.hpp"
 #include "syntax/type_parse.hpp"
+#include "tokens/operators.hpp"
 
 namespace kl::syn::expr_parts {
 
@@ -24,13 +26,11 @@ namespace {
 
 using tok::Delimiter;
 
-// Every operator spelling, longest first: the first entry that matches is the
-// operator at a position (maximal munch).
-constexpr OpSpelling operators[] = {
+// The operators with a role between operands: binary, assignment and range
+// operators with their precedence.
+constexpr OpSpelling binary_operators[] = {
     {"<<=", OpKind::Compound, Prec::Assign}, {">>=", OpKind::Compound, Prec::Assign},
-    {"...", OpKind::Other, Prec::Any},       {"..=", OpKind::Range, Prec::Range},
-    {"::", OpKind::Other, Prec::Any},        {"->", OpKind::Other, Prec::Any},
-    {"=>", OpKind::Other, Prec::Any},        {"==", OpKind::Binary, Prec::Compare},
+    {"..=", OpKind::Range, Prec::Range},     {"==", OpKind::Binary, Prec::Compare},
     {"!=", OpKind::Binary, Prec::Compare},   {"<=", OpKind::Binary, Prec::Compare},
     {">=", OpKind::Binary, Prec::Compare},   {"&&", OpKind::Binary, Prec::And},
     {"||", OpKind::Binary, Prec::Or},        {"+=", OpKind::Compound, Prec::Assign},
@@ -44,13 +44,24 @@ constexpr OpSpelling operators[] = {
     {"-", OpKind::Binary, Prec::Sum},        {"*", OpKind::Binary, Prec::Product},
     {"/", OpKind::Binary, Prec::Product},    {"%", OpKind::Binary, Prec::Product},
     {"^", OpKind::Binary, Prec::BitXor},     {"&", OpKind::Binary, Prec::BitAnd},
-    {"|", OpKind::Binary, Prec::BitOr},      {"!", OpKind::Other, Prec::Any},
-    {"~", OpKind::Other, Prec::Any},         {"@", OpKind::Other, Prec::Any},
-    {".", OpKind::Other, Prec::Any},         {",", OpKind::Other, Prec::Any},
-    {";", OpKind::Other, Prec::Any},         {":", OpKind::Other, Prec::Any},
-    {"#", OpKind::Other, Prec::Any},         {"$", OpKind::Other, Prec::Any},
-    {"?", OpKind::Other, Prec::Any},
+    {"|", OpKind::Binary, Prec::BitOr},
 };
+
+// Every operator the parser reads, in the token layer's order (longest first:
+// the first entry that matches is the operator at a position), each with its
+// role; the others are `OpKind::Other`.
+constexpr auto operators = [] {
+  std::array<OpSpelling, tok::operators.size() - 1> out{};
+  std::size_t n = 0;
+  for (const std::string_view text : tok::operators) {
+    if (text == tok::left_arrow) continue;
+    OpSpelling op{text, OpKind::Other, Prec::Any};
+    for (const OpSpelling& b : binary_operators)
+      if (b.text == text) op = b;
+    out[n++] = op;
+  }
+  return out;
+}();
 
 // `..b`, `..=b`, `..`
 Result<Expr> parse_prefix_range(Cursor& c, ExprCtx ctx) {

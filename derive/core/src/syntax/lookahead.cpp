@@ -98,12 +98,6 @@ bool Lookahead::ident() {
   return false;
 }
 
-bool Lookahead::lifetime() {
-  if (peek_lifetime(at_)) return true;
-  tried("lifetime", false);
-  return false;
-}
-
 bool Lookahead::literal() {
   if (at_.literal()) return true;
   tried("literal", false);

@@ -75,7 +75,6 @@ class Lookahead {
   bool keyword(std::string_view kw);
   bool group(tok::Delimiter d);
   bool ident();     // a non-keyword identifier
-  bool lifetime();
   bool literal();
   void note(std::string_view name);  // any other alternative ("type", ...); a literal
   tok::Error error() const;

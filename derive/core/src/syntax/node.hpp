@@ -160,11 +160,6 @@ struct Punctuated {
     for (const auto& p : pairs) f(p.value);
     if (last) f(*last);
   }
-  template <class F>
-  void for_each_mut(F&& f) {
-    for (auto& p : pairs) f(p.value);
-    if (last) f(*last);
-  }
   List<const T*> values() const {
     List<const T*> out;
     out.reserve(size());

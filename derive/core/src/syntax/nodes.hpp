@@ -1,5 +1,5 @@
 #pragma once
-// Forward declarations of every node kind, the node trait and kind names.
+// Forward declarations of every node kind, and the node trait.
 #include <string_view>
 
 namespace kl::syn {
@@ -13,14 +13,6 @@ inline constexpr bool is_node_v = false;
 #define KL_NODE(Name, snake) \
   template <>                \
   inline constexpr bool is_node_v<Name> = true;
-#include "syntax/nodes.def"
-#undef KL_NODE
-
-template <class T>
-inline constexpr std::string_view node_name_v = {};
-#define KL_NODE(Name, snake) \
-  template <>                \
-  inline constexpr std::string_view node_name_v<Name> = #Name;
 #include "syntax/nodes.def"
 #undef KL_NODE
 

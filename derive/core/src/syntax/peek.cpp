@@ -32,16 +32,6 @@ Status expect_op(Cursor& c, std::string_view op, Op& out) {
   return expected_error(c, {quoted(op)});
 }
 
-Status parse_ident_into(Cursor& c, Opt<tok::Ident>& out) {
-  if (peek_ident(c)) {
-    auto hit = c.ident();
-    out = *hit->ident;
-    c = hit->next;
-    return ok();
-  }
-  return expected_error(c, {"identifier"});
-}
-
 Result<tok::Ident> expect_keyword(Cursor& c, std::string_view kw) {
   auto hit = c.ident();
   if (hit && hit->ident->is(kw)) {

@@ -75,7 +75,6 @@ Result<Cursor::GroupHit> expect_group(Cursor& c, tok::Delimiter d);
 // Succeeds at the end of the scope, else "unexpected token" at the leftover.
 Status expect_end(const Cursor& c);
 // The same into a node's field, advancing on a match.
-Status parse_ident_into(Cursor& c, Opt<tok::Ident>& out);
 inline Status expect_op_into(Cursor& c, std::string_view op, Op& out) {
   const std::uint32_t p = c.next_pos();
   const Entry& e = c.entry(p);

@@ -22,62 +22,6 @@ bool in_table(std::span<const CodePointRange> table, char32_t c) {
 
 constexpr char32_t replacement = 0xFFFD;
 
-// Decodes one code point at `i` and advances past it. An invalid sequence
-// yields U+FFFD and advances past its maximal invalid subpart.
-char32_t next_code_point(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i++);
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t c = 0;
-  unsigned char lo = 0x80;
-  unsigned char hi = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1;
-    c = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2;
-    c = lead & 0x0Fu;
-    if (lead == 0xE0) lo = 0xA0;  // no overlong forms
-    if (lead == 0xED) hi = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3;
-    c = lead & 0x07u;
-    if (lead == 0xF0) lo = 0x90;  // no overlong forms
-    if (lead == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return replacement;
-  }
-  for (int k = 0; k < extra; ++k) {
-    if (i >= text.size()) return replacement;
-    const unsigned char b = byte(i);
-    if (b < lo || b > hi) return replacement;
-    lo = 0x80;
-    hi = 0xBF;
-    c = (c << 6) | (b & 0x3Fu);
-    ++i;
-  }
-  return c;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 constexpr char hex_digits[] = "0123456789abcdef";
 
 void append_unicode_escape(std::string& out, char32_t c) {
@@ -128,12 +72,69 @@ void append_escaped(std::string& out, char32_t c, Form form, Quote quote) {
 std::string escape_str(std::string_view text, Form form) {
   std::string out;
   out.reserve(text.size() + 2);
-  for (std::size_t i = 0; i < text.size();)
-    append_escaped(out, next_code_point(text, i), form, Quote::Double);
+  for (std::size_t i = 0; i < text.size();) {
+    const CodePoint cp = code_point_at(text, i);
+    append_escaped(out, cp.c, form, Quote::Double);
+    i += cp.len;
+  }
   return out;
 }
 
 }  // namespace
+
+CodePoint code_point_at(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return {lead, 1, true};
+  constexpr CodePoint invalid_lead{replacement, 1, false};
+  std::uint32_t extra = 0;
+  char32_t c = 0;
+  unsigned char lo = 0x80;
+  unsigned char hi = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1;
+    c = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+    c = lead & 0x0Fu;
+    if (lead == 0xE0) lo = 0xA0;  // no overlong forms
+    if (lead == 0xED) hi = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+    c = lead & 0x07u;
+    if (lead == 0xF0) lo = 0x90;  // no overlong forms
+    if (lead == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return invalid_lead;
+  }
+  for (std::uint32_t k = 1; k <= extra; ++k) {
+    if (i + k >= text.size()) return {replacement, k, false};
+    const unsigned char b = byte(i + k);
+    if (b < lo || b > hi) return {replacement, k, false};
+    lo = 0x80;
+    hi = 0xBF;
+    c = (c << 6) | (b & 0x3Fu);
+  }
+  return {c, extra + 1, true};
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 std::string escape_debug_str_body(std::string_view text) { return escape_str(text, Form::Literal); }
 
@@ -153,22 +154,24 @@ std::string debug_char(char32_t c) {
 std::u32string decode_utf8(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) out += next_code_point(text, i);
+  for (std::size_t i = 0; i < text.size();) {
+    const CodePoint cp = code_point_at(text, i);
+    out += cp.c;
+    i += cp.len;
+  }
   return out;
 }
 
 bool is_valid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t start = i;
-    if (next_code_point(text, i) == replacement && text.substr(start, i - start) != "\xEF\xBF\xBD")
-      return false;
+    const CodePoint cp = code_point_at(text, i);
+    if (!cp.valid) return false;
+    i += cp.len;
   }
   return true;
 }
 
 bool is_xid_start(char32_t c) { return in_table(xid_start, c); }
 bool is_xid_continue(char32_t c) { return in_table(xid_continue, c); }
-
-std::string_view unicode_tables_version() { return unicode_version; }
 
 }  // namespace kl::tok

@@ -2,6 +2,8 @@
 // Rust's debug form of strings and characters, string literal text, and the
 // Unicode classes the token layer needs. Text is UTF-8; an invalid sequence
 // reads as U+FFFD, one per maximal invalid subpart.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,15 +27,23 @@ std::string debug_str(std::string_view text);
 // Rust's `{:?}` of a character, between apostrophes (`'a'`, `'\''`, `'"'`).
 std::string debug_char(char32_t c);
 
+// The code point that begins at byte `i` of `text` (`i` before its end) and
+// its length in bytes. An invalid sequence reads as U+FFFD, `valid` false,
+// and its length is that of its maximal invalid subpart.
+struct CodePoint {
+  char32_t c;
+  std::uint32_t len;
+  bool valid;
+};
+CodePoint code_point_at(std::string_view text, std::size_t i);
 // The code points of `text`.
 std::u32string decode_utf8(std::string_view text);
 bool is_valid_utf8(std::string_view text);
+// Appends the UTF-8 encoding of `c` (at most U+10FFFF).
+void append_utf8(std::string& out, char32_t c);
 
 // Unicode identifier classes, for identifiers and lifetimes outside ASCII.
 bool is_xid_start(char32_t c);
 bool is_xid_continue(char32_t c);
-
-// The Unicode version of the tables.
-std::string_view unicode_tables_version();
 
 }  // namespace kl::tok

@@ -12,19 +12,32 @@ namespace kl::tok {
 
 namespace {
 
-// Keywords that are keywords in every edition, reserved ones, `Self`, `self`
-// and `_` included. Words that became keywords in a later edition (`async`,
-// `await`, `dyn`, `try`, `gen`) are identifiers in older code, which the
-// compiler has already accepted, so they are left out; so are the weak
-// keywords (`union`, `macro_rules`, `raw`, `safe`).
-constexpr auto keywords = std::to_array<std::string_view>({
-    "Self",   "_",     "abstract", "as",       "become", "box",    "break",   "const",  "continue",
-    "crate",  "do",    "else",     "enum",     "extern", "false",  "final",   "fn",     "for",
-    "if",     "impl",  "in",       "let",      "loop",   "macro",  "match",   "mod",    "move",
-    "mut",    "override", "priv",  "pub",      "ref",    "return", "self",    "static", "struct",
-    "super",  "trait", "true",     "type",     "typeof",   "unsafe", "unsized", "use",    "virtual", "where",
-    "while",  "yield",
-});
+// Every keyword, each with its kind: `Self`, `self` and `_` are strict
+// keywords of every edition. The weak keywords (`union`, `macro_rules`, `raw`,
+// `safe`) are identifiers everywhere but in one position each, and so not
+// listed.
+constexpr std::uint8_t in_use = 0;
+constexpr std::uint8_t set_aside = 1;
+constexpr std::uint8_t since_2018 = 2;
+struct KeywordEntry {
+  std::string_view text;
+  std::uint8_t kind;
+};
+constexpr KeywordEntry keywords[] = {
+    {"Self", in_use},        {"_", in_use},          {"as", in_use},          {"break", in_use},
+    {"const", in_use},       {"continue", in_use},   {"crate", in_use},       {"else", in_use},
+    {"enum", in_use},        {"extern", in_use},     {"false", in_use},       {"fn", in_use},
+    {"for", in_use},         {"if", in_use},         {"impl", in_use},        {"in", in_use},
+    {"let", in_use},         {"loop", in_use},       {"match", in_use},       {"mod", in_use},
+    {"move", in_use},        {"mut", in_use},        {"pub", in_use},         {"ref", in_use},
+    {"return", in_use},      {"self", in_use},       {"static", in_use},      {"struct", in_use},
+    {"super", in_use},       {"trait", in_use},      {"true", in_use},        {"type", in_use},
+    {"unsafe", in_use},      {"use", in_use},        {"where", in_use},       {"while", in_use},
+    {"abstract", set_aside}, {"become", set_aside},  {"box", set_aside},      {"do", set_aside},
+    {"final", set_aside},    {"macro", set_aside},   {"override", set_aside}, {"priv", set_aside},
+    {"typeof", set_aside},   {"unsized", set_aside}, {"virtual", set_aside},  {"yield", set_aside},
+    {"async", since_2018},   {"await", since_2018},  {"dyn", since_2018},     {"try", since_2018 | set_aside},
+};
 
 // Every keyword has at most eight characters: a word is packed into one
 // integer and looked up in a table.
@@ -52,12 +65,16 @@ constexpr std::uint64_t packed(std::string_view text) {
 
 // The packed keywords in a table of 512 slots, each at the slot its
 // multiplicative hash names; the multiplier is the first of a fixed sequence
-// that puts no two keywords in one slot.
+// that puts no two keywords in one slot. A slot's length is the keyword's (a
+// NUL byte packs as nothing), plus `later_edition` for a keyword of the 2018
+// edition: a keyword of every edition is one whose slot holds its length.
 struct KeywordTable {
   static constexpr int bits = 9;
+  static constexpr std::uint8_t later_edition = 0x10;
   std::uint64_t multiplier = 0;
   std::array<std::uint64_t, std::size_t{1} << bits> slots{};
-  std::array<std::uint8_t, std::size_t{1} << bits> lengths{};  // a NUL byte packs as nothing
+  std::array<std::uint8_t, std::size_t{1} << bits> lengths{};
+  std::array<bool, std::size_t{1} << bits> reserved{};
 
   constexpr std::size_t slot(std::uint64_t word) const {
     return static_cast<std::size_t>((word * multiplier) >> (64 - bits));
@@ -70,12 +87,14 @@ constexpr KeywordTable make_keyword_table() {
     KeywordTable t;
     t.multiplier = m | 1;
     bool clash = false;
-    for (std::string_view kw : keywords) {
-      if (kw.size() > longest_keyword) return KeywordTable{};
-      const std::size_t at = t.slot(packed(kw));
+    for (const KeywordEntry& kw : keywords) {
+      if (kw.text.size() > longest_keyword) return KeywordTable{};
+      const std::size_t at = t.slot(packed(kw.text));
       clash = clash || t.slots[at] != 0;
-      t.slots[at] = packed(kw);
-      t.lengths[at] = static_cast<std::uint8_t>(kw.size());
+      t.slots[at] = packed(kw.text);
+      t.lengths[at] = static_cast<std::uint8_t>(
+          kw.text.size() | ((kw.kind & since_2018) != 0 ? KeywordTable::later_edition : 0));
+      t.reserved[at] = (kw.kind & set_aside) != 0;
     }
     if (!clash) return t;
     m = m * 6364136223846793005u + 1442695040888963407u;
@@ -95,6 +114,16 @@ bool is_valid_ident_text(std::string_view text) {
   return is_ascii_ident(text);
 }
 
+// The slot of the keyword `text`, nothing for any other word.
+std::optional<std::size_t> keyword_slot(std::string_view text) {
+  const std::size_t n = text.size();
+  if (n == 0 || n > longest_keyword) return std::nullopt;
+  const std::uint64_t v = packed(text);
+  const std::size_t at = keyword_table.slot(v);
+  if (keyword_table.slots[at] != v || (keyword_table.lengths[at] & 0xF) != n) return std::nullopt;
+  return at;
+}
+
 }  // namespace
 
 bool is_keyword(std::string_view text) {
@@ -103,6 +132,13 @@ bool is_keyword(std::string_view text) {
   const std::uint64_t v = packed(text);
   const std::size_t at = keyword_table.slot(v);
   return keyword_table.slots[at] == v && keyword_table.lengths[at] == n;
+}
+
+std::optional<KeywordKind> keyword_kind(std::string_view text) {
+  const auto at = keyword_slot(text);
+  if (!at) return std::nullopt;
+  return KeywordKind{(keyword_table.lengths[*at] & KeywordTable::later_edition) != 0,
+                     keyword_table.reserved[*at]};
 }
 
 bool is_keyword(const TokenText& text) {
@@ -116,7 +152,6 @@ bool is_keyword(const TokenText& text) {
   const std::size_t at = keyword_table.slot(words[0]);
   return keyword_table.slots[at] == words[0] && keyword_table.lengths[at] == n;
 }
-
 
 bool is_xid_ident(std::string_view text) {
   const std::u32string cps = decode_utf8(text);

@@ -2,6 +2,7 @@
 // Making identifiers, punctuation and lifetimes from text, with the host's
 // validity rules; invalid text panics.
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "tokens/token.hpp"
@@ -31,10 +32,21 @@ inline constexpr std::array<bool, 256> punct_chars = [] {
 constexpr bool is_punct_char(char c) { return punct_chars[static_cast<unsigned char>(c)]; }
 // `_` or an XID_Start character first, then XID_Continue characters.
 bool is_xid_ident(std::string_view text);
-// Strict and reserved keywords of every edition, `Self`, `self`, `_` included.
+// Strict and reserved keywords of every edition, `Self`, `self`, `_` included:
+// what the derive reads as a keyword (the words that became keywords in the
+// 2018 edition are identifiers in older code, which the compiler accepted).
 bool is_keyword(std::string_view text);
 // The same for a token's text, read from its bytes in place.
 bool is_keyword(const TokenText& text);
 inline bool is_keyword(const char* text) { return is_keyword(std::string_view(text)); }
+
+// What kind of keyword a word is, in the latest edition.
+struct KeywordKind {
+  bool from_2018;  // an identifier in 2015-edition code
+  bool reserved;   // set aside for later use, with no meaning yet
+};
+// Any keyword (`async`, `await`, `dyn` and `try` included); nothing for
+// another word.
+std::optional<KeywordKind> keyword_kind(std::string_view text);
 
 }  // namespace kl::tok

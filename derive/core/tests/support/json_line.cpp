@@ -3,27 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tokens/escape.hpp"
+
 namespace kl::test {
 
 namespace {
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 std::optional<std::uint32_t> hex4(std::string_view s, std::size_t at) {
   if (at + 4 > s.size()) return std::nullopt;
@@ -81,7 +65,7 @@ std::optional<std::string> read_string(std::string_view s, std::size_t& pos) {
     } else if (*cp >= 0xDC00 && *cp < 0xE000) {
       return std::nullopt;
     }
-    append_utf8(out, *cp);
+    tok::append_utf8(out, static_cast<char32_t>(*cp));
   }
   return std::nullopt;
 }
