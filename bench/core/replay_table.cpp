@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     const std::string_view input = inputs[k];
     std::size_t out_len = 0, plan_len = 0;
     const std::uint32_t* plan = nullptr;
-    std::uint8_t* out = kl_host_derive_planned(reinterpret_cast<const std::uint8_t*>(input.data()),
-                                               input.size(), &out_len, &plan, &plan_len);
+    std::uint8_t* out = kl_host_derive(reinterpret_cast<const std::uint8_t*>(input.data()),
+                                       input.size(), &out_len, &plan, &plan_len);
     if (out == nullptr || plan_len == 0) {
       std::fprintf(stderr, "entry %zu: no planned answer\n", k);
       return 1;
