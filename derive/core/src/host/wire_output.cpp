@@ -147,8 +147,14 @@ class IdentKeys {
 class SpanCodes {
  public:
   std::uint32_t code(Span s) {
-    if (!s.is_located()) return s.code();
-    const std::uint32_t index = s.input_index();
+    return s.is_located() ? recipe_code(s.input_index()) : s.code();
+  }
+  const std::vector<std::uint32_t>& locations() const { return locations_; }
+
+ private:
+  // Apart from `code`, which every tree's span passes through, so that the
+  // usual span's test stays small enough to inline there.
+  std::uint32_t recipe_code(std::uint32_t index) {
     std::uint32_t* slot = nullptr;
     if (index < dense_limit) {
       if (index >= dense_.size())
@@ -164,9 +170,7 @@ class SpanCodes {
     }
     return 2 * (*slot - 1) + 1;
   }
-  const std::vector<std::uint32_t>& locations() const { return locations_; }
 
- private:
   static constexpr std::uint32_t dense_limit = 1u << 22;
   std::vector<std::uint32_t> dense_;  // recipe + 1 by input index, 0 for none; made at first use
   std::unordered_map<std::uint32_t, std::uint32_t> sparse_;
@@ -192,9 +196,11 @@ void place_result(const SpanCodes& codes, std::span<const std::uint8_t> body, co
   if (n > 0) std::memcpy(to.words, words, 4 * n);
 }
 
-// A success result whose body holds only the texts its plan points at, and
-// the plan, spans indexed past `span_count` input spans.
-void write_planned(const TokenStream& output, std::uint32_t span_count, ResultPlace& place) {
+}  // namespace
+}  // namespace wire_detail
+
+void encode_success(const tok::TokenStream& output, std::uint32_t span_count, ResultPlace& place) {
+  using namespace wire_detail;
   SpanCodes codes;
   // Both in place for the usual output.
   Writer<1024> texts(0);
@@ -274,13 +280,6 @@ void write_planned(const TokenStream& output, std::uint32_t span_count, ResultPl
       },
       [] {});
   place_result(codes, texts.written(), words.data(), n, place);
-}
-
-}  // namespace
-}  // namespace wire_detail
-
-void encode_success(const tok::TokenStream& output, std::uint32_t span_count, ResultPlace& place) {
-  wire_detail::write_planned(output, span_count, place);
 }
 
 void encode_panic(std::optional<std::string_view> message, ResultPlace& place) {

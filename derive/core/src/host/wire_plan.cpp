@@ -1,5 +1,6 @@
 // The output rebuilt from a result and its plan as the adapter rebuilds it,
 // each word checked: what tests and fuzzing check the C entry with.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,11 +16,9 @@ namespace kl::host {
 
 namespace {
 
-// The span and literal counts of an input's header; none without one.
-std::pair<std::uint32_t, std::uint32_t> input_counts(std::span<const std::uint8_t> input) {
-  using namespace wire_detail;
-  if (input.size() < 12) return {0, 0};
-  return {get_u32(input.data() + 4), get_u32(input.data() + 8)};
+// The `u32` at byte `at` of an input's header; 0 without one.
+std::uint32_t header_count(std::span<const std::uint8_t> input, std::size_t at) {
+  return input.size() < 12 ? 0 : wire_detail::get_u32(input.data() + at);
 }
 
 // A success result's recipes, after its status: the input span each is
@@ -43,7 +42,8 @@ bool read_recipe_locations(wire_detail::Reader& r, std::vector<std::uint32_t>& l
 std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> input,
                                                 const Answer& answer) {
   using namespace wire_detail;
-  const auto [span_count, literal_count] = input_counts(input);
+  const std::uint32_t span_count = header_count(input, 4);
+  const std::uint32_t literal_count = header_count(input, 8);
   const std::span<const std::uint32_t> plan = answer.plan;
   Reader r(answer.result, "derive output");
   std::uint8_t status = 0;
