@@ -1,7 +1,7 @@
 #pragma once
 // The byte format between the proc-macro adapter and the core: one flat buffer
-// in, one flat buffer out. All integers are little-endian; `u32` is four bytes.
-// Texts are `u32` length followed by that many bytes of UTF-8.
+// in, one flat buffer and its plan out. All integers are little-endian; `u32`
+// is four bytes. Texts are `u32` length followed by that many bytes of UTF-8.
 //
 // Input (adapter to core):
 //   "KLI" 0x01                    magic and version

@@ -233,12 +233,6 @@ class Reader {
     out = std::string(t);
     return true;
   }
-  bool text(tok::TokenText& out, std::string_view name) {
-    std::string_view t;
-    if (!text(t, name)) return false;
-    out = tok::TokenText(t);
-    return true;
-  }
 
   // The text in place, valid until the buffer goes.
   bool text(std::string_view& out, std::string_view name) {
