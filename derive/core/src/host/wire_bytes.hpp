@@ -74,7 +74,6 @@ class PlainBuffer {
 
   T* data() { return data_; }
   const T* data() const { return data_; }
-  std::size_t capacity() const { return capacity_; }
 
   // Room for `n` values, more than there is, the first ones kept.
   void reserve(std::size_t n) {

@@ -171,18 +171,19 @@ std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
     const std::string_view t(reinterpret_cast<const char*>(b + p + 4), len);
     return valid_utf8(t) ? t : std::string_view();
   };
-  const auto fault = [&](std::span<const Field> fields) {
-    r.seek(pos + 1);
+  // The fault of the record at `at`.
+  const auto fault = [&r, &in](std::span<const Field> fields, std::size_t at) {
+    r.seek(at + 1);
     return record_fault(r, fields, in);
   };
   while (pos < size) {
     switch (b[pos]) {
       case tag_open: {
-        if (size - pos < 14 || b[pos + 1] > 3) return fault(open_fields);
+        if (size - pos < 14 || b[pos + 1] > 3) return fault(open_fields, pos);
         OpenGroup g{static_cast<Delimiter>(b[pos + 1]), {}, {}, {}, {}};
         if (!span_at(pos + 2, g.span) || !span_at(pos + 6, g.span_open) ||
             !span_at(pos + 10, g.span_close))
-          return fault(open_fields);
+          return fault(open_fields, pos);
         g.trees.reserve(counts[next_group++]);
         stack.push_back(std::move(g));
         pos += 14;
@@ -202,9 +203,10 @@ std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
       }
       case tag_ident: {
         Span span;
-        if (size - pos < 10 || !span_at(pos + 1, span) || b[pos + 5] > 1) return fault(ident_fields);
+        if (size - pos < 10 || !span_at(pos + 1, span) || b[pos + 5] > 1)
+          return fault(ident_fields, pos);
         const std::string_view text = text_at(pos + 6);
-        if (text.empty()) return fault(ident_fields);
+        if (text.empty()) return fault(ident_fields, pos);
         stack.back().trees.push(tok::Ident{text, b[pos + 5] == 1, span});
         pos += 10 + text.size();
         break;
@@ -213,7 +215,7 @@ std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
         tok::Punct p;
         if (size - pos < 7 || !span_at(pos + 1, p.span) || !punct_table[b[pos + 5]] ||
             b[pos + 6] > 1)
-          return fault(punct_fields);
+          return fault(punct_fields, pos);
         p.ch = static_cast<char>(b[pos + 5]);
         p.spacing = b[pos + 6] == 1 ? tok::Spacing::Joint : tok::Spacing::Alone;
         stack.back().trees.push(p);
@@ -222,11 +224,11 @@ std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
       }
       case tag_literal: {
         tok::Literal l;
-        if (size - pos < 13 || !span_at(pos + 1, l.span)) return fault(literal_fields);
+        if (size - pos < 13 || !span_at(pos + 1, l.span)) return fault(literal_fields, pos);
         l.input_ref = get_u32(b + pos + 5);
-        if (l.input_ref >= in.literal_count) return fault(literal_fields);
+        if (l.input_ref >= in.literal_count) return fault(literal_fields, pos);
         const std::string_view text = text_at(pos + 9);
-        if (text.empty()) return fault(literal_fields);
+        if (text.empty()) return fault(literal_fields, pos);
         l.text = tok::TokenText(text);
         stack.back().trees.push(std::move(l));
         pos += 13 + text.size();
