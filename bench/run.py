@@ -514,7 +514,7 @@ def core_report(core):
     out = ["### The core alone (Google Benchmark, `kl_derive` on pre-lexed tokens)\n",
            "Time per item (the benchmark's real time, Release build as the build script makes it) and heap "
            "allocations per item (a counting `operator new`). `/host`: the whole C entry "
-           "as the adapter calls it (`kl_host_derive_planned`), decoding the adapter's buffer and encoding "
+           "as the adapter calls it (`kl_host_derive`), decoding the adapter's buffer and encoding "
            "the answer with its plan. `corpus`: the std "
            "items (unions left out); `mix`: the generated crate's 1,000 items.\n",
            "| benchmark | µs per item | allocations per item |", "|---|---:|---:|"]

@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/host.hpp"
 #include "host/wire_adapter.hpp"
 #include "lib/kl_derive.hpp"
 #include "syntax/cursor.hpp"
@@ -358,8 +357,7 @@ DeriveRun run_derive(const tok::TokenStream& input, std::string_view report_inpu
 Fault check_host(const tok::TokenStream& input, std::uint32_t span_count, const DeriveRun& direct) {
   // Every literal has a span, so the span count bounds the literal indices.
   const host::Bytes encoded = host::encode_input(input, span_count, span_count);
-  const host::Bytes result = host::expand(encoded, &kl_derive);
-  auto decoded = host::decode_output(result);
+  auto decoded = host::decode_output(encoded, host::call_entry(encoded));
   if (const auto* e = get_if<host::DecodeError>(&decoded))
     return "host result does not decode: " + e->message;
   const auto& out = std::get<host::Output>(decoded);

@@ -1,5 +1,5 @@
 // The core alone: `kl_derive` on items lexed before the clock starts, and the
-// whole host path as the adapter calls it (`kl_host_derive_planned`: decode,
+// whole host path as the adapter calls it (`kl_host_derive`: decode,
 // derive, encode with the plan) on the same items. Heap allocations are counted by the replaced `operator new` below,
 // page faults (fresh memory the kernel hands out) by the process's usage.
 //
@@ -132,7 +132,7 @@ void run_items(benchmark::State& state, const std::vector<Prepared>& items, bool
         std::size_t len = 0;
         const std::uint32_t* plan = nullptr;
         std::size_t plan_len = 0;
-        std::uint8_t* out = kl_host_derive_planned(item.wire.data(), item.wire.size(), &len, &plan, &plan_len);
+        std::uint8_t* out = kl_host_derive(item.wire.data(), item.wire.size(), &len, &plan, &plan_len);
         benchmark::DoNotOptimize(out);
         tokens_out += len + plan_len;
         kl_host_free(out, len);

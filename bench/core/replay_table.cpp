@@ -1,6 +1,6 @@
 // Turns a recording of the adapter's input buffers (each a little-endian
 // 32-bit length, then the bytes) into the replay derive's table: every
-// input with the core's planned answer to it. Little-endian 32-bit words:
+// input with the core's answer to it. Little-endian 32-bit words:
 // "KLRT", the entry count, then an index of six words an entry (the input's
 // byte offset and length, the answer's byte offset and length, the plan's
 // word offset and length, all from the start of the table), in the order of
@@ -61,10 +61,10 @@ int main(int argc, char** argv) {
     const std::string_view input = inputs[k];
     std::size_t out_len = 0, plan_len = 0;
     const std::uint32_t* plan = nullptr;
-    std::uint8_t* out = kl_host_derive_planned(reinterpret_cast<const std::uint8_t*>(input.data()),
-                                               input.size(), &out_len, &plan, &plan_len);
+    std::uint8_t* out = kl_host_derive(reinterpret_cast<const std::uint8_t*>(input.data()),
+                                       input.size(), &out_len, &plan, &plan_len);
     if (out == nullptr || plan_len == 0) {
-      std::fprintf(stderr, "entry %zu: no planned answer\n", k);
+      std::fprintf(stderr, "entry %zu: no answer with a plan\n", k);
       return 1;
     }
     put_word(index, data_at + data.size());

@@ -2,7 +2,7 @@
 
 mod ffi {
     extern "C" {
-        pub fn kl_host_derive_planned(
+        pub fn kl_host_derive(
             input: *const u8,
             input_len: usize,
             out_len: *mut usize,
@@ -29,7 +29,7 @@ impl CoreResult {
         // SAFETY: the core reads `input.len()` bytes and writes the three
         // outputs; it catches every fault inside and never unwinds.
         let ptr = unsafe {
-            ffi::kl_host_derive_planned(
+            ffi::kl_host_derive(
                 input.as_ptr(),
                 input.len(),
                 &mut len,

@@ -22,25 +22,29 @@ std::vector<host::Bytes> sample_inputs() {
   return inputs;
 }
 
-std::string hex(const host::Bytes& bytes) {
+// The result's bytes, then the plan's words.
+std::string hex(const host::Answer& answer) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string out;
-  for (const std::uint8_t b : bytes) {
+  for (const std::uint8_t b : answer.result) {
     out += digits[b >> 4];
     out += digits[b & 15];
   }
+  out += ':';
+  for (const std::uint32_t w : answer.plan)
+    for (int shift = 28; shift >= 0; shift -= 4) out += digits[(w >> shift) & 15];
   return out;
 }
 
 TEST(Determinism, SameBytesAgainInOneProcess) {
   const std::vector<host::Bytes> inputs = sample_inputs();
-  std::vector<host::Bytes> first;
+  std::vector<host::Answer> first;
   for (const auto& in : inputs) first.push_back(call_entry(in));
 
   // The set holds each kind of result.
   std::size_t errors = 0, panics = 0;
-  for (const auto& out : first) {
-    const host::Output o = decode_result(out);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const host::Output o = decode_result(inputs[i], first[i]);
     panics += o.panicked ? 1 : 0;
     errors += !o.panicked && o.stream.to_string().find("compile_error") != std::string::npos;
   }

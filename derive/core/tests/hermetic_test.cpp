@@ -198,15 +198,20 @@ TEST(Hermetic, ExpansionsRunUnderTheGuard) {
   std::vector<host::Bytes> inputs;
   for (const auto& item : items) inputs.push_back(encode_text(item));
   inputs.push_back({'K', 'L', 'I', 1, 0xff});  // malformed: a panic result
-  std::vector<host::Bytes> expected;
+  std::vector<host::Answer> expected;
   for (const auto& in : inputs) expected.push_back(call_entry(in));
 
   const int status = run_guarded([&] {
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       std::size_t len = 0;
-      std::uint8_t* out = kl_host_derive(inputs[i].data(), inputs[i].size(), &len);
-      const bool same = out != nullptr && len == expected[i].size() &&
-                        std::memcmp(out, expected[i].data(), len) == 0;
+      const std::uint32_t* plan = nullptr;
+      std::size_t plan_len = 0;
+      std::uint8_t* out = kl_host_derive(inputs[i].data(), inputs[i].size(), &len, &plan, &plan_len);
+      const host::Answer& e = expected[i];
+      const bool same = out != nullptr && len == e.result.size() &&
+                        std::memcmp(out, e.result.data(), len) == 0 &&
+                        plan_len == e.plan.size() &&
+                        (plan_len == 0 || std::memcmp(plan, e.plan.data(), 4 * plan_len) == 0);
       kl_host_free(out, len);
       if (!same) return false;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/wire_adapter.hpp"
+#include "lib/kl_derive.hpp"
 #include "support/sample_items.hpp"
 #include "syntax/lexer.hpp"
 #include "tokens/panic.hpp"
@@ -25,14 +26,18 @@ using tok::Spacing;
 using tok::Span;
 using tok::TokenStream;
 
-// Every field of every tree, spans as codes.
-void describe(const TokenStream& s, std::string& out) {
+// Every field of every tree, spans as codes. `as_rebuilt` leaves out what an
+// output does not carry over the boundary: a group's open and close spans
+// and the text of a literal that refers to the input.
+void describe(const TokenStream& s, bool as_rebuilt, std::string& out) {
   for (const auto& tree : s) {
     if (const auto* g = get_if<tok::Group>(&tree)) {
       out += "G" + std::to_string(static_cast<int>(g->delimiter)) + "@" +
-             std::to_string(g->span.code()) + "/" + std::to_string(g->span_open.code()) + "/" +
-             std::to_string(g->span_close.code()) + "[";
-      describe(g->inner(), out);
+             std::to_string(g->span.code());
+      if (!as_rebuilt)
+        out += "/" + std::to_string(g->span_open.code()) + "/" + std::to_string(g->span_close.code());
+      out += "[";
+      describe(g->inner(), as_rebuilt, out);
       out += "] ";
     } else if (const auto* i = get_if<tok::Ident>(&tree)) {
       out += "I" + i->printed() + "@" + std::to_string(i->span.code()) + " ";
@@ -41,15 +46,16 @@ void describe(const TokenStream& s, std::string& out) {
              std::to_string(p->span.code()) + " ";
     } else {
       const auto& l = get<tok::Literal>(tree);
-      out += "L" + l.text + "#" + std::to_string(l.input_ref) + "@" +
+      const bool text = !as_rebuilt || l.input_ref == tok::no_input_literal;
+      out += "L" + (text ? std::string(l.text) : std::string()) + "#" + std::to_string(l.input_ref) + "@" +
              std::to_string(l.span.code()) + " ";
     }
   }
 }
 
-std::string describe(const TokenStream& s) {
+std::string describe(const TokenStream& s, bool as_rebuilt = false) {
   std::string out;
-  describe(s, out);
+  describe(s, as_rebuilt, out);
   return out;
 }
 
@@ -94,8 +100,47 @@ TokenStream sample_input() {
   return s;
 }
 
-Output decoded_output(const Bytes& bytes) {
-  auto out = decode_output(bytes);
+Bytes header(std::uint32_t spans, std::uint32_t literals) {
+  Bytes b = {'K', 'L', 'I', 1};
+  for (const auto v : {spans, literals})
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  return b;
+}
+
+Bytes with(Bytes b, std::initializer_list<std::uint8_t> more) {
+  b.insert(b.end(), more);
+  return b;
+}
+
+// A result and its plan in vectors.
+class AnswerPlace final : public ResultPlace {
+ public:
+  ResultRoom room(std::size_t bytes, std::size_t words) override {
+    answer.result.assign(bytes, 0);
+    answer.plan.assign(words, 0);
+    return {answer.result.data(), words > 0 ? answer.plan.data() : nullptr};
+  }
+  Answer answer;
+};
+
+// `expand` into vectors.
+Answer expanded(const Bytes& input, DeriveFn derive) {
+  AnswerPlace place;
+  expand(input, derive, place);
+  return std::move(place.answer);
+}
+
+// `output` written as a success result, its spans indexed past `spans` input
+// spans.
+Answer encoded(const TokenStream& output, std::uint32_t spans) {
+  AnswerPlace place;
+  encode_success(output, spans, place);
+  return std::move(place.answer);
+}
+
+// `answer` to an input of `input`'s header, decoded.
+Output decoded_output(const Bytes& input, const Answer& answer) {
+  auto out = decode_output(input, answer);
   if (auto* e = get_if<DecodeError>(&out)) {
     ADD_FAILURE() << e->message;
     return {};
@@ -105,15 +150,12 @@ Output decoded_output(const Bytes& bytes) {
 
 // Runs the real C entry on `bytes`.
 Output call_entry(const Bytes& bytes) {
-  std::size_t len = 0;
-  std::uint8_t* p = kl_host_derive(bytes.data(), bytes.size(), &len);
-  if (p == nullptr) {
+  const Answer a = host::call_entry(bytes);
+  if (a.result.empty()) {
     ADD_FAILURE() << "no result buffer";
     return {};
   }
-  Output out = decoded_output(Bytes(p, p + len));
-  kl_host_free(p, len);
-  return out;
+  return decoded_output(bytes, a);
 }
 
 TokenStream identity(const TokenStream& s) { return s; }
@@ -140,8 +182,8 @@ TEST(Host, OutputRoundTripKeepsSpansRecipesAndLiterals) {
   out.push(tok::Punct{':', Spacing::Joint, located});
   out.push(tok::make_group(Delimiter::Brace, std::move(inner), Span::input(5)));
 
-  const Bytes bytes = encode_success(out);
-  const Output got = decoded_output(bytes);
+  const Answer a = encoded(out, 8);
+  const Output got = decoded_output(header(8, 2), a);
   EXPECT_FALSE(got.panicked);
   std::string expected = describe(out);
   // Only a literal the core made carries text over the boundary.
@@ -150,7 +192,7 @@ TEST(Host, OutputRoundTripKeepsSpansRecipesAndLiterals) {
   expected.erase(at + 1, 7);
   EXPECT_EQ(describe(got.stream), expected);
   // Two recipes, however often each is used.
-  EXPECT_EQ(bytes[5], 2);
+  EXPECT_EQ(a.result[5], 2);
 }
 
 TEST(Host, EntryAnswersUnparsableInputWithCompileError) {
@@ -180,7 +222,9 @@ TEST(Host, ExceptionsBecomePanicResults) {
   };
   const Bytes in = encode_input(sample_input(), 29, 2);
   for (const auto& c : cases) {
-    const Output got = decoded_output(expand(in, c.derive));
+    const Answer a = expanded(in, c.derive);
+    EXPECT_TRUE(a.plan.empty());
+    const Output got = decoded_output(in, a);
     EXPECT_TRUE(got.panicked);
     if (c.message) {
       EXPECT_EQ(got.message, c.message);
@@ -188,29 +232,12 @@ TEST(Host, ExceptionsBecomePanicResults) {
     EXPECT_TRUE(got.stream.empty());
   }
   // The next call works normally.
-  EXPECT_FALSE(decoded_output(expand(in, identity)).panicked);
+  EXPECT_FALSE(decoded_output(in, expanded(in, identity)).panicked);
 }
 
-Bytes header(std::uint32_t spans, std::uint32_t literals) {
-  Bytes b = {'K', 'L', 'I', 1};
-  for (const auto v : {spans, literals})
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  return b;
-}
-
-Bytes with(Bytes b, std::initializer_list<std::uint8_t> more) {
-  b.insert(b.end(), more);
-  return b;
-}
-
-// The planned result `result` with `plan`, rebuilt and written again as a
-// result of records; empty when it does not rebuild.
-Bytes rebuilt_planned(std::span<const std::uint8_t> result, std::span<const std::uint32_t> plan,
-                      std::uint32_t spans, std::uint32_t literals) {
-  const auto rebuilt = decode_planned(result, plan, spans, literals);
-  EXPECT_TRUE(holds_alternative<Output>(rebuilt)) << get<DecodeError>(rebuilt).message;
-  if (!holds_alternative<Output>(rebuilt)) return {};
-  return encode_success(get<Output>(rebuilt).stream);
+// `out` written as a result and rebuilt from its plan, as the adapter sees it.
+std::string round_trip(const TokenStream& out, std::uint32_t spans) {
+  return describe(decoded_output(header(spans, 0), encoded(out, spans)).stream, true);
 }
 
 TEST(Host, PlannedResultCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
@@ -231,9 +258,9 @@ TEST(Host, PlannedResultCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
   out.push(tok::Punct{'#', Spacing::Alone, Span::call_site()});
 
   // The header with its one recipe (13 bytes), then the new texts only.
-  std::vector<std::uint32_t> words;
-  const Bytes planned = encode_success(out, 4, words);
-  EXPECT_EQ(planned, (Bytes{'K', 'L', 'O', 1, 0, 1, 0, 0, 0, 3, 0, 0, 0, 'a', 'a', 'b', '"', 's', '"'}));
+  const Answer a = encoded(out, 4);
+  const std::vector<std::uint32_t>& words = a.plan;
+  EXPECT_EQ(a.result, (Bytes{'K', 'L', 'O', 1, 0, 1, 0, 0, 0, 3, 0, 0, 0, 'a', 'a', 'b', '"', 's', '"'}));
   // Span indices: 0 call site, 1 + i input span i, 5 the recipe. Texts by
   // offset from the end of the recipes and length.
   const std::vector<std::uint32_t> expected = {
@@ -250,7 +277,7 @@ TEST(Host, PlannedResultCountsTreesResolvesSpansAndNumbersIdentifierTexts) {
       4 | '#' << 8, 0,          // #
   };
   EXPECT_EQ(words, expected);
-  EXPECT_EQ(rebuilt_planned(planned, words, 4, 0), encode_success(out));
+  EXPECT_EQ(round_trip(out, 4), describe(out, true));
 }
 
 // Identifiers are numbered by raw flag and text whatever their length: held
@@ -262,66 +289,57 @@ TEST(Host, PlannedResultNumbersIdentifiersOfEveryLength) {
   TokenStream out;
   for (int twice = 0; twice < 2; ++twice)
     for (const auto& [text, raw] : idents) out.push(tok::Ident{text, raw, Span::call_site()});
-  std::vector<std::uint32_t> words;
-  const Bytes planned = encode_success(out, 0, words);
+  const Answer a = encoded(out, 0);
+  const std::vector<std::uint32_t>& words = a.plan;
   std::string texts;
   for (const auto& [text, raw] : idents) texts += text;
-  EXPECT_EQ(std::string(planned.begin() + 9, planned.end()), texts);
+  EXPECT_EQ(std::string(a.result.begin() + 9, a.result.end()), texts);
   // The first six are new (five words each), the second six seen (three).
   ASSERT_EQ(words.size(), 1 + 6 * 5 + 6 * 3);
   for (std::uint32_t k = 0; k < 6; ++k) {
     EXPECT_EQ(words[1 + 5 * k + 2], 0u) << k;
     EXPECT_EQ(words[1 + 30 + 3 * k + 2], k + 1) << k;
   }
-  EXPECT_EQ(rebuilt_planned(planned, words, 0, 0), encode_success(out));
+  EXPECT_EQ(round_trip(out, 0), describe(out, true));
 }
 
-TEST(Host, PlannedEntryGivesTheEntrysResultAndItsPlan) {
-  const Bytes in = encode_input(sample_input(), 29, 2);
-  std::size_t len = 0;
-  std::uint8_t* p = kl_host_derive(in.data(), in.size(), &len);
-  ASSERT_NE(p, nullptr);
-  const Bytes plain(p, p + len);
-  kl_host_free(p, len);
-  const std::uint32_t* words = nullptr;
-  std::size_t word_count = 0;
-  p = kl_host_derive_planned(in.data(), in.size(), &len, &words, &word_count);
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(rebuilt_planned({p, len}, {words, word_count}, 29, 2), plain);
-  kl_host_free(p, len);
+// The C entry hands over the derive's output with its plan in one buffer, the
+// plan's words aligned after the result's bytes; a result far larger than
+// the encoder's first buffers, which grow many times while it is written,
+// included.
+TEST(Host, EntryHandsOverTheDerivesOutputWithItsPlan) {
+  for (const std::size_t fields : {3, 3000}) {
+    SCOPED_TRACE(fields);
+    const auto lexed = syn::lex(test::wide_item(fields));
+    ASSERT_TRUE(holds_alternative<syn::Lexed>(lexed));
+    const auto& l = get<syn::Lexed>(lexed);
+    const auto spans = static_cast<std::uint32_t>(l.locations.size());
+    const Bytes in = encode_input(l.stream, spans, spans);
+    std::size_t len = 0;
+    const std::uint32_t* words = nullptr;
+    std::size_t word_count = 0;
+    std::uint8_t* p = kl_host_derive(in.data(), in.size(), &len, &words, &word_count);
+    ASSERT_NE(p, nullptr);
+    ASSERT_GT(len, 4u);
+    EXPECT_EQ(p[4], 0) << "a panic result";
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(words), p + (len + 3) / 4 * 4);
+    if (fields > 3) {
+      EXPECT_GT(word_count, 64u * 1024);
+    }
+    const Answer a{Bytes(p, p + len), std::vector<std::uint32_t>(words, words + word_count)};
+    kl_host_free(p, len);
+    EXPECT_EQ(describe(decoded_output(in, a).stream, true), describe(kl_derive(l.stream), true));
+  }
 
   // A panic result has no plan.
   const Bytes bad = header(0, 0);
-  p = kl_host_derive_planned(bad.data(), bad.size() - 1, &len, &words, &word_count);
+  std::size_t len = 0;
+  const std::uint32_t* words = nullptr;
+  std::size_t word_count = 1;
+  std::uint8_t* p = kl_host_derive(bad.data(), bad.size() - 1, &len, &words, &word_count);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p[4], 1);
   EXPECT_EQ(word_count, 0u);
-  kl_host_free(p, len);
-}
-
-// A result far larger than the encoder's first buffers, which grow many
-// times while it is written: both entries give the same bytes, and the plan
-// written with them is the one read back from the bytes.
-TEST(Host, LargeResultsKeepTheirBytesAndPlanWhileBuffersGrow) {
-  const auto lexed = syn::lex(test::wide_item(3000));
-  ASSERT_TRUE(holds_alternative<syn::Lexed>(lexed));
-  const auto& l = get<syn::Lexed>(lexed);
-  const auto spans = static_cast<std::uint32_t>(l.locations.size());
-  const Bytes in = encode_input(l.stream, spans, spans);
-  std::size_t len = 0;
-  std::uint8_t* p = kl_host_derive(in.data(), in.size(), &len);
-  ASSERT_NE(p, nullptr);
-  const Bytes plain(p, p + len);
-  kl_host_free(p, len);
-  ASSERT_EQ(plain[4], 0) << "a panic result";
-  ASSERT_GT(plain.size(), 64u * 4096);
-  const std::uint32_t* words = nullptr;
-  std::size_t word_count = 0;
-  p = kl_host_derive_planned(in.data(), in.size(), &len, &words, &word_count);
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(words) % 4, 0u);
-  ASSERT_GT(word_count, 64u * 1024);
-  EXPECT_EQ(rebuilt_planned({p, len}, {words, word_count}, spans, spans), plain);
   kl_host_free(p, len);
 }
 
@@ -364,9 +382,14 @@ TEST(Host, MalformedInputsGivePanicResultsWithTheirFault) {
                 'c', 'd', 'e', 'f', 'g', 'h', 0x80}),
        m + "invalid UTF-8 in identifier at byte 22"},
       {with(h, {4, 0, 0, 0, 0, 'a', 0}), m + "bad punctuation character 97 at byte 17"},
+      {with(h, {4, 0, 0, 0, 0, '+'}), m + "truncated at byte 18"},
       {with(h, {4, 0, 0, 0, 0, '+', 2}), m + "bad spacing 2 at byte 18"},
       {with(h, {5, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, '1'}),
        m + "literal index 1 out of range (1 literals) at byte 17"},
+      // A fault in a field comes before the record's end cut short.
+      {with(h, {5, 0, 0, 0, 0, 1, 0, 0, 0}), m + "literal index 1 out of range (1 literals) at byte 17"},
+      {with(h, {3, 4, 0, 0, 0}), m + "span index 4 out of range (4 spans) at byte 13"},
+      {with(h, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), m + "empty literal at byte 25"},
       {with(h, {5, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xfe}),
        m + "invalid UTF-8 in literal at byte 25"},
       {with(header(0x80000000u, 0), {}), m + "span count 2147483648 too large at byte 4"},
@@ -387,7 +410,8 @@ TEST(Host, MalformedInputsGivePanicResultsWithTheirFault) {
 TEST(Host, EveryPrefixAndEveryByteFlipGivesAResult) {
   const Bytes good = encode_input(sample_input(), 29, 2);
   for (std::size_t n = 0; n < good.size(); ++n) {
-    const Output got = decoded_output(expand(Bytes(good.begin(), good.begin() + n), identity));
+    const Bytes prefix(good.begin(), good.begin() + n);
+    const Output got = decoded_output(prefix, expanded(prefix, identity));
     // A prefix ending at a top-level record boundary is itself an input.
     if (!got.panicked) {
       EXPECT_LT(got.stream.size(), sample_input().size());
@@ -397,7 +421,7 @@ TEST(Host, EveryPrefixAndEveryByteFlipGivesAResult) {
     for (const std::uint8_t v : {0x00, 0x01, 0x02, 0x07, 0x80, 0xff}) {
       Bytes b = good;
       b[i] = v;
-      (void)decoded_output(expand(b, identity));
+      (void)decoded_output(b, expanded(b, identity));
     }
   }
 }
@@ -429,7 +453,7 @@ std::uint32_t depth_of(const TokenStream& s) {
 
 TEST(Host, DeepNestingCrossesBothWaysWithoutRecursion) {
   const Bytes bytes = encode_input(nested(deep), 3 * deep + 1, 0);
-  Output got = decoded_output(expand(bytes, identity));
+  Output got = decoded_output(bytes, expanded(bytes, identity));
   ASSERT_FALSE(got.panicked) << got.message.value_or("");
   EXPECT_EQ(depth_of(got.stream), deep);
 
@@ -446,7 +470,7 @@ TEST(Host, DeepNestingCrossesBothWaysWithoutRecursion) {
 
   // A deep input cut short is refused; its partly built groups are released.
   const Bytes cut(bytes.begin(), bytes.end() - 1000);
-  const Output refused = decoded_output(expand(cut, identity));
+  const Output refused = decoded_output(cut, expanded(cut, identity));
   EXPECT_TRUE(refused.panicked);
 }
 

@@ -84,7 +84,9 @@ Measure measure(const std::string& item) {
   const std::size_t before = live.load();
   peak.store(before);
   std::size_t len = 0;
-  std::uint8_t* out = kl_host_derive(input.data(), input.size(), &len);
+  const std::uint32_t* plan = nullptr;
+  std::size_t plan_len = 0;
+  std::uint8_t* out = kl_host_derive(input.data(), input.size(), &len, &plan, &plan_len);
   const std::size_t top = peak.load();
   EXPECT_NE(out, nullptr);
   kl_host_free(out, len);

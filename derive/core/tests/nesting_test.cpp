@@ -118,7 +118,8 @@ TEST_P(TooDeep, IsOneErrorAtTheFirstTokenPastTheLimit) {
     if (n == 0) continue;
     SCOPED_TRACE(n);
     const syn::Lexed lexed = lex_text(s.text(n));
-    const host::Output out = decode_result(call_entry(encode_lexed(lexed)));
+    const host::Bytes input = encode_lexed(lexed);
+    const host::Output out = decode_result(input, call_entry(input));
     ASSERT_FALSE(out.panicked) << out.message.value_or("");
     EXPECT_EQ(out.stream.to_string(),
               ":: core :: compile_error ! {\"nested too deeply: more than " +

@@ -1,5 +1,5 @@
 // Prints one line per input: its name and a hash of the C entry's whole
-// answer (tokens, spacing, spans, literals, messages). Two builds that print
+// answer, result buffer and plan (tokens, spacing, spans, literals, messages). Two builds that print
 // the same lines give byte-identical answers on those inputs, so a change
 // meant to keep the output can be checked with `diff`:
 //   kl_output_digest [--generated N] [--show NAME] PATH...
@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "gen.hpp"
-#include "host/host.hpp"
 #include "host/wire_adapter.hpp"
 #include "support/json_line.hpp"
 #include "syntax/lexer.hpp"
@@ -99,18 +98,37 @@ std::uint64_t fnv1a(const std::uint8_t* data, std::size_t len) {
   return h;
 }
 
-// The C entry's answer for `text`, or nothing when the text does not lex.
-std::optional<kl::host::Bytes> answer(const std::string& text) {
+// The C entry's answer for `text` with its input, or nothing when the text
+// does not lex.
+struct Answered {
+  kl::host::Bytes input;
+  kl::host::Answer answer;
+};
+
+std::optional<Answered> answer(const std::string& text) {
   auto lexed = kl::syn::lex(text);
   const auto* ok = get_if<kl::syn::Lexed>(&lexed);
   if (ok == nullptr) return std::nullopt;
   const auto count = static_cast<std::uint32_t>(ok->locations.size());
-  const kl::host::Bytes input = kl::host::encode_input(ok->stream, count, count);
-  std::size_t len = 0;
-  std::uint8_t* out = kl_host_derive(input.data(), input.size(), &len);
-  kl::host::Bytes bytes(out, out + len);
-  kl_host_free(out, len);
-  return bytes;
+  Answered a{kl::host::encode_input(ok->stream, count, count), {}};
+  a.answer = kl::host::call_entry(a.input);
+  return a;
+}
+
+// The result buffer, then the plan's words as little-endian bytes.
+std::uint64_t digest(const kl::host::Answer& a) {
+  kl::host::Bytes bytes = a.result;
+  for (const std::uint32_t w : a.plan)
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(w >> shift));
+  return fnv1a(bytes.data(), bytes.size());
+}
+
+// The answer's output tokens, or its panic message.
+std::string shown(const Answered& a) {
+  const auto decoded = kl::host::decode_output(a.input, a.answer);
+  if (const auto* e = get_if<kl::host::DecodeError>(&decoded)) return "malformed: " + e->message;
+  const auto& out = get<kl::host::Output>(decoded);
+  return out.panicked ? "panic: " + out.message.value_or("") : out.stream.to_string();
 }
 
 }  // namespace
@@ -134,25 +152,22 @@ int main(int argc, char** argv) {
   }
   for (const Case& c : cases) {
     if (!show.empty() && c.name != show) continue;
-    const auto bytes = answer(c.text);
+    const auto answered = answer(c.text);
     if (!show.empty()) {
-      if (!bytes) {
+      if (!answered) {
         std::cout << "does not lex\n";
         continue;
       }
-      const auto decoded = kl::host::decode_output(*bytes);
-      if (const auto* out = get_if<kl::host::Output>(&decoded))
-        std::cout << (out->panicked ? "panic: " + out->message.value_or("") : out->stream.to_string())
-                  << "\n";
+      std::cout << shown(*answered) << "\n";
       continue;
     }
-    if (!bytes) {
+    if (!answered) {
       std::cout << c.name << "\tno-lex\n";
       continue;
     }
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx",
-                  static_cast<unsigned long long>(fnv1a(bytes->data(), bytes->size())));
+                  static_cast<unsigned long long>(digest(answered->answer)));
     std::cout << c.name << '\t' << hex << '\n';
   }
   return 0;

@@ -21,7 +21,7 @@ TEST(Threads, SixteenThreadsExpandEqualAndDifferentItemsAtOnce) {
   constexpr std::size_t rounds = 12;
   std::vector<host::Bytes> inputs;
   for (const std::string& item : sample_items()) inputs.push_back(encode_text(item));
-  std::vector<host::Bytes> expected;
+  std::vector<host::Answer> expected;
   for (const auto& in : inputs) expected.push_back(call_entry(in));
 
   // Each thread counts the results that differ from the expected ones.

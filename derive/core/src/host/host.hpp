@@ -1,11 +1,10 @@
 #pragma once
-// The core's C entry: one encoded input buffer in, one encoded result out
-// (format in host/wire.hpp). No exception leaves these functions: every fault
-// inside, a malformed input included, becomes a panic result.
+// The core's C entry: one encoded input buffer in, one encoded result and its
+// plan out (format in host/wire.hpp). No exception leaves these functions:
+// every fault inside, a malformed input included, becomes a panic result.
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "host/wire.hpp"
 #include "tokens/token.hpp"
@@ -14,29 +13,24 @@ extern "C" {
 
 // Runs the derive on `input`. Returns a buffer of `*out_len` bytes allocated
 // by the core, to be released with `kl_host_free`; null (and `*out_len` 0)
-// only when no memory was left even for a panic result.
+// only when no memory was left even for a panic result. A success result
+// comes with its plan: `*plan_len` words at `*plan`, inside the same buffer
+// and released with it; a panic result has none (`*plan_len` 0).
 std::uint8_t* kl_host_derive(const std::uint8_t* input, std::size_t input_len,
-                             std::size_t* out_len) noexcept;
+                             std::size_t* out_len, const std::uint32_t** plan,
+                             std::size_t* plan_len) noexcept;
 
 void kl_host_free(std::uint8_t* buffer, std::size_t len) noexcept;
-
-// As `kl_host_derive`; a success result also comes with its plan (format in
-// host/wire.hpp): `*plan_len` words at `*plan`, inside the same buffer and
-// released with it. A panic result has no plan (`*plan_len` 0).
-std::uint8_t* kl_host_derive_planned(const std::uint8_t* input, std::size_t input_len,
-                                     std::size_t* out_len, const std::uint32_t** plan,
-                                     std::size_t* plan_len) noexcept;
 }
 
 namespace kl::host {
 
 using DeriveFn = tok::TokenStream (*)(const tok::TokenStream&);
 
-// Decodes `input`, runs `derive` and encodes its result; a decoding fault or
-// any exception from `derive` gives a panic result. Throws only when memory
-// runs out while the result is written. With `plan`, a success result's plan
-// is written there (and a panic result leaves it empty).
-Bytes expand(std::span<const std::uint8_t> input, DeriveFn derive,
-             std::vector<std::uint32_t>* plan = nullptr);
+// Decodes `input`, runs `derive` and writes its result with its plan into
+// `place`; a decoding fault or any exception from `derive` gives a panic
+// result instead. Throws only when memory runs out while the result is
+// written.
+void expand(std::span<const std::uint8_t> input, DeriveFn derive, ResultPlace& place);
 
 }  // namespace kl::host

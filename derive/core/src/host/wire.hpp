@@ -1,7 +1,7 @@
 #pragma once
 // The byte format between the proc-macro adapter and the core: one flat buffer
-// in, one flat buffer out. All integers are little-endian; `u32` is four bytes.
-// Texts are `u32` length followed by that many bytes of UTF-8.
+// in, one flat buffer and its plan out. All integers are little-endian; `u32`
+// is four bytes. Texts are `u32` length followed by that many bytes of UTF-8.
 //
 // Input (adapter to core):
 //   "KLI" 0x01                    magic and version
@@ -9,62 +9,55 @@
 //   u32 literal_count             size of the adapter's literal table
 //   record*                       the item's token trees, depth first
 //
-// Output (core to adapter):
+// Output (core to adapter): a result buffer, and for a success its plan
 //   "KLO" 0x01                    magic and version
 //   u8  status                    0 success, 1 panic
 //   success:
 //     u32 recipe_count
 //     u32 location * recipe_count   recipe k is `call_site().located_at(table[location])`
-//     record*                       the output token trees, depth first; in a
-//                                   planned result instead the texts the plan
-//                                   points at, one after the other
+//     the texts the plan points at, one after the other
 //   panic:
 //     u8  has_message               0 or 1
 //     text message                  present when has_message is 1
 //
-// Records:
-//   0x01 open       u8 delimiter (0 paren, 1 brace, 2 bracket, 3 none), then
-//                   input:  u32 span, u32 span_open, u32 span_close
-//                   output: span
+// Input records:
+//   0x01 open       u8 delimiter (0 paren, 1 brace, 2 bracket, 3 none),
+//                   u32 span, u32 span_open, u32 span_close
 //   0x02 close      ends the innermost open group
-//   0x03 ident      span, u8 raw (0 or 1), text (without `r#`)
-//   0x04 punct      span, u8 character, u8 spacing (0 alone, 1 joint)
-//   0x05 literal    span, u32 literal index; input only: text as written
-//   0x06 new literal  (output only) span, text of one literal token
+//   0x03 ident      u32 span, u8 raw (0 or 1), text (without `r#`)
+//   0x04 punct      u32 span, u8 character, u8 spacing (0 alone, 1 joint)
+//   0x05 literal    u32 span, u32 literal index, text as written
 //
-// Spans: in the input, a span is a `u32` index into the adapter's span table.
-// The adapter pushes one span per ident, punct and literal, and three per
-// group (whole, open, close), in that order. In the output a span is a `u32`
-// code: 0 the call-site span, 2(i+1) input span i, 2k+1 recipe k.
+// Spans: a span is a `u32` index into the adapter's span table. The adapter
+// pushes one span per ident, punct and literal, and three per group (whole,
+// open, close), in that order.
 //
 // Literals: input literal i is entry i of the adapter's literal table; an
 // output literal that refers to it is the adapter's copy with the new span.
 //
 // Output plan: the adapter rebuilds a success result from words rather than
 // bytes (in unoptimised code each byte read is a dozen instructions). One
-// `u32` word each, in this order: the number of trees at the top level, then per tree in record
-// order (nothing for a close record)
+// `u32` word each, in this order: the number of trees at the top level, then
+// per tree depth first
 //   open        tag | delimiter << 8, span, number of trees directly inside
 //   ident       tag | raw << 8, span, seen, and when seen is 0: text offset,
 //               text length; seen is k + 1 when the raw flag and text are
 //               those of the k-th ident with seen 0
 //   punct       tag | character << 8 | joint << 16, span
 //   literal     tag, span, literal index
-//   new literal tag, span, text offset, text length
+//   new literal 0x06, span, text offset, text length (a literal the core made)
 // Tags as in the records; a span is an index into the table of the call-site
 // span, then the input spans, then the recipes; text offsets count from the
-// end of the recipes. The planned C entry makes the plan as it writes the
-// result (`encode_success` with a plan), whose body then holds only the texts
-// of the new identifiers and literals, once each: the adapter reads nothing
-// else of it. For tests and fuzzing, `decode_planned` (host/wire_adapter.hpp)
-// rebuilds the output from a planned result as the adapter does.
+// end of the recipes. The result's body holds only the texts of the new
+// identifiers and literals, once each: the adapter reads nothing else of it.
+// For tests and tools, `decode_output` (host/wire_adapter.hpp) rebuilds the
+// output from a result and its plan as the adapter does.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -84,15 +77,16 @@ struct Input {
   std::uint32_t literal_count = 0;
 };
 
-// Room for a success result of some bytes and plan words, which the encoder
-// fills; `words` is null when there are none.
+// Room for a result of some bytes and plan words, which the encoder fills;
+// `words` is null when there are none.
 struct ResultRoom {
   std::uint8_t* bytes;
   std::uint32_t* words;
 };
 
-// Where a success result is written: the encoder asks once, with the exact
-// sizes, so that the result is copied from its buffers only into its place.
+// Where a result is written: the encoder asks once, with the exact sizes, so
+// that the result is copied from its buffers only into its place; a later
+// room (a panic result after a failed success) replaces an earlier one.
 class ResultPlace {
  public:
   virtual ResultRoom room(std::size_t bytes, std::size_t words) = 0;
@@ -101,32 +95,12 @@ class ResultPlace {
   ~ResultPlace() = default;
 };
 
-// A result in a byte vector, its plan (when one is given) in another.
-class VectorPlace final : public ResultPlace {
- public:
-  explicit VectorPlace(std::vector<std::uint32_t>* plan) : plan_(plan) {}
-  ResultRoom room(std::size_t bytes, std::size_t words) override {
-    bytes_.resize(bytes);
-    if (plan_ != nullptr) plan_->resize(words);
-    return {bytes_.data(), plan_ != nullptr && words > 0 ? plan_->data() : nullptr};
-  }
-  Bytes take() { return std::move(bytes_); }
-
- private:
-  Bytes bytes_;
-  std::vector<std::uint32_t>* plan_;
-};
-
 // The core's side; the adapter's is in host/wire_adapter.hpp.
 std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> bytes);
-Bytes encode_success(const tok::TokenStream& output);
-// Also writes the result's plan into `plan`, spans indexed past `span_count`
-// input spans.
-Bytes encode_success(const tok::TokenStream& output, std::uint32_t span_count,
-                     std::vector<std::uint32_t>& plan);
-// As the above, into `place`; with `planned` false, without a plan.
-void encode_success(const tok::TokenStream& output, std::uint32_t span_count, bool planned,
-                    ResultPlace& place);
-Bytes encode_panic(std::optional<std::string_view> message);
+// A success result with its plan into `place`, spans indexed past
+// `span_count` input spans.
+void encode_success(const tok::TokenStream& output, std::uint32_t span_count, ResultPlace& place);
+// A panic result, with no plan, into `place`.
+void encode_panic(std::optional<std::string_view> message, ResultPlace& place);
 
 }  // namespace kl::host

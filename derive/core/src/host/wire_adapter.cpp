@@ -1,5 +1,6 @@
 // The adapter's side of the byte format, for tests and tools: writing an
-// input, reading an output.
+// input and calling the C entry with it.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -8,9 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "host/host.hpp"
 #include "host/wire_adapter.hpp"
 #include "host/wire_bytes.hpp"
-#include "host/wire_records.hpp"
 
 namespace kl::host {
 
@@ -56,55 +57,15 @@ Bytes encode_input(const tok::TokenStream& input, std::uint32_t span_count,
   return w.take();
 }
 
-std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> bytes) {
-  using namespace wire_detail;
-  Reader r(bytes, "derive output");
-  Output out;
-  std::uint8_t status = 0;
-  if (!r.magic(output_magic) || !r.u8(status)) return r.error();
-  if (status == status_panic) {
-    out.panicked = true;
-    bool has_message = false;
-    if (!r.flag(has_message, "message flag")) return r.error();
-    if (has_message) {
-      std::string m;
-      if (!r.text(m, "message")) return r.error();
-      out.message = std::move(m);
-    }
-    if (!r.done()) r.fail_at(r.pos(), "trailing bytes after the panic message");
-    if (r.failed()) return r.error();
-    return out;
-  }
-  if (status != status_success) {
-    r.fail_at(4, "bad status " + std::to_string(status));
-    return r.error();
-  }
-  std::vector<std::uint32_t> locations;
-  if (!read_recipe_locations(r, locations)) return r.error();
-  const auto read_span = [&](Span& s) {
-    const std::size_t at = r.pos();
-    std::uint32_t c = 0;
-    if (!r.u32(c)) return false;
-    if (c % 2 == 0) {
-      s = Span::from_code(c);
-      return true;
-    }
-    const std::uint32_t k = c / 2;
-    if (k >= locations.size())
-      return r.fail_at(at, "recipe " + std::to_string(k) + " out of range");
-    s = Span::located_at(Span::call_site(), Span::input(locations[k]));
-    return true;
-  };
-  const auto read_open = [&](OpenGroup& g) {
-    if (!read_span(g.span)) return false;
-    g.span_open = g.span_close = g.span;
-    return true;
-  };
-  const auto read_literal = [&](tok::Literal& l) { return r.u32(l.input_ref); };
-  auto stream = read_records(r, true, read_open, read_span, read_literal);
-  if (!stream) return r.error();
-  out.stream = std::move(*stream);
-  return out;
+Answer call_entry(std::span<const std::uint8_t> input) {
+  std::size_t len = 0;
+  const std::uint32_t* plan = nullptr;
+  std::size_t plan_len = 0;
+  std::uint8_t* p = kl_host_derive(input.data(), input.size(), &len, &plan, &plan_len);
+  if (p == nullptr) return {};
+  Answer a{Bytes(p, p + len), std::vector<std::uint32_t>(plan, plan + plan_len)};
+  kl_host_free(p, len);
+  return a;
 }
 
 }  // namespace kl::host

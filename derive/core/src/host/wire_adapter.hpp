@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "host/wire.hpp"
 #include "tokens/token.hpp"
@@ -20,17 +21,25 @@ struct Output {
   tok::TokenStream stream;             // for a success
 };
 
+// A result buffer and its plan, copied out of the C entry's buffer.
+struct Answer {
+  Bytes result;
+  std::vector<std::uint32_t> plan;
+  bool operator==(const Answer&) const = default;
+};
+
 // Writes each span's input index and each literal's `input_ref` as they are.
 Bytes encode_input(const tok::TokenStream& input, std::uint32_t span_count,
                    std::uint32_t literal_count);
-// The output of the planned success result `result` with its plan `plan`,
-// rebuilt as the adapter does and checked word by word; spans as
-// `decode_output` gives them.
-std::variant<Output, DecodeError> decode_planned(std::span<const std::uint8_t> result,
-                                                 std::span<const std::uint32_t> plan,
-                                                 std::uint32_t span_count,
-                                                 std::uint32_t literal_count);
-// Output spans decode to the spans the core made: recipes as `located_at`.
-std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> bytes);
+
+// The C entry's answer to `input`; empty when it gave no buffer.
+Answer call_entry(std::span<const std::uint8_t> input);
+
+// The output of `answer` to `input`, rebuilt from the plan as the adapter
+// does and checked word by word, spans as the core made them (recipes as
+// `located_at`); the span and literal counts are the input header's (none
+// when it has no header).
+std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> input,
+                                                const Answer& answer);
 
 }  // namespace kl::host

@@ -1,6 +1,6 @@
 #pragma once
-// The byte format's constants, and the byte writer and checked reader that
-// the host's encoders and decoders share. Private to src/host.
+// The byte format's constants, the byte writer and checked reader, and the
+// walk of token trees that the host's encoders and decoders share. Private to src/host.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "host/wire.hpp"
 #include "tokens/ident.hpp"
@@ -73,7 +74,6 @@ class PlainBuffer {
 
   T* data() { return data_; }
   const T* data() const { return data_; }
-  std::size_t capacity() const { return capacity_; }
 
   // Room for `n` values, more than there is, the first ones kept.
   void reserve(std::size_t n) {
@@ -232,12 +232,6 @@ class Reader {
     out = std::string(t);
     return true;
   }
-  bool text(tok::TokenText& out, std::string_view name) {
-    std::string_view t;
-    if (!text(t, name)) return false;
-    out = tok::TokenText(t);
-    return true;
-  }
 
   // The text in place, valid until the buffer goes.
   bool text(std::string_view& out, std::string_view name) {
@@ -251,6 +245,9 @@ class Reader {
   }
 
   std::span<const std::uint8_t> rest() const { return bytes_.subspan(pos_); }
+  std::span<const std::uint8_t> all() const { return bytes_; }
+  // Goes on reading at `pos`, at most the buffer's size.
+  void seek(std::size_t pos) { pos_ = pos; }
 
   DecodeError error() const { return DecodeError{error_.value_or("")}; }
 
@@ -260,5 +257,29 @@ class Reader {
   std::size_t pos_ = 0;
   std::optional<std::string> error_;
 };
+
+// Walks a stream depth first with an explicit stack, calling `tree` for each
+// token tree and `close` after the contents of each group.
+template <class OnTree, class OnClose>
+void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
+  struct Frame {
+    const TokenStream* stream;
+    std::size_t next;
+  };
+  std::vector<Frame> stack;
+  stack.reserve(16);
+  stack.push_back(Frame{&stream, 0});
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.stream->size()) {
+      stack.pop_back();
+      if (!stack.empty()) on_close();
+      continue;
+    }
+    const tok::TokenTree& tree = (*top.stream)[top.next++];
+    on_tree(tree);
+    if (const auto* g = get_if<tok::Group>(&tree)) stack.push_back(Frame{&g->inner(), 0});
+  }
+}
 
 }  // namespace kl::host::wire_detail

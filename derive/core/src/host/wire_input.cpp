@@ -1,33 +1,157 @@
 // The core's reading of the derive input.
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "host/wire.hpp"
 #include "host/wire_bytes.hpp"
-#include "host/wire_records.hpp"
+#include "tokens/panic.hpp"
 
 namespace kl::host {
 
 namespace wire_detail {
 namespace {
 
-// Reads input records that are well formed, with one length check per record
-// and plain loads; nothing on anything else, which the checked reader then
-// reads again to report. Accepts exactly what `read_records` accepts, with
-// the same trees.
-std::optional<TokenStream> read_input_records(std::span<const std::uint8_t> records,
-                                              std::uint32_t span_count,
-                                              std::uint32_t literal_count) {
-  const TreeCounts counts(records, false);
-  std::size_t next_group = 1;
-  const std::uint8_t* const b = records.data();
-  const std::size_t size = records.size();
-  std::size_t pos = 0;
+// Groups under construction while an input is read: the innermost last.
+struct OpenGroup {
+  Delimiter delimiter;
+  Span span;
+  Span span_open;
+  Span span_close;
+  TokenStream trees;
+};
+
+// The number of trees directly inside the top level and each group, groups
+// in the order they open, so that every stream is reserved once; in place
+// for a usual item.
+class TreeCounts {
+ public:
+  TreeCounts(const TreeCounts&) = delete;
+  TreeCounts& operator=(const TreeCounts&) = delete;
+
+  // A quick pass that checks nothing: on anything unexpected it keeps what
+  // it has, and the reading pass reports the fault.
+  explicit TreeCounts(std::span<const std::uint8_t> b) {
+    // The groups open around the record being read, by index in `counts_`.
+    PlainBuffer<std::uint32_t, 32> open;
+    std::size_t depth = 0;
+    *open.room(depth++, 1) = 0;
+    *counts_.room(size_++, 1) = 0;
+    std::size_t pos = 0;
+    const auto skip = [&](std::size_t n) {
+      if (b.size() - pos < n) return false;
+      pos += n;
+      return true;
+    };
+    const auto skip_text = [&] {
+      if (b.size() - pos < 4) return false;
+      const std::uint32_t len = get_u32(b.data() + pos);
+      return skip(4 + std::size_t{len});
+    };
+    while (pos < b.size()) {
+      const std::uint8_t tag = b[pos++];
+      if (tag == tag_close) {
+        if (depth == 1) break;
+        --depth;
+        continue;
+      }
+      ++counts_.data()[open.data()[depth - 1]];
+      bool ok = false;
+      switch (tag) {
+        case tag_open:
+          ok = skip(13);
+          *open.room(depth++, 1) = static_cast<std::uint32_t>(size_);
+          *counts_.room(size_++, 1) = 0;
+          break;
+        case tag_ident: ok = skip(5) && skip_text(); break;
+        case tag_punct: ok = skip(6); break;
+        case tag_literal: ok = skip(8) && skip_text(); break;
+        default: break;
+      }
+      if (!ok) break;
+    }
+  }
+
+  // Of the top level (0) and of group k (k + 1), 0 past the groups counted.
+  std::uint32_t operator[](std::size_t i) const { return i < size_ ? counts_.data()[i] : 0; }
+
+ private:
+  PlainBuffer<std::uint32_t, 64> counts_;
+  std::size_t size_ = 0;
+};
+
+// The fields of an input record after its tag, in order.
+enum class Field : std::uint8_t {
+  delimiter,
+  span,
+  raw_flag,
+  punct_char,
+  spacing,
+  literal_index,
+  ident_text,
+  literal_text,
+};
+
+constexpr Field open_fields[] = {Field::delimiter, Field::span, Field::span, Field::span};
+constexpr Field ident_fields[] = {Field::span, Field::raw_flag, Field::ident_text};
+constexpr Field punct_fields[] = {Field::span, Field::punct_char, Field::spacing};
+constexpr Field literal_fields[] = {Field::span, Field::literal_index, Field::literal_text};
+
+// The first fault of a record the reader refused, its fields read one by one
+// from `r`'s position on, each checked for its length, then its value.
+DecodeError record_fault(Reader& r, std::span<const Field> fields, const Input& in) {
+  for (const Field f : fields) {
+    const std::size_t at = r.pos();
+    std::uint8_t b = 0;
+    std::uint32_t v = 0;
+    bool flag = false;
+    std::string_view text;
+    switch (f) {
+      case Field::delimiter:
+        if (r.u8(b) && b > 3) r.fail_at(at, "bad delimiter " + std::to_string(b));
+        break;
+      case Field::span:
+        if (r.u32(v) && v >= in.span_count)
+          r.fail_at(at, "span index " + std::to_string(v) + " out of range (" +
+                            std::to_string(in.span_count) + " spans)");
+        break;
+      case Field::raw_flag: r.flag(flag, "raw flag"); break;
+      case Field::punct_char:
+        if (r.u8(b) && !punct_table[b]) r.fail_at(at, "bad punctuation character " + std::to_string(b));
+        break;
+      case Field::spacing: r.flag(flag, "spacing"); break;
+      case Field::literal_index:
+        if (r.u32(v) && v >= in.literal_count)
+          r.fail_at(at, "literal index " + std::to_string(v) + " out of range (" +
+                            std::to_string(in.literal_count) + " literals)");
+        break;
+      case Field::ident_text:
+        if (r.text(text, "identifier") && text.empty()) r.fail_at(r.pos(), "empty identifier");
+        break;
+      case Field::literal_text:
+        if (r.text(text, "literal") && text.empty()) r.fail_at(r.pos(), "empty literal");
+        break;
+    }
+    if (r.failed()) return r.error();
+  }
+  kl::panic("derive input refused without a fault");
+}
+
+// Reads the records from `r`'s position to the end of the buffer, with one
+// length check per record and plain loads, and an explicit stack of groups;
+// a refused record is read again field by field for its fault.
+std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
+  const std::span<const std::uint8_t> bytes = r.all();
+  const TreeCounts counts(bytes.subspan(r.pos()));
+  std::size_t next_group = 1;  // index in `counts` of the next group to open
+  const std::uint8_t* const b = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t pos = r.pos();
   std::vector<OpenGroup> stack;
   stack.reserve(16);
   stack.push_back(OpenGroup{Delimiter::None, {}, {}, {}, {}});
@@ -35,7 +159,7 @@ std::optional<TokenStream> read_input_records(std::span<const std::uint8_t> reco
   // The span at `p`; false when its index is out of range.
   const auto span_at = [&](std::size_t p, Span& s) {
     const std::uint32_t i = get_u32(b + p);
-    if (i >= span_count) return false;
+    if (i >= in.span_count) return false;
     s = Span::input(i);
     return true;
   };
@@ -47,34 +171,42 @@ std::optional<TokenStream> read_input_records(std::span<const std::uint8_t> reco
     const std::string_view t(reinterpret_cast<const char*>(b + p + 4), len);
     return valid_utf8(t) ? t : std::string_view();
   };
+  // The fault of the record at `at`.
+  const auto fault = [&r, &in](std::span<const Field> fields, std::size_t at) {
+    r.seek(at + 1);
+    return record_fault(r, fields, in);
+  };
   while (pos < size) {
     switch (b[pos]) {
       case tag_open: {
-        if (size - pos < 14 || b[pos + 1] > 3) return std::nullopt;
+        if (size - pos < 14 || b[pos + 1] > 3) return fault(open_fields, pos);
         OpenGroup g{static_cast<Delimiter>(b[pos + 1]), {}, {}, {}, {}};
         if (!span_at(pos + 2, g.span) || !span_at(pos + 6, g.span_open) ||
             !span_at(pos + 10, g.span_close))
-          return std::nullopt;
+          return fault(open_fields, pos);
         g.trees.reserve(counts[next_group++]);
         stack.push_back(std::move(g));
         pos += 14;
         break;
       }
       case tag_close: {
-        if (stack.size() == 1) return std::nullopt;
+        if (stack.size() == 1) {
+          r.fail_at(pos, "unbalanced groups: close without open");
+          return r.error();
+        }
         OpenGroup g = std::move(stack.back());
         stack.pop_back();
-        stack.back().trees.push(tok::Group{g.delimiter,
-                                           std::move(g.trees),
-                                           g.span, g.span_open, g.span_close});
+        stack.back().trees.push(tok::Group{g.delimiter, std::move(g.trees), g.span, g.span_open,
+                                           g.span_close});
         ++pos;
         break;
       }
       case tag_ident: {
         Span span;
-        if (size - pos < 10 || !span_at(pos + 1, span) || b[pos + 5] > 1) return std::nullopt;
+        if (size - pos < 10 || !span_at(pos + 1, span) || b[pos + 5] > 1)
+          return fault(ident_fields, pos);
         const std::string_view text = text_at(pos + 6);
-        if (text.empty()) return std::nullopt;
+        if (text.empty()) return fault(ident_fields, pos);
         stack.back().trees.push(tok::Ident{text, b[pos + 5] == 1, span});
         pos += 10 + text.size();
         break;
@@ -83,7 +215,7 @@ std::optional<TokenStream> read_input_records(std::span<const std::uint8_t> reco
         tok::Punct p;
         if (size - pos < 7 || !span_at(pos + 1, p.span) || !punct_table[b[pos + 5]] ||
             b[pos + 6] > 1)
-          return std::nullopt;
+          return fault(punct_fields, pos);
         p.ch = static_cast<char>(b[pos + 5]);
         p.spacing = b[pos + 6] == 1 ? tok::Spacing::Joint : tok::Spacing::Alone;
         stack.back().trees.push(p);
@@ -92,22 +224,28 @@ std::optional<TokenStream> read_input_records(std::span<const std::uint8_t> reco
       }
       case tag_literal: {
         tok::Literal l;
-        if (size - pos < 13 || !span_at(pos + 1, l.span)) return std::nullopt;
+        if (size - pos < 13 || !span_at(pos + 1, l.span)) return fault(literal_fields, pos);
         l.input_ref = get_u32(b + pos + 5);
-        if (l.input_ref >= literal_count) return std::nullopt;
+        if (l.input_ref >= in.literal_count) return fault(literal_fields, pos);
         const std::string_view text = text_at(pos + 9);
-        if (text.empty()) return std::nullopt;
+        if (text.empty()) return fault(literal_fields, pos);
         l.text = tok::TokenText(text);
         stack.back().trees.push(std::move(l));
         pos += 13 + text.size();
         break;
       }
       default:
-        return std::nullopt;
+        r.fail_at(pos, "bad tag " + std::to_string(b[pos]));
+        return r.error();
     }
   }
-  if (stack.size() > 1) return std::nullopt;
-  return std::move(stack.back().trees);
+  if (stack.size() > 1) {
+    r.fail_at(size,
+              "unbalanced groups: " + std::to_string(stack.size() - 1) + " left open at the end");
+    return r.error();
+  }
+  in.stream = std::move(stack.back().trees);
+  return in;
 }
 
 }  // namespace
@@ -122,37 +260,7 @@ std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> byte
     r.fail_at(4, "span count " + std::to_string(in.span_count) + " too large");
     return r.error();
   }
-  if (auto stream = read_input_records(r.rest(), in.span_count, in.literal_count)) {
-    in.stream = std::move(*stream);
-    return in;
-  }
-  const auto read_span = [&](Span& s) {
-    const std::size_t at = r.pos();
-    std::uint32_t i = 0;
-    if (!r.u32(i)) return false;
-    if (i >= in.span_count)
-      return r.fail_at(at, "span index " + std::to_string(i) + " out of range (" +
-                               std::to_string(in.span_count) + " spans)");
-    s = Span::input(i);
-    return true;
-  };
-  const auto read_open = [&](OpenGroup& g) {
-    return read_span(g.span) && read_span(g.span_open) && read_span(g.span_close);
-  };
-  const auto read_literal = [&](tok::Literal& l) {
-    const std::size_t at = r.pos();
-    if (!r.u32(l.input_ref)) return false;
-    if (l.input_ref >= in.literal_count)
-      return r.fail_at(at, "literal index " + std::to_string(l.input_ref) + " out of range (" +
-                               std::to_string(in.literal_count) + " literals)");
-    if (!r.text(l.text, "literal")) return false;
-    if (l.text.empty()) return r.fail_at(r.pos(), "empty literal");
-    return true;
-  };
-  auto stream = read_records(r, false, read_open, read_span, read_literal);
-  if (!stream) return r.error();
-  in.stream = std::move(*stream);
-  return in;
+  return read_records(r, std::move(in));
 }
 
 }  // namespace kl::host

@@ -1,6 +1,7 @@
-// The core's writing of the derive output: a success result, with or
-// without its plan, and a panic result.
+// The core's writing of the derive output: a success result with its plan,
+// and a panic result.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -12,20 +13,148 @@
 
 #include "host/wire.hpp"
 #include "host/wire_bytes.hpp"
-#include "host/wire_records.hpp"
 
 namespace kl::host {
 
 namespace wire_detail {
 namespace {
 
+// The identifiers of one output by raw flag and text, numbered in order of
+// first use. Open addressing over a table at most half full, in place until
+// it grows; the texts are borrowed. A text of up to 15 bytes is keyed by its
+// 16 bytes as a token text holds them in place (zero past the text, the
+// length last), so that the usual identifier is hashed and compared in two
+// words; a longer one by its bytes.
+class IdentKeys {
+ public:
+  IdentKeys() = default;
+  IdentKeys(const IdentKeys&) = delete;
+  IdentKeys& operator=(const IdentKeys&) = delete;
+
+  // 0 for a new identifier (which is then numbered), else its number + 1.
+  std::uint32_t find_or_add(const tok::TokenText& text, bool raw) {
+    Key k;
+    if (text.in_place_words(k.words)) return find_or_add(k, hash_words(k, raw));
+    // A longer text: where it is and its length, under the tag of a text held
+    // in a block of its own.
+    const std::string_view view = text.view();
+    const char* data = view.data();
+    const auto size = static_cast<std::uint32_t>(view.size());
+    unsigned char bytes[sizeof(Key)] = {};
+    std::memcpy(bytes, &data, sizeof data);
+    std::memcpy(bytes + 8, &size, sizeof size);
+    bytes[tag_at] = long_tag;
+    std::memcpy(k.words, bytes, sizeof bytes);
+    return find_or_add(k, hash_bytes(view, raw));
+  }
+
+ private:
+  struct Key {
+    std::uint64_t words[2];
+  };
+  static_assert(sizeof(Key) == 16);
+  struct Slot {
+    Key key;
+    std::uint32_t number;  // 0: empty
+    std::uint32_t hash;    // the raw flag in its lowest bit
+  };
+  static constexpr std::size_t in_place = 64;
+  // As in a token text: the last byte holds the length, or this tag.
+  static constexpr std::size_t tag_at = 15;
+  static constexpr unsigned char long_tag = 0xff;
+
+  static bool is_long(const Key& k) {
+    unsigned char bytes[sizeof(Key)];
+    std::memcpy(bytes, k.words, sizeof bytes);
+    return bytes[tag_at] == long_tag;
+  }
+  static std::string_view long_text(const Key& k) {
+    const char* data;
+    std::uint32_t size;
+    std::memcpy(&data, k.words, sizeof data);
+    std::memcpy(&size, reinterpret_cast<const unsigned char*>(k.words) + 8, sizeof size);
+    return {data, size};
+  }
+  // For keys of equal hashes, so of the same raw flag.
+  static bool same(const Key& a, const Key& b) {
+    if (a.words[1] != b.words[1]) return false;
+    return is_long(a) ? long_text(a) == long_text(b) : a.words[0] == b.words[0];
+  }
+  static std::uint32_t finish(std::uint64_t h, bool raw) {
+    h *= 0xff51afd7ed558ccdu;
+    return (static_cast<std::uint32_t>(h >> 32) & ~1u) | (raw ? 1u : 0u);
+  }
+  static std::uint32_t hash_words(const Key& k, bool raw) {
+    return finish(k.words[0] * 0xc4ceb9fe1a85ec53u ^ k.words[1], raw);
+  }
+  // Eight bytes at a time.
+  static std::uint32_t hash_bytes(std::string_view text, bool raw) {
+    std::uint64_t h = 0xcbf29ce484222325u ^ text.size();
+    std::size_t i = 0;
+    for (; text.size() - i >= 8; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      h = (h ^ w) * 0xff51afd7ed558ccdu;
+      h ^= h >> 32;
+    }
+    if (i < text.size()) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, text.data() + i, text.size() - i);
+      h ^= w;
+    }
+    return finish(h, raw);
+  }
+
+  // The table's slots are probed from the hash's upper bits: its lowest is
+  // the raw flag.
+  std::uint32_t find_or_add(const Key& k, std::uint32_t h) {
+    if (2 * (count_ + 1) > size_) grow();
+    const std::size_t mask = size_ - 1;
+    for (std::size_t i = (h >> 1) & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.number == 0) {
+        s = Slot{k, ++count_, h};
+        return 0;
+      }
+      if (s.hash == h && same(s.key, k)) return s.number;
+    }
+  }
+
+  void grow() {
+    std::vector<Slot> bigger(2 * size_);
+    const std::size_t mask = bigger.size() - 1;
+    for (std::size_t j = 0; j < size_; ++j) {
+      const Slot& s = slots_[j];
+      if (s.number == 0) continue;
+      std::size_t i = (s.hash >> 1) & mask;
+      while (bigger[i].number != 0) i = (i + 1) & mask;
+      bigger[i] = s;
+    }
+    heap_ = std::move(bigger);
+    slots_ = heap_.data();
+    size_ = heap_.size();
+  }
+
+  std::array<Slot, in_place> in_place_{};
+  std::vector<Slot> heap_;
+  Slot* slots_ = in_place_.data();
+  std::size_t size_ = in_place;
+  std::uint32_t count_ = 0;
+};
+
 // Output span codes. A located span becomes a recipe, numbered in order of
 // first use; recipes of the usual input indices are found in a flat table.
 class SpanCodes {
  public:
   std::uint32_t code(Span s) {
-    if (!s.is_located()) return s.code();
-    const std::uint32_t index = s.input_index();
+    return s.is_located() ? recipe_code(s.input_index()) : s.code();
+  }
+  const std::vector<std::uint32_t>& locations() const { return locations_; }
+
+ private:
+  // Apart from `code`, which every tree's span passes through, so that the
+  // usual span's test stays small enough to inline there.
+  std::uint32_t recipe_code(std::uint32_t index) {
     std::uint32_t* slot = nullptr;
     if (index < dense_limit) {
       if (index >= dense_.size())
@@ -41,9 +170,7 @@ class SpanCodes {
     }
     return 2 * (*slot - 1) + 1;
   }
-  const std::vector<std::uint32_t>& locations() const { return locations_; }
 
- private:
   static constexpr std::uint32_t dense_limit = 1u << 22;
   std::vector<std::uint32_t> dense_;  // recipe + 1 by input index, 0 for none; made at first use
   std::unordered_map<std::uint32_t, std::uint32_t> sparse_;
@@ -69,58 +196,11 @@ void place_result(const SpanCodes& codes, std::span<const std::uint8_t> body, co
   if (n > 0) std::memcpy(to.words, words, 4 * n);
 }
 
-// A success result of records into `place`.
-void write_records(const TokenStream& output, ResultPlace& place) {
-  SpanCodes codes;
-  Writer body(4096);
-  walk_trees(
-      output,
-      [&](const tok::TokenTree& tree) {
-        if (const auto* group = std::get_if<tok::Group>(&tree)) {
-          const tok::Group& t = *group;
-          std::uint8_t* p = body.room(6);
-          p[0] = tag_open;
-          p[1] = static_cast<std::uint8_t>(t.delimiter);
-          put_u32(p + 2, codes.code(t.span));
-        } else if (const auto* ident = std::get_if<tok::Ident>(&tree)) {
-          const tok::Ident& t = *ident;
-          const std::string_view text = t.text;
-          const auto len = static_cast<std::uint32_t>(text.size());
-          std::uint8_t* p = body.room(10 + len);
-          p[0] = tag_ident;
-          put_u32(p + 1, codes.code(t.span));
-          p[5] = t.raw ? 1 : 0;
-          put_u32(p + 6, len);
-          std::memcpy(p + 10, text.data(), len);
-        } else if (const auto* punct = std::get_if<tok::Punct>(&tree)) {
-          const tok::Punct& t = *punct;
-          std::uint8_t* p = body.room(7);
-          p[0] = tag_punct;
-          put_u32(p + 1, codes.code(t.span));
-          p[5] = static_cast<std::uint8_t>(t.ch);
-          p[6] = t.spacing == tok::Spacing::Joint ? 1 : 0;
-        } else {
-          const tok::Literal& t = *std::get_if<tok::Literal>(&tree);
-          if (t.input_ref != tok::no_input_literal) {
-            std::uint8_t* p = body.room(9);
-            p[0] = tag_literal;
-            put_u32(p + 1, codes.code(t.span));
-            put_u32(p + 5, t.input_ref);
-          } else {
-            std::uint8_t* p = body.room(5);
-            p[0] = tag_new_literal;
-            put_u32(p + 1, codes.code(t.span));
-            body.text(t.text);
-          }
-        }
-      },
-      [&] { body.u8(tag_close); });
-  place_result(codes, body.written(), nullptr, 0, place);
-}
+}  // namespace
+}  // namespace wire_detail
 
-// A success result whose body holds only the texts its plan points at, and
-// the plan, spans indexed past `span_count` input spans.
-void write_planned(const TokenStream& output, std::uint32_t span_count, ResultPlace& place) {
+void encode_success(const tok::TokenStream& output, std::uint32_t span_count, ResultPlace& place) {
+  using namespace wire_detail;
   SpanCodes codes;
   // Both in place for the usual output.
   Writer<1024> texts(0);
@@ -202,38 +282,16 @@ void write_planned(const TokenStream& output, std::uint32_t span_count, ResultPl
   place_result(codes, texts.written(), words.data(), n, place);
 }
 
-}  // namespace
-}  // namespace wire_detail
-
-Bytes encode_success(const tok::TokenStream& output) {
-  VectorPlace place(nullptr);
-  wire_detail::write_records(output, place);
-  return place.take();
-}
-
-Bytes encode_success(const tok::TokenStream& output, std::uint32_t span_count,
-                     std::vector<std::uint32_t>& plan) {
-  VectorPlace place(&plan);
-  wire_detail::write_planned(output, span_count, place);
-  return place.take();
-}
-
-void encode_success(const tok::TokenStream& output, std::uint32_t span_count, bool planned,
-                    ResultPlace& place) {
-  if (planned)
-    wire_detail::write_planned(output, span_count, place);
-  else
-    wire_detail::write_records(output, place);
-}
-
-Bytes encode_panic(std::optional<std::string_view> message) {
+void encode_panic(std::optional<std::string_view> message, ResultPlace& place) {
   using namespace wire_detail;
-  Writer w;
-  w.bytes(output_magic);
-  w.u8(status_panic);
-  w.u8(message ? 1 : 0);
-  if (message) w.text(*message);
-  return w.take();
+  const std::size_t size = output_magic.size() + 2 + (message ? 4 + message->size() : 0);
+  std::uint8_t* p = std::copy(output_magic.begin(), output_magic.end(), place.room(size, 0).bytes);
+  *p++ = status_panic;
+  *p++ = message ? 1 : 0;
+  if (message) {
+    put_u32(p, static_cast<std::uint32_t>(message->size()));
+    if (!message->empty()) std::memcpy(p + 4, message->data(), message->size());
+  }
 }
 
 }  // namespace kl::host

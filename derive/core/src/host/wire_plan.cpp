@@ -1,28 +1,70 @@
-// The output rebuilt from a planned result as the adapter rebuilds it, each
-// word checked: what tests and fuzzing check the planned entry with.
+// The output rebuilt from a result and its plan as the adapter rebuilds it,
+// each word checked: what tests and fuzzing check the C entry with.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "host/wire_adapter.hpp"
 #include "host/wire_bytes.hpp"
-#include "host/wire_records.hpp"
 
 namespace kl::host {
 
-std::variant<Output, DecodeError> decode_planned(std::span<const std::uint8_t> result,
-                                                 std::span<const std::uint32_t> plan,
-                                                 std::uint32_t span_count,
-                                                 std::uint32_t literal_count) {
+namespace {
+
+// The `u32` at byte `at` of an input's header; 0 without one.
+std::uint32_t header_count(std::span<const std::uint8_t> input, std::size_t at) {
+  return input.size() < 12 ? 0 : wire_detail::get_u32(input.data() + at);
+}
+
+// A success result's recipes, after its status: the input span each is
+// located at, or false on a fault, which `r` keeps.
+bool read_recipe_locations(wire_detail::Reader& r, std::vector<std::uint32_t>& locations,
+                           std::uint32_t span_count) {
+  std::uint32_t recipe_count = 0;
+  if (!r.u32(recipe_count)) return false;
+  for (std::uint32_t k = 0; k < recipe_count; ++k) {
+    const std::size_t at = r.pos();
+    std::uint32_t location = 0;
+    if (!r.u32(location)) return false;
+    if (location >= span_count) return r.fail_at(at, "recipe location out of range");
+    locations.push_back(location);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> input,
+                                                const Answer& answer) {
   using namespace wire_detail;
-  Reader r(result, "derive output");
+  const std::uint32_t span_count = header_count(input, 4);
+  const std::uint32_t literal_count = header_count(input, 8);
+  const std::span<const std::uint32_t> plan = answer.plan;
+  Reader r(answer.result, "derive output");
   std::uint8_t status = 0;
   if (!r.magic(output_magic) || !r.u8(status)) return r.error();
+  if (status == status_panic) {
+    Output out;
+    out.panicked = true;
+    bool has_message = false;
+    if (!r.flag(has_message, "message flag")) return r.error();
+    if (has_message) {
+      std::string m;
+      if (!r.text(m, "message")) return r.error();
+      out.message = std::move(m);
+    }
+    if (!r.done()) r.fail_at(r.pos(), "trailing bytes after the panic message");
+    if (!plan.empty()) r.fail_at(r.pos(), "a plan with a panic result");
+    if (r.failed()) return r.error();
+    return out;
+  }
   if (status != status_success) {
-    r.fail_at(4, "not a success result");
+    r.fail_at(4, "bad status " + std::to_string(status));
     return r.error();
   }
   std::vector<std::uint32_t> locations;

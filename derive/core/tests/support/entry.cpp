@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host.hpp"
+#include <utility>
+#include <variant>
+
 #include "support/rust_text.hpp"
 
 namespace kl::test {
@@ -16,21 +18,15 @@ host::Bytes encode_lexed(const syn::Lexed& lexed) {
 
 host::Bytes encode_text(std::string_view source) { return encode_lexed(lex_text(source)); }
 
-host::Bytes call_entry(const host::Bytes& input) {
-  std::size_t len = 0;
-  std::uint8_t* p = kl_host_derive(input.data(), input.size(), &len);
-  if (p == nullptr) {
-    ADD_FAILURE() << "no result buffer";
-    return {};
-  }
-  host::Bytes out(p, p + len);
-  kl_host_free(p, len);
-  return out;
+host::Answer call_entry(const host::Bytes& input) {
+  host::Answer a = host::call_entry(input);
+  if (a.result.empty()) ADD_FAILURE() << "no result buffer";
+  return a;
 }
 
-host::Output decode_result(const host::Bytes& result) {
-  auto out = host::decode_output(result);
-  if (auto* e = get_if<host::DecodeError>(&out)) {
+host::Output decode_result(const host::Bytes& input, const host::Answer& answer) {
+  auto out = host::decode_output(input, answer);
+  if (auto* e = std::get_if<host::DecodeError>(&out)) {
     ADD_FAILURE() << e->message;
     return {};
   }
@@ -38,7 +34,8 @@ host::Output decode_result(const host::Bytes& result) {
 }
 
 Expansion expand_text(std::string_view source) {
-  Expansion e{decode_result(call_entry(encode_text(source))), {}};
+  const host::Bytes input = encode_text(source);
+  Expansion e{decode_result(input, call_entry(input)), {}};
   e.text =
       e.output.panicked ? "panic: " + e.output.message.value_or("") : e.output.stream.to_string();
   return e;

@@ -1,7 +1,7 @@
 #pragma once
 // Expansions through the core's C entry, as the adapter makes them: Rust
 // text lexed into tokens, encoded, handed to `kl_host_derive`, and the
-// result buffer decoded.
+// result rebuilt from its plan.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,11 +15,11 @@ namespace kl::test {
 host::Bytes encode_text(std::string_view source);
 host::Bytes encode_lexed(const syn::Lexed& lexed);
 
-// The result buffer of one call of the C entry.
-host::Bytes call_entry(const host::Bytes& input);
+// The answer of one call of the C entry; no buffer fails the calling test.
+host::Answer call_entry(const host::Bytes& input);
 
-// A result buffer decoded; a malformed one fails the calling test.
-host::Output decode_result(const host::Bytes& result);
+// The answer to `input` decoded; a malformed one fails the calling test.
+host::Output decode_result(const host::Bytes& input, const host::Answer& answer);
 
 struct Expansion {
   host::Output output;
