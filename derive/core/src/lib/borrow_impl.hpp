@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "lib/borrow_param_map.hpp"
+#include "visitor/borrow_param_map.hpp"
 #include "syntax/all.hpp"
 #include "tokens/token.hpp"
 #include "walk/walk.hpp"

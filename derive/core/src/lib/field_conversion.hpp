@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/borrow_param_map.hpp"
+#include "visitor/borrow_param_map.hpp"
 #include "syntax/all.hpp"
 #include "tokens/token.hpp"
 

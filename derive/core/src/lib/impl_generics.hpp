@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lib/attrs.hpp"
-#include "lib/borrow_param_map.hpp"
+#include "visitor/borrow_param_map.hpp"
 #include "syntax/all.hpp"
 #include "tokens/token.hpp"
 
