@@ -246,8 +246,8 @@ TEST(Rewrite, FieldTypeScanAgreesWithTheWalkAndTheCount) {
       TypeVisitor walked(*m);
       walked.visit_type(ty);
       const TypeFacts facts = scan_field_type(ty, *m);
-      EXPECT_EQ(std::make_pair(facts.type_param, facts.lifetime), std::make_pair(walked.saw_type_param, walked.saw_lifetime))
-          << text;
+      EXPECT_EQ(facts.type_param, walked.saw_type_param) << text;
+      EXPECT_EQ(facts.lifetime, walked.saw_lifetime) << text;
       EXPECT_EQ(check_type_for_parameters(ty, *m), std::make_pair(facts.type_param, facts.lifetime)) << text;
       EXPECT_EQ(facts.restated_trees, target.size()) << text;
     }

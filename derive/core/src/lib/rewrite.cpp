@@ -41,10 +41,12 @@ const tok::Ident* replacement_name(const syn::TypePath& p, const BorrowParamMap&
   return it != map.end() && it->second ? &*it->second : nullptr;
 }
 
-// Prints a type as the rewriting walks would rewrite it, without building
-// the rewritten copy: every lifetime the type holds prints as the given one
-// and, with a map, a type path that is exactly a may-borrow parameter prints
-// as its replacement.
+// The rewriter: prints a type as the rewriting walks rewrite it, without
+// building the rewritten copy. Every lifetime the type holds prints as the
+// given one and, with a map, a type path that is exactly a may-borrow
+// parameter prints as its replacement (`replacement_name`, the walks' rule);
+// a node holding one of the rarer forms is rewritten by the walks and
+// printed.
 class Restater {
  public:
   Restater(tok::TokenStream& out, const syn::Lifetime& lt, const BorrowParamMap* map, SharedGroups* shared)

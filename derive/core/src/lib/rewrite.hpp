@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "visitor/borrow_param_map.hpp"
 #include "syntax/fold.hpp"
 #include "tokens/build.hpp"
+#include "visitor/borrow_param_map.hpp"
 
 namespace kl {
 
