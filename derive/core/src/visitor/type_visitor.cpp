@@ -16,11 +16,11 @@ namespace {
 // Walks a type through its nodes' `each`, finding with `TypeVisitor`'s rules
 // what its walk finds, at every depth: the read-only walk reaches the same
 // nodes, every field of a node in turn, and the rarer forms are handed to it
-// whole. On the way it counts the trees the type prints at its top level: a
-// group counts as one, its contents not at all.
+// whole. On the way, if asked, it counts the trees the type prints at its
+// top level: a group counts as one, its contents not at all.
 class TypeScan {
  public:
-  explicit TypeScan(const BorrowParamMap& map) : visitor_(map) {}
+  TypeScan(const BorrowParamMap& map, bool counts) : visitor_(map), counts_(counts) {}
 
   template <class T>
   void operator()(T&& x) {
@@ -81,7 +81,8 @@ class TypeScan {
   }
   template <class N>
   void hand_on(const N& x) {
-    if (inside_groups_ == 0) restated_trees_ += syn::print(x).size();
+    // Counted by printing: only when the count is asked for.
+    if (counts_ && inside_groups_ == 0) restated_trees_ += syn::print(x).size();
     visit_whole(x);
   }
   void visit_whole(const syn::Type& x) { visitor_.visit_type(x); }
@@ -89,6 +90,7 @@ class TypeScan {
   void visit_whole(const syn::PathSegment& x) { visitor_.visit_path_segment(x); }
 
   TypeVisitor visitor_;
+  bool counts_;
   std::size_t restated_trees_ = 0;
   std::size_t inside_groups_ = 0;
 };
@@ -96,13 +98,15 @@ class TypeScan {
 }  // namespace
 
 TypeFacts scan_field_type(const syn::Type& ty, const BorrowParamMap& map) {
-  TypeScan scan(map);
+  TypeScan scan(map, true);
   scan(ty);
   return scan.facts();
 }
 
 std::pair<bool, bool> check_type_for_parameters(const syn::Type& ty, const BorrowParamMap& map) {
-  const TypeFacts facts = scan_field_type(ty, map);
+  TypeScan scan(map, false);
+  scan(ty);
+  const TypeFacts facts = scan.facts();
   return {facts.type_param, facts.lifetime};
 }
 // The map the scan reads, made by the driver.
