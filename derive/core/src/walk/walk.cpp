@@ -187,66 +187,6 @@ void emit_field_value(tok::TokenStream& inner, syn::FieldShape shape, const syn:
   tok::emit_punct(inner, ',');
 }
 
-// A rebuilding arm's constructor list and the emitter of its values.
-struct RebuiltValues {
-  tok::TokenStream& list;
-  FieldEmitter field;
-};
-
-// The tokens of `variant_pattern`, appended to `out`. With `values`, the
-// same pass over the fields appends each field's value to the list of the
-// constructor that rebuilds the entry.
-void emit_pattern(tok::TokenStream& out, const VariantEntry& v, const RebuiltValues* values = nullptr) {
-  emit_path(out, v);
-  if (v.shape == syn::FieldShape::Unit) return;
-  tok::TokenStream inner;
-  inner.reserve(binding_trees(v));
-  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
-    emit_field_binding(inner, v.shape, f, k);
-    if (values) emit_field_value(values->list, v.shape, f, k, values->field);
-  });
-  tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
-}
-
-// The constructor expression of an entry, from its list of values.
-tok::TokenStream constructor(const VariantEntry& v, tok::TokenStream list) {
-  tok::TokenStream out;
-  out.reserve(5);  // `Enum::Variant` and a group
-  emit_path(out, v);
-  if (v.shape != syn::FieldShape::Unit) tok::emit_group(out, delimiter_of(v.shape), std::move(list));
-  return out;
-}
-
-// `=> { body }`, after an arm's pattern.
-void emit_arm_body(tok::TokenStream& out, tok::TokenStream body) {
-  tok::emit_punct_pair(out, "=>");
-  tok::emit_group(out, tok::Delimiter::Brace, std::move(body));
-}
-
-// Path (up to four trees), pattern group, `=>` and the body group.
-constexpr std::size_t arm_trees = 8;
-
-}  // namespace
-
-tok::TokenStream variant_pattern(const VariantEntry& v) {
-  tok::TokenStream out;
-  emit_pattern(out, v);
-  return out;
-}
-
-tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body) {
-  tok::TokenStream out;
-  out.reserve(entry_count(s) * arm_trees);
-  for_each_entry(s, [&](const VariantEntry& v) {
-    // The pattern is made before the body producer runs.
-    emit_pattern(out, v);
-    emit_arm_body(out, body(v));
-  });
-  return out;
-}
-
-namespace {
-
 // The fields sized before a constructor is reserved. An entry with more is
 // reserved as if each further field took as many trees as the largest of
 // these, up to `estimated_trees_limit`: sizing them all would read every
@@ -277,30 +217,94 @@ std::size_t constructor_trees(const VariantEntry& v, FieldSize size) {
   return trees;
 }
 
+// A rebuilding arm's constructor list, the emitter of its values and their
+// sizes.
+struct RebuiltValues {
+  tok::TokenStream& list;
+  FieldEmitter field;
+  FieldSize size;
+};
+
+// The tokens of `variant_pattern`, appended to `out`. With `values`, the
+// same pass over the fields appends each field's value to the list of the
+// constructor that rebuilds the entry, reserved after the pattern's.
+void emit_pattern(tok::TokenStream& out, const VariantEntry& v, const RebuiltValues* values = nullptr) {
+  emit_path(out, v);
+  if (v.shape == syn::FieldShape::Unit) return;
+  tok::TokenStream inner;
+  inner.reserve(binding_trees(v));
+  if (values) values->list.reserve(constructor_trees(v, values->size));
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
+    emit_field_binding(inner, v.shape, f, k);
+    if (values) emit_field_value(values->list, v.shape, f, k, values->field);
+  });
+  tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
+}
+
+// A constructor expression: the entry's path, then (`close_constructor`)
+// its list of values.
+tok::TokenStream open_constructor(const VariantEntry& v) {
+  tok::TokenStream out;
+  out.reserve(5);  // `Enum::Variant` and a group
+  emit_path(out, v);
+  return out;
+}
+void close_constructor(tok::TokenStream& c, const VariantEntry& v, tok::TokenStream list) {
+  if (v.shape != syn::FieldShape::Unit) tok::emit_group(c, delimiter_of(v.shape), std::move(list));
+}
+
+// `=> { body }`, after an arm's pattern.
+void emit_arm_body(tok::TokenStream& out, tok::TokenStream body) {
+  tok::emit_punct_pair(out, "=>");
+  tok::emit_group(out, tok::Delimiter::Brace, std::move(body));
+}
+
+// Path (up to four trees), pattern group, `=>` and the body group.
+constexpr std::size_t arm_trees = 8;
+
 }  // namespace
+
+tok::TokenStream variant_pattern(const VariantEntry& v) {
+  tok::TokenStream out;
+  emit_pattern(out, v);
+  return out;
+}
+
+tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body) {
+  tok::TokenStream out;
+  out.reserve(entry_count(s) * arm_trees);
+  for_each_entry(s, [&](const VariantEntry& v) {
+    // The pattern is made before the body producer runs.
+    emit_pattern(out, v);
+    emit_arm_body(out, body(v));
+  });
+  return out;
+}
 
 tok::TokenStream emit_rebuilding_arms(const ItemStructure& s, FieldEmitter field, FieldSize size) {
   tok::TokenStream out;
   out.reserve(entry_count(s) * arm_trees);
   for_each_entry(s, [&](const VariantEntry& v) {
+    tok::TokenStream body = open_constructor(v);
     tok::TokenStream list;
-    if (v.shape != syn::FieldShape::Unit) list.reserve(constructor_trees(v, size));
-    const RebuiltValues values{list, field};
+    const RebuiltValues values{list, field, size};
     emit_pattern(out, v, &values);
-    emit_arm_body(out, constructor(v, std::move(list)));
+    close_constructor(body, v, std::move(list));
+    emit_arm_body(out, std::move(body));
   });
   return out;
 }
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldProducer field) {
+  tok::TokenStream out = open_constructor(v);
+  if (v.shape == syn::FieldShape::Unit) return out;
   tok::TokenStream list;
   // A guess of a few trees per value.
   list.reserve(punctuation_trees(v) + 4 * v.field_count);
-  const auto emit = [&](tok::TokenStream& out, const syn::Field& f, std::size_t k) {
-    tok::emit_tokens(out, field(f, k));
-  };
+  const auto emit = [&](tok::TokenStream& o, const syn::Field& f, std::size_t k) { tok::emit_tokens(o, field(f, k)); };
   for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { emit_field_value(list, v.shape, f, k, emit); });
-  return constructor(v, std::move(list));
+  close_constructor(out, v, std::move(list));
+  return out;
 }
 
 }  // namespace kl::walk
