@@ -116,8 +116,9 @@ TEST(Rewrite, Spans) {
   EXPECT_FALSE(tok::span_of_tree(declared[0]).is_call_site());
 }
 
-// Printing a type restated gives exactly the tokens of the rewritten copy:
-// texts, spacing and spans, expressions inside the type included.
+// Printing a type restated gives exactly the tokens of the rewritten copy,
+// and the named operations' copies print the same: texts, spacing and spans,
+// expressions and invisible groups inside the type included.
 TEST(Rewrite, RestatedPrintingMatchesTheRewrittenType) {
   const char* const types[] = {
       "&'a str",
@@ -137,13 +138,18 @@ TEST(Rewrite, RestatedPrintingMatchesTheRewrittenType) {
       "(!, _, ((M)))",
       "<F as Fn(&'a M) -> M>::Output",
       "Vec<[&'a M; 4]>",
+      // `$( ... )`: invisible groups, as a macro hands over its fragments.
+      "Vec<$(&'a M)>",
+      "&'a $(Option<$(M)>)",
+      "Box<dyn $(Tr<'a>) + $('a)>",
+      "Foo<$(M), $(1), $({ N })>",
   };
   const BorrowParamMap map = params();
   syn::Lifetime kl = custom_lt("'kl");
   kl.apostrophe = tok::Span::input(500);
   const syn::Lifetime kl_inner = custom_lt("'kl_inner");
   for (const char* text : types) {
-    const syn::Type ty = type_of(text);
+    const syn::Type ty = type_of(test::tokens_with_invisible_groups(text));
     const auto same = [&](const tok::TokenStream& expected, const tok::TokenStream& got) {
       EXPECT_EQ(got.to_string(), expected.to_string()) << text;
       EXPECT_EQ(test::first_difference(expected, got), std::nullopt) << text;

@@ -178,7 +178,7 @@ TEST(VariantWalk, SizedConstructorsHoldEveryValue) {
 
 // The arms built in one pass over the fields are those of the match arms
 // with constructors as bodies.
-TEST(VariantWalk, RebuildingArmsAreArmsWithSizedConstructors) {
+TEST(VariantWalk, RebuildingArmsAreArmsWithConstructors) {
   std::string wide = "enum Wide { A {";
   for (int k = 0; k < 40; ++k) wide += " f" + std::to_string(k) + ": u8,";
   wide += " }, B(u8, u8), C }";
