@@ -29,8 +29,7 @@ class TypeScan {
       visitor_.note_lifetime(x);
       count(2);
     } else if constexpr (std::is_same_v<U, syn::TypePath>) {
-      if (const tok::Ident* id = visitor_.param_map.empty() ? nullptr : x.path.single_ident())
-        visitor_.note_path_name(*id);
+      visitor_.note_type_path(x);
       U::each(x, *this);
     } else if constexpr (std::is_same_v<U, syn::Type>) {
       if (const tok::Ident* id = plain_type_ident(x)) {

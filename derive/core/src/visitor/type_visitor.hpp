@@ -25,14 +25,17 @@ class TypeVisitor : public syn::Visit {
     walk(lt);
   }
 
-  // A type parameter counts only as a whole path: `T`, not `T::Assoc`.
   void visit_type_path(const syn::TypePath& p) override {
-    if (const tok::Ident* id = param_map.empty() ? nullptr : p.path.single_ident()) note_path_name(*id);
+    note_type_path(p);
     walk(p);
   }
 
   void note_lifetime(const syn::Lifetime& lt) {
     if (!lt.ident.is("static")) saw_lifetime = true;
+  }
+  // A type parameter counts only as a whole path: `T`, not `T::Assoc`.
+  void note_type_path(const syn::TypePath& p) {
+    if (const tok::Ident* id = param_map.empty() ? nullptr : p.path.single_ident()) note_path_name(*id);
   }
   // A type path that is exactly `id`.
   void note_path_name(const tok::Ident& id) {
