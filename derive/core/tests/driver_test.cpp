@@ -218,8 +218,12 @@ TEST(BorrowParamMap, MarkedAndListedIsOneParameter) {
   const MayBorrowSet listed(std::vector<tok::Ident>{tok::Ident{"T", false, {}}});
   const Prepared p = prepare("struct S<#[kelplend(may_borrow)] T: ?Sized, TKLParamC>(T, TKLParamC);", listed);
   ASSERT_EQ(p.map.size(), 2u);
-  EXPECT_EQ(p.map.at(tok::Ident{"T", false, {}})->printed(), "TKLParamC");
-  EXPECT_FALSE(p.map.at(tok::Ident{"TKLParamC", false, {}}).has_value());
+  const auto t = p.map.find(tok::Ident{"T", false, {}});
+  const auto replacement = p.map.find(tok::Ident{"TKLParamC", false, {}});
+  ASSERT_NE(t, p.map.end());
+  ASSERT_NE(replacement, p.map.end());
+  EXPECT_EQ(t->second->printed(), "TKLParamC");
+  EXPECT_FALSE(replacement->second.has_value());
   EXPECT_EQ(printed(p.generics.params), "T | TKLParamC");
 }
 
@@ -239,8 +243,12 @@ TEST(BorrowParamMap, AddsEachNameOnceAndFindsEveryName) {
   }
   const BorrowParamMap map(std::move(entries));
   ASSERT_EQ(map.size(), many + 2u);
-  EXPECT_FALSE(map.at(id("T")).has_value());
-  EXPECT_EQ(map.at(id("T", true))->printed(), "R");
+  const auto plain = map.find(id("T"));
+  const auto raw = map.find(id("T", true));
+  ASSERT_NE(plain, map.end());
+  ASSERT_NE(raw, map.end());
+  EXPECT_FALSE(plain->second.has_value());
+  EXPECT_EQ(raw->second->printed(), "R");
   for (int i = 0; i < many; ++i) {
     const auto it = map.find(id("ParameterWithALongName" + std::to_string(i)));
     ASSERT_NE(it, map.end()) << i;
@@ -249,7 +257,6 @@ TEST(BorrowParamMap, AddsEachNameOnceAndFindsEveryName) {
   for (const char* absent : {"", "A", "U", "ParameterWithALongName", "ParameterWithALongName100", "t"})
     EXPECT_EQ(map.find(id(absent)), map.end()) << absent;
   EXPECT_EQ(map.find(id("ParameterWithALongName1", true)), map.end());
-  EXPECT_THROW(map.at(id("U")), Panic);
 }
 
 }  // namespace

@@ -116,8 +116,9 @@ TEST(Rewrite, Spans) {
   EXPECT_FALSE(tok::span_of_tree(declared[0]).is_call_site());
 }
 
-// Printing a type restated gives exactly the tokens of the rewritten copy:
-// texts, spacing and spans, expressions inside the type included.
+// Printing a type restated gives exactly the tokens of the rewritten copy,
+// and the named operations' copies print the same: texts, spacing and spans,
+// expressions and invisible groups inside the type included.
 TEST(Rewrite, RestatedPrintingMatchesTheRewrittenType) {
   const char* const types[] = {
       "&'a str",
@@ -137,28 +138,42 @@ TEST(Rewrite, RestatedPrintingMatchesTheRewrittenType) {
       "(!, _, ((M)))",
       "<F as Fn(&'a M) -> M>::Output",
       "Vec<[&'a M; 4]>",
+      // `$( ... )`: invisible groups, as a macro hands over its fragments.
+      "Vec<$(&'a M)>",
+      "&'a $(Option<$(M)>)",
+      "Box<dyn $(Tr<'a>) + $('a)>",
+      "Foo<$(M), $(1), $({ N })>",
   };
   const BorrowParamMap map = params();
   syn::Lifetime kl = custom_lt("'kl");
   kl.apostrophe = tok::Span::input(500);
   const syn::Lifetime kl_inner = custom_lt("'kl_inner");
   for (const char* text : types) {
-    const syn::Type ty = type_of(text);
+    const syn::Type ty = type_of(test::tokens_with_invisible_groups(text));
     const auto same = [&](const tok::TokenStream& expected, const tok::TokenStream& got) {
       EXPECT_EQ(got.to_string(), expected.to_string()) << text;
       EXPECT_EQ(test::first_difference(expected, got), std::nullopt) << text;
       EXPECT_EQ(test::first_difference(got, expected), std::nullopt) << text;
     };
+    // The rules' own walks over the whole copy, and the copies the named
+    // operations parse back.
+    syn::Type folded_target = ty;
+    ReplaceLifetime(kl).fold_type(folded_target);
+    syn::Type folded_source = ty;
+    ReplaceLifetimeAndTy(map, kl_inner).fold_type(folded_source);
     tok::TokenStream target;
     emit_replace_lifetime(target, ty, kl);
+    same(syn::print(folded_target), target);
     same(syn::print(replace_lifetime(ty, kl)), target);
     tok::TokenStream source;
     emit_replace_lifetime_and_type(source, ty, kl_inner, map);
+    same(syn::print(folded_source), source);
     same(syn::print(replace_lifetime_and_type(ty, kl_inner, map)), source);
     // The size used to reserve the output; expressions here sit in groups
     // or print as one tree.
-    EXPECT_EQ(restated_size(ty), target.size()) << text;
-    EXPECT_EQ(restated_size(ty), source.size()) << text;
+    const std::size_t restated = scan_field_type(ty, map).restated_trees;
+    EXPECT_EQ(restated, target.size()) << text;
+    EXPECT_EQ(restated, source.size()) << text;
   }
 }
 
@@ -214,10 +229,10 @@ TEST(Rewrite, SharedGroupsAreThoseThatPrintAlike) {
   }
 }
 
-// The one-walk scan of a field type finds what the type scanner finds and
-// counts what the restating prints, for every form: plain, nested, in
-// groups, handed to the walks whole, with expressions inside.
-TEST(Rewrite, FieldTypeScanAgreesWithTheScannerAndTheCount) {
+// The scan of a field type finds what `TypeVisitor`'s walk of the whole
+// type finds and counts what the restating prints, for every form: plain,
+// nested, in groups, handed to the walks whole, with expressions inside.
+TEST(Rewrite, FieldTypeScanAgreesWithTheWalkAndTheCount) {
   const char* const types[] = {
       "u8", "T", "M", "::T", "T<u8>", "T::Assoc", "Self", "&'static str", "&'a str", "&'_ T",
       "Cow<'a, [T]>", "[&'a u8]", "Option<&'a [u8]>", "([M],)", "(u8, [T; 4])", "Vec<Vec<&'static M>>",
@@ -231,14 +246,17 @@ TEST(Rewrite, FieldTypeScanAgreesWithTheScannerAndTheCount) {
   const BorrowParamMap none;
   for (const char* text : types) {
     const syn::Type ty = type_of(text);
-    for (const BorrowParamMap* m : {&map, &none}) {
-      const TypeFacts facts = scan_field_type(ty, *m);
-      EXPECT_EQ(std::make_pair(facts.type_param, facts.lifetime), check_type_for_parameters(ty, *m)) << text;
-      EXPECT_EQ(facts.restated_trees, restated_size(ty)) << text;
-    }
     tok::TokenStream target;
     emit_replace_lifetime(target, ty, custom_lt("'kl"));
-    EXPECT_EQ(restated_size(ty), target.size()) << text;
+    for (const BorrowParamMap* m : {&map, &none}) {
+      TypeVisitor walked(*m);
+      walked.visit_type(ty);
+      const TypeFacts facts = scan_field_type(ty, *m);
+      EXPECT_EQ(facts.type_param, walked.saw_type_param) << text;
+      EXPECT_EQ(facts.lifetime, walked.saw_lifetime) << text;
+      EXPECT_EQ(check_type_for_parameters(ty, *m), std::make_pair(facts.type_param, facts.lifetime)) << text;
+      EXPECT_EQ(facts.restated_trees, target.size()) << text;
+    }
   }
 }
 

@@ -133,7 +133,7 @@ TEST(VariantWalk, ProducersAreCalledOncePerEntryAndField) {
   EXPECT_EQ(calls, (std::vector<std::string>{"A", "0", "1", "B", "C", "0"}));
 }
 
-// A constructor reserved from sizes holds every value, whether the fields
+// A rebuilding arm's constructor, reserved from sizes, holds every value, whether the fields
 // grow, shrink or stay alike along a wide entry, named or not.
 TEST(VariantWalk, SizedConstructorsHoldEveryValue) {
   const struct {
@@ -153,7 +153,7 @@ TEST(VariantWalk, SizedConstructorsHoldEveryValue) {
     for (int k = 0; k < 100; ++k) text += (named ? " f" + std::to_string(k) + ": u8," : " u8,");
     text += named ? " }" : ");";
     const syn::DeriveItem item = parse(text);
-    const VariantEntry v = list_variants(build_item_structure(item).take())[0];
+    const ItemStructure s = build_item_structure(item).take();
     for (const auto& shape : shapes) {
       std::string expected = named ? "W {" : "W (";
       for (std::size_t k = 0; k < 100; ++k) {
@@ -163,20 +163,22 @@ TEST(VariantWalk, SizedConstructorsHoldEveryValue) {
         expected += ",";
       }
       expected += named ? "}" : ")";
-      const tok::TokenStream built = construct_variant(
-          v,
+      const tok::TokenStream arms = emit_rebuilding_arms(
+          s,
           [&](tok::TokenStream& out, const syn::Field&, std::size_t k) {
             for (std::size_t i = 0; i < shape.trees(k); ++i) tok::emit_ident(out, "E" + std::to_string(k));
           },
           [&](const syn::Field&, std::size_t k) { return shape.trees(k); });
+      ASSERT_FALSE(arms.empty());
+      const tok::TokenStream& built = get<tok::Group>(arms[arms.size() - 1]).inner();
       EXPECT_EQ(built.to_string(), expected) << shape.name << (named ? ", named" : "");
     }
   }
 }
 
 // The arms built in one pass over the fields are those of the match arms
-// with sized constructors as bodies.
-TEST(VariantWalk, RebuildingArmsAreArmsWithSizedConstructors) {
+// with constructors as bodies.
+TEST(VariantWalk, RebuildingArmsAreArmsWithConstructors) {
   std::string wide = "enum Wide { A {";
   for (int k = 0; k < 40; ++k) wide += " f" + std::to_string(k) + ": u8,";
   wide += " }, B(u8, u8), C }";
@@ -189,11 +191,16 @@ TEST(VariantWalk, RebuildingArmsAreArmsWithSizedConstructors) {
     for (std::size_t i = 0; i < k % 3; ++i) tok::emit_ident(out, "E" + std::to_string(k));
   };
   const auto size = [](const syn::Field&, std::size_t k) { return k % 3; };
+  const auto produce = [&](const syn::Field& f, std::size_t k) {
+    tok::TokenStream out;
+    emit(out, f, k);
+    return out;
+  };
   for (const char* text : texts) {
     const syn::DeriveItem item = parse(text);
     const ItemStructure s = build_item_structure(item).take();
     const tok::TokenStream expected =
-        emit_match_arms(s, [&](const VariantEntry& v) { return construct_variant(v, emit, size); });
+        emit_match_arms(s, [&](const VariantEntry& v) { return construct_variant(v, produce); });
     const tok::TokenStream arms = emit_rebuilding_arms(s, emit, size);
     EXPECT_EQ(arms.to_string(), expected.to_string()) << text;
     ASSERT_EQ(arms.size(), expected.size()) << text;

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "lib/borrow_param_map.hpp"
 #include "syntax/all.hpp"
 #include "tokens/token.hpp"
+#include "visitor/borrow_param_map.hpp"
 #include "walk/walk.hpp"
 
 namespace kl {

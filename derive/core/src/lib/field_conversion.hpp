@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "lib/borrow_param_map.hpp"
 #include "syntax/all.hpp"
 #include "tokens/token.hpp"
+#include "visitor/borrow_param_map.hpp"
 
 namespace kl {
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "tokens/ident.hpp"
-#include "tokens/panic.hpp"
 
 namespace kl {
 
@@ -61,29 +60,6 @@ ImplGenerics impl_generics(const syn::Generics& generics) {
     }
   });
   return out;
-}
-
-BorrowParamMap::BorrowParamMap(std::vector<value_type> entries) : entries_(std::move(entries)) {
-  if (entries_.empty()) return;  // no table to make
-  index_.reserve(entries_.size());
-  std::size_t kept = 0;
-  for (value_type& e : entries_) {
-    if (!index_.try_emplace(e.first, static_cast<std::uint32_t>(kept)).second) continue;
-    if (&entries_[kept] != &e) entries_[kept] = std::move(e);
-    ++kept;
-  }
-  entries_.resize(kept);
-}
-
-BorrowParamMap::const_iterator BorrowParamMap::find(const tok::Ident& name) const {
-  const auto at = index_.find(name);
-  return at == index_.end() ? end() : begin() + at->second;
-}
-
-const std::optional<tok::Ident>& BorrowParamMap::at(const tok::Ident& name) const {
-  const const_iterator it = find(name);
-  if (it == end()) panic("not a type parameter of the item");
-  return it->second;
 }
 
 BorrowParamMap borrow_param_map(const syn::Generics& generics, std::vector<syn::GenericParam>& params,

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "lib/attrs.hpp"
-#include "lib/borrow_param_map.hpp"
 #include "syntax/all.hpp"
 #include "tokens/token.hpp"
+#include "visitor/borrow_param_map.hpp"
 
 namespace kl {
 

@@ -2,52 +2,20 @@
 
 #include <type_traits>
 
+#include "syntax/cursor.hpp"
+#include "syntax/parse.hpp"
 #include "syntax/parse_back.hpp"
+#include "syntax/peek.hpp"
 #include "syntax/print.hpp"
 #include "syntax/traits.hpp"
 #include "tokens/build.hpp"
 #include "tokens/panic.hpp"
+#include "visitor/type_forms.hpp"
 #include "visitor/type_visitor.hpp"
 
 namespace kl {
 
 namespace {
-
-// The rarer forms of a field type: arrays (their lengths are expressions),
-// function pointers, trait objects, `impl` types, macros; const arguments,
-// associated constants and constraints; `Fn(A) -> B` arguments. The walks
-// below hand a node holding one on whole to the rewriting walk and print
-// what it gives, so that they are stamped out for the common forms only.
-template <class N>
-constexpr bool handed_on =
-    std::is_same_v<N, syn::TypeArray> || std::is_same_v<N, syn::TypeBareFn> ||
-    std::is_same_v<N, syn::TypeTraitObject> || std::is_same_v<N, syn::TypeImplTrait> ||
-    std::is_same_v<N, syn::TypeMacro> || std::is_same_v<N, syn::ConstArg> ||
-    std::is_same_v<N, syn::AssocConst> || std::is_same_v<N, syn::Constraint> ||
-    std::is_same_v<N, syn::ParenthesizedArgs>;
-
-template <class A>
-struct unboxed {
-  using type = A;
-};
-template <class A>
-struct unboxed<syn::Box<A>> {
-  using type = A;
-};
-
-// Whether the alternative a node holds is one of the forms handed on.
-template <class Kind>
-bool holds_handed_on(const Kind& k) {
-  bool on = false;
-  k.visit([&](const auto& alt) { on = handed_on<typename unboxed<std::remove_cvref_t<decltype(alt)>>::type>; });
-  return on;
-}
-bool hands_on(const syn::Type& t) { return holds_handed_on(t.v); }
-bool hands_on(const syn::GenericArgument& a) { return holds_handed_on(a.v); }
-bool hands_on(const syn::PathSegment& s) { return holds_handed_on(s.args); }
-template <class N>
-constexpr bool may_hand_on =
-    std::is_same_v<N, syn::Type> || std::is_same_v<N, syn::GenericArgument> || std::is_same_v<N, syn::PathSegment>;
 
 // A rewritten copy of a node.
 syn::Type folded(syn::Fold& f, syn::Type n) {
@@ -73,10 +41,12 @@ const tok::Ident* replacement_name(const syn::TypePath& p, const BorrowParamMap&
   return it != map.end() && it->second ? &*it->second : nullptr;
 }
 
-// Prints a type as the rewriting walks would rewrite it, without building
-// the rewritten copy: every lifetime the type holds prints as the given one
-// and, with a map, a type path that is exactly a may-borrow parameter prints
-// as its replacement.
+// The rewriter: prints a type as the rewriting walks rewrite it, without
+// building the rewritten copy. Every lifetime the type holds prints as the
+// given one and, with a map, a type path that is exactly a may-borrow
+// parameter prints as its replacement (`replacement_name`, the walks' rule);
+// a node holding one of the rarer forms is rewritten by the walks and
+// printed.
 class Restater {
  public:
   Restater(tok::TokenStream& out, const syn::Lifetime& lt, const BorrowParamMap* map, SharedGroups* shared)
@@ -101,17 +71,17 @@ class Restater {
       if (const tok::Ident* id = plain_type_ident(x)) {
         const tok::Ident* r = held ? replaced(get<syn::TypePath>(x.v)) : nullptr;
         out_->push(r ? *r : *id);
-      } else if (!hands_on(x)) {
+      } else if (!type_forms::hands_on(x)) {
         U::each(x, *this);
       } else {
         print_handed_on(x);
       }
-    } else if constexpr (may_hand_on<U>) {
-      if (!hands_on(x))
+    } else if constexpr (type_forms::may_hand_on<U>) {
+      if (!type_forms::hands_on(x))
         U::each(x, *this);
       else
         print_handed_on(x);
-    } else if constexpr (handed_on<U>) {
+    } else if constexpr (type_forms::handed_on<U>) {
       panic("a rare type form reached the restating printer");
     } else if constexpr (std::is_same_v<U, syn::Op>) {
       // Most operators in types are one character: `&`, `<`, `,`, `>`.
@@ -189,96 +159,18 @@ class Restater {
   std::size_t inside_groups_ = 0;
 };
 
-// Counts the trees a type prints at its top level: a group counts as one,
-// its contents not at all. The rewriting keeps the count (a lifetime prints
-// as two trees, a replaced parameter as one, as before), so it holds for both
-// restated forms. With a map, the same walk also finds what
-// `check_type_for_parameters` finds, at every depth: the read-only walk
-// reaches the same nodes, every field of a node in turn, and the rarer forms
-// are handed to it whole.
-class TypeScan {
- public:
-  explicit TypeScan(const BorrowParamMap* map) : map_(map) {}
-
-  template <class T>
-  void operator()(T&& x) {
-    using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, syn::Lifetime>) {
-      if (!x.ident.is("static")) facts.lifetime = true;
-      count(2);
-    } else if constexpr (std::is_same_v<U, syn::TypePath>) {
-      if (const tok::Ident* id = map_ && !map_->empty() ? x.path.single_ident() : nullptr) mention(*id);
-      U::each(x, *this);
-    } else if constexpr (std::is_same_v<U, syn::Type>) {
-      if (const tok::Ident* id = plain_type_ident(x)) {
-        if (map_ && !map_->empty()) mention(*id);
-        count(1);
-      } else if (hands_on(x)) {
-        hand_on(x);
-      } else {
-        U::each(x, *this);
-      }
-    } else if constexpr (may_hand_on<U>) {
-      if (hands_on(x))
-        hand_on(x);
-      else
-        U::each(x, *this);
-    } else if constexpr (handed_on<U>) {
-      panic("a rare type form reached the type scan");
-    } else if constexpr (std::is_same_v<U, syn::Op>) {
-      count(x.text.size());
-    } else if constexpr (std::is_same_v<U, tok::Ident> || std::is_same_v<U, tok::Literal> ||
-                         std::is_same_v<U, tok::Group> || std::is_same_v<U, tok::Punct>) {
-      count(1);
-    } else if constexpr (std::is_same_v<U, tok::TokenStream>) {
-      count(x.size());
-    } else if constexpr (std::is_same_v<U, std::monostate>) {
-    } else if constexpr (syn::detail::is_optional<U>::value || syn::detail::is_box<U>::value) {
-      if (x) (*this)(*x);
-    } else if constexpr (syn::detail::is_vector<U>::value) {
-      for (const auto& e : x) (*this)(e);
-    } else {
-      U::each(x, *this);
-    }
-  }
-
-  template <class F>
-  void group(const syn::Delim&, F&& inner) {
-    count(1);
-    if (!map_) return;
-    ++inside_groups_;
-    inner();
-    --inside_groups_;
-  }
-
-  TypeFacts facts{};
-
- private:
-  void count(std::size_t n) {
-    if (inside_groups_ == 0) facts.restated_trees += n;
-  }
-  void mention(const tok::Ident& id) {
-    auto it = map_->find(id);
-    if (it == map_->end()) return;
-    facts.type_param = true;
-    if (it->second) facts.lifetime = true;
-  }
-  template <class N>
-  void hand_on(const N& x) {
-    if (inside_groups_ == 0) facts.restated_trees += syn::print(x).size();
-    if (!map_) return;
-    TypeVisitor v(*map_);
-    visit_whole(v, x);
-    facts.type_param = facts.type_param || v.saw_type_param;
-    facts.lifetime = facts.lifetime || v.saw_lifetime;
-  }
-  static void visit_whole(TypeVisitor& v, const syn::Type& x) { v.visit_type(x); }
-  static void visit_whole(TypeVisitor& v, const syn::GenericArgument& x) { v.visit_generic_argument(x); }
-  static void visit_whole(TypeVisitor& v, const syn::PathSegment& x) { v.visit_path_segment(x); }
-
-  const BorrowParamMap* map_;
-  std::size_t inside_groups_ = 0;
-};
+// The type a restatement printed. Its tokens are those of a type parsed
+// within the nesting limit, with lifetimes and parameters replaced one for
+// one, so they parse; a few levels are allowed around them, as when the
+// syntax layer parses its own output back.
+syn::Type parsed_back(const tok::TokenStream& s) {
+  syn::TokenBuffer buf(s, 2 * syn::max_nesting);
+  syn::Cursor c = buf.begin();
+  auto ty = syn::parse_type(c);
+  if (!ty) panic(ty.error().text());
+  if (auto end = syn::expect_end(c); !end) panic(end.error().text());
+  return ty.take();
+}
 
 }  // namespace
 
@@ -298,13 +190,15 @@ void ReplaceLifetimeAndTy::fold_type_path(syn::TypePath& p) {
 }
 
 syn::Type replace_lifetime(const syn::Type& ty, syn::Lifetime lt) {
-  ReplaceLifetime r(std::move(lt));
-  return folded(r, ty);
+  tok::TokenStream s;
+  emit_replace_lifetime(s, ty, lt);
+  return parsed_back(s);
 }
 
 syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const BorrowParamMap& map) {
-  ReplaceLifetimeAndTy r(map, std::move(lt));
-  return folded(r, ty);
+  tok::TokenStream s;
+  emit_replace_lifetime_and_type(s, ty, lt, map);
+  return parsed_back(s);
 }
 
 const tok::Group* SharedGroups::find(const syn::Delim& d) const {
@@ -330,18 +224,6 @@ void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, 
                                     const BorrowParamMap& map, SharedGroups* shared) {
   Restater r(out, lt, &map, shared);
   r(ty);
-}
-
-std::size_t restated_size(const syn::Type& ty) {
-  TypeScan scan(nullptr);
-  scan(ty);
-  return scan.facts.restated_trees;
-}
-
-TypeFacts scan_field_type(const syn::Type& ty, const BorrowParamMap& map) {
-  TypeScan scan(&map);
-  scan(ty);
-  return scan.facts;
 }
 
 }  // namespace kl

@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "lib/borrow_param_map.hpp"
 #include "syntax/fold.hpp"
 #include "tokens/build.hpp"
+#include "visitor/borrow_param_map.hpp"
 
 namespace kl {
 
@@ -41,6 +41,10 @@ class ReplaceLifetimeAndTy : public syn::Fold {
   syn::Lifetime new_lifetime;
 };
 
+// The rewritten copies: what `emit_replace_lifetime` and
+// `emit_replace_lifetime_and_type` print, parsed back. The restating printer
+// below is the one rewriter; the two walks above are its rule, and rewrite
+// the rarer forms for it.
 syn::Type replace_lifetime(const syn::Type& ty, syn::Lifetime lt);
 syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const BorrowParamMap& map);
 
@@ -76,18 +80,5 @@ void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn
                            SharedGroups* shared = nullptr);
 void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
                                     const BorrowParamMap& map, SharedGroups* shared = nullptr);
-
-// How many trees those two append, exactly unless the type holds an
-// expression (array lengths, const arguments): a size for reserving.
-std::size_t restated_size(const syn::Type& ty);
-
-// `check_type_for_parameters` and `restated_size` of a field type, from one
-// walk.
-struct TypeFacts {
-  bool type_param;  // mentions a type parameter
-  bool lifetime;    // mentions a lifetime other than `'static`, or a may-borrow parameter
-  std::size_t restated_trees;
-};
-TypeFacts scan_field_type(const syn::Type& ty, const BorrowParamMap& map);
 
 }  // namespace kl

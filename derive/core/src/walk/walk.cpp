@@ -187,53 +187,6 @@ void emit_field_value(tok::TokenStream& inner, syn::FieldShape shape, const syn:
   tok::emit_punct(inner, ',');
 }
 
-// The tokens of `variant_pattern`, appended to `out`.
-void emit_pattern(tok::TokenStream& out, const VariantEntry& v) {
-  emit_path(out, v);
-  if (v.shape == syn::FieldShape::Unit) return;
-  tok::TokenStream inner;
-  inner.reserve(binding_trees(v));
-  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { emit_field_binding(inner, v.shape, f, k); });
-  tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
-}
-
-}  // namespace
-
-tok::TokenStream variant_pattern(const VariantEntry& v) {
-  tok::TokenStream out;
-  emit_pattern(out, v);
-  return out;
-}
-
-tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body) {
-  tok::TokenStream out;
-  // Path (up to four trees), pattern group, `=>` and the body group.
-  out.reserve(entry_count(s) * 8);
-  for_each_entry(s, [&](const VariantEntry& v) {
-    // The pattern is made before the body producer runs.
-    emit_pattern(out, v);
-    tok::TokenStream arm_body = body(v);
-    tok::emit_punct_pair(out, "=>");
-    tok::emit_group(out, tok::Delimiter::Brace, std::move(arm_body));
-  });
-  return out;
-}
-
-namespace {
-
-// `construct_variant` with the constructor's list reserved for `trees`.
-tok::TokenStream construct_reserved(const VariantEntry& v, FieldEmitter field, std::size_t trees) {
-  tok::TokenStream out;
-  out.reserve(5);  // `Enum::Variant` and a group
-  emit_path(out, v);
-  if (v.shape == syn::FieldShape::Unit) return out;
-  tok::TokenStream inner;
-  inner.reserve(trees);
-  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { emit_field_value(inner, v.shape, f, k, field); });
-  tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
-  return out;
-}
-
 // The fields sized before a constructor is reserved. An entry with more is
 // reserved as if each further field took as many trees as the largest of
 // these, up to `estimated_trees_limit`: sizing them all would read every
@@ -264,47 +217,94 @@ std::size_t constructor_trees(const VariantEntry& v, FieldSize size) {
   return trees;
 }
 
-}  // namespace
+// A rebuilding arm's constructor list, the emitter of its values and their
+// sizes.
+struct RebuiltValues {
+  tok::TokenStream& list;
+  FieldEmitter field;
+  FieldSize size;
+};
 
-tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field) {
-  // A guess of a few trees per value.
-  return construct_reserved(v, field, punctuation_trees(v) + 4 * v.field_count);
+// The tokens of `variant_pattern`, appended to `out`. With `values`, the
+// same pass over the fields appends each field's value to the list of the
+// constructor that rebuilds the entry, reserved after the pattern's.
+void emit_pattern(tok::TokenStream& out, const VariantEntry& v, const RebuiltValues* values = nullptr) {
+  emit_path(out, v);
+  if (v.shape == syn::FieldShape::Unit) return;
+  tok::TokenStream inner;
+  inner.reserve(binding_trees(v));
+  if (values) values->list.reserve(constructor_trees(v, values->size));
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
+    emit_field_binding(inner, v.shape, f, k);
+    if (values) emit_field_value(values->list, v.shape, f, k, values->field);
+  });
+  tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
 }
 
-tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field, FieldSize size) {
-  return construct_reserved(v, field, constructor_trees(v, size));
+// A constructor expression: the entry's path, then (`close_constructor`)
+// its list of values.
+tok::TokenStream open_constructor(const VariantEntry& v) {
+  tok::TokenStream out;
+  out.reserve(5);  // `Enum::Variant` and a group
+  emit_path(out, v);
+  return out;
+}
+void close_constructor(tok::TokenStream& c, const VariantEntry& v, tok::TokenStream list) {
+  if (v.shape != syn::FieldShape::Unit) tok::emit_group(c, delimiter_of(v.shape), std::move(list));
+}
+
+// `=> { body }`, after an arm's pattern.
+void emit_arm_body(tok::TokenStream& out, tok::TokenStream body) {
+  tok::emit_punct_pair(out, "=>");
+  tok::emit_group(out, tok::Delimiter::Brace, std::move(body));
+}
+
+// Path (up to four trees), pattern group, `=>` and the body group.
+constexpr std::size_t arm_trees = 8;
+
+}  // namespace
+
+tok::TokenStream variant_pattern(const VariantEntry& v) {
+  tok::TokenStream out;
+  emit_pattern(out, v);
+  return out;
+}
+
+tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body) {
+  tok::TokenStream out;
+  out.reserve(entry_count(s) * arm_trees);
+  for_each_entry(s, [&](const VariantEntry& v) {
+    // The pattern is made before the body producer runs.
+    emit_pattern(out, v);
+    emit_arm_body(out, body(v));
+  });
+  return out;
 }
 
 tok::TokenStream emit_rebuilding_arms(const ItemStructure& s, FieldEmitter field, FieldSize size) {
   tok::TokenStream out;
-  out.reserve(entry_count(s) * 8);  // as `emit_match_arms`
+  out.reserve(entry_count(s) * arm_trees);
   for_each_entry(s, [&](const VariantEntry& v) {
-    emit_path(out, v);
-    tok::TokenStream body;
-    body.reserve(5);  // `Enum::Variant` and a group
-    emit_path(body, v);
-    if (v.shape != syn::FieldShape::Unit) {
-      tok::TokenStream bindings;
-      bindings.reserve(binding_trees(v));
-      tok::TokenStream values;
-      values.reserve(constructor_trees(v, size));
-      for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
-        emit_field_binding(bindings, v.shape, f, k);
-        emit_field_value(values, v.shape, f, k, field);
-      });
-      tok::emit_group(out, delimiter_of(v.shape), std::move(bindings));
-      tok::emit_group(body, delimiter_of(v.shape), std::move(values));
-    }
-    tok::emit_punct_pair(out, "=>");
-    tok::emit_group(out, tok::Delimiter::Brace, std::move(body));
+    tok::TokenStream body = open_constructor(v);
+    tok::TokenStream list;
+    const RebuiltValues values{list, field, size};
+    emit_pattern(out, v, &values);
+    close_constructor(body, v, std::move(list));
+    emit_arm_body(out, std::move(body));
   });
   return out;
 }
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldProducer field) {
-  return construct_variant(v, [&](tok::TokenStream& out, const syn::Field& f, std::size_t k) {
-    tok::emit_tokens(out, field(f, k));
-  });
+  tok::TokenStream out = open_constructor(v);
+  if (v.shape == syn::FieldShape::Unit) return out;
+  tok::TokenStream list;
+  // A guess of a few trees per value.
+  list.reserve(punctuation_trees(v) + 4 * v.field_count);
+  const auto emit = [&](tok::TokenStream& o, const syn::Field& f, std::size_t k) { tok::emit_tokens(o, field(f, k)); };
+  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { emit_field_value(list, v.shape, f, k, emit); });
+  close_constructor(out, v, std::move(list));
+  return out;
 }
 
 }  // namespace kl::walk

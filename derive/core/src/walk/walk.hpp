@@ -99,15 +99,13 @@ using FieldSize = FunctionRef<std::size_t(const syn::Field&, std::size_t)>;
 // `pattern => { body }` for every entry, without separators.
 tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body);
 
-// `pattern => { constructor }` for every entry: the arms that rebuild each
-// entry from the values `field` emits, as `emit_match_arms` with bodies made
-// by `construct_variant(v, field, size)`. Each field is visited once for its
-// binding and its value together.
+// `pattern => { constructor }` for every entry: `emit_match_arms` with
+// bodies `construct_variant(v, ...)` of the values `field` emits, each
+// field visited once for its binding and its value together; `size` reserves
+// each constructor.
 tok::TokenStream emit_rebuilding_arms(const ItemStructure& s, FieldEmitter field, FieldSize size);
 
 // `Enum::Variant { a: E0, }`, `Name(E0,)`, `Name`.
 tok::TokenStream construct_variant(const VariantEntry& v, FieldProducer field);
-tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field);
-tok::TokenStream construct_variant(const VariantEntry& v, FieldEmitter field, FieldSize size);
 
 }  // namespace kl::walk

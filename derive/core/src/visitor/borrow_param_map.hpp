@@ -25,8 +25,6 @@ class BorrowParamMap {
   explicit BorrowParamMap(std::vector<value_type> entries);
   // The entry of `name`, or `end()`.
   const_iterator find(const tok::Ident& name) const;
-  // The replacement of `name`, which must be there.
-  const std::optional<tok::Ident>& at(const tok::Ident& name) const;
 
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
