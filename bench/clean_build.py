@@ -153,13 +153,13 @@ def build(d, variant, marginal, jobs):
 
 
 def measure(scratch, runs, job_counts):
-    ensure_syn = ensure_debian_crates()
+    syn_version = ensure_debian_crates()
     write_cargo_config(scratch)
     peer = write_peer(scratch)
     dirs = {(v, m): write_consumer(scratch, v, m, peer) for v in VARIANTS for m in (False, True)}
     log("warming up: one build of each consumer ...")
-    for (v, m), d in dirs.items():
-        run(["cargo", "build", "-j1"], cwd=d, env=env_for(d))
+    for d in dirs.values():
+        run(["cargo", "build", f"-j{max(job_counts)}"], cwd=d, env=env_for(d))
     figures = {}
     for r in range(runs):
         order = VARIANTS if r % 2 == 0 else VARIANTS[::-1]
@@ -175,7 +175,7 @@ def measure(scratch, runs, job_counts):
     for per in figures.values():
         for s in per.values():
             s["wall"], s["cpu"] = median(s["walls"]), median(s["cpus"])
-    return {"syn": ensure_syn, "figures": figures}
+    return {"syn": syn_version, "figures": figures}
 
 
 # ---------------------------------------------------------------- the report
