@@ -49,10 +49,6 @@ LABEL = {"kelplend": "kelplend", "syn": "SYN"}
 # What each variant's derive brings into the graph besides syn's crates: the
 # packages a marginal build cleans.
 OWN_PACKAGES = {"kelplend": ["kelplend-derive"], "syn": ["bench-syn-baseline"]}
-DERIVE_DEP = {
-    "kelplend": f'kelplend-derive = {{ path = "{ROOT / "derive"}" }}',
-    "syn": f'bench-syn-baseline = {{ path = "{BASELINE}" }}',
-}
 DERIVE_USE = {"kelplend": "use kelplend_derive::KelpLend;",
               "syn": "use bench_syn_baseline::SynBaseline as KelpLend;"}
 CONSUMER_ITEM = ("\n\n#[derive(Debug, KelpLend)]\npub struct Record<'a> {\n"
@@ -72,19 +68,24 @@ def packaged_versions(name):
 
 def ensure_debian_crates():
     """Installs Debian's syn, quote and proc-macro2 sources when missing;
-    returns the syn version cargo will use."""
+    returns the syn version to build against: the newest syn 1, else the
+    newest packaged."""
     if not all(packaged_versions(c) for c in ("syn", "quote", "proc-macro2")):
         if os.geteuid() != 0 or not shutil.which("apt-get"):
             sys.exit(f"needs Debian's {', '.join(DEBIAN_PACKAGES)} in {REGISTRY}; install them as root")
         log(f"installing {' '.join(DEBIAN_PACKAGES)} ...")
         env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-        run(["apt-get", "install", "-y", "-qq", "--no-install-recommends"] + DEBIAN_PACKAGES, env=env)
+        install = ["apt-get", "install", "-y", "-qq", "--no-install-recommends"] + DEBIAN_PACKAGES
+        if run(install, env=env, check=False)[2].returncode != 0:
+            run(["apt-get", "update", "-qq"], env=env)  # a fresh machine's package lists
+            run(install, env=env)
     syn = packaged_versions("syn")
+    if not syn:
+        sys.exit(f"no syn in {REGISTRY} after installing {', '.join(DEBIAN_PACKAGES)}")
     ones = [v for v in syn if v[0] == 1]
     if not ones:
-        sys.exit(f"Debian's registry has syn {', '.join('.'.join(map(str, v)) for v in syn)}, "
-                 f"not syn 1, which {BASELINE / 'Cargo.toml'} asks for")
-    return ".".join(map(str, ones[0]))
+        log(f"no syn 1 packaged: building SYN against syn {'.'.join(map(str, syn[0]))}")
+    return ones[0] if ones else syn[0]
 
 
 def write_cargo_config(scratch):
@@ -96,27 +97,32 @@ def write_cargo_config(scratch):
         f'[source.debian]\ndirectory = "{REGISTRY}"\n\n[net]\noffline = true\n')
 
 
-def write_peer(scratch):
-    """A second syn-based derive with SYN's exact dependencies, so that syn is
-    built with the same features in both marginal graphs."""
-    peer = scratch / "syn-peer"
-    shutil.rmtree(peer, ignore_errors=True)
-    shutil.copytree(BASELINE, peer)
-    manifest = peer / "Cargo.toml"
+def write_syn_derive(scratch, name, syn_major):
+    """A copy of SYN named `name`, asking for the syn major version packaged.
+    SYN itself and the second syn-based derive of the marginal graphs are
+    both such copies, so that syn is built with the same features in each."""
+    d = scratch / name
+    shutil.rmtree(d, ignore_errors=True)
+    shutil.copytree(BASELINE, d)
+    manifest = d / "Cargo.toml"
     text = manifest.read_text()
-    renamed = text.replace('name = "bench-syn-baseline"', 'name = "bench-syn-peer"', 1)
-    if renamed == text:
-        sys.exit(f"no package name to rename in {manifest}")
-    manifest.write_text(renamed)
-    return peer
+    package, syn_dep = 'name = "bench-syn-baseline"', 'syn = { version = "1"'
+    if package not in text or syn_dep not in text:
+        sys.exit(f"{manifest}: no package name or syn dependency to set")
+    manifest.write_text(text.replace(package, f'name = "{name}"', 1)
+                        .replace(syn_dep, f'syn = {{ version = "{syn_major}"', 1))
+    return d
 
 
-def write_consumer(scratch, variant, marginal, peer):
+def write_consumer(scratch, variant, marginal, derives):
     d = scratch / f"{variant}-{'marginal' if marginal else 'clean'}"
     (d / "src").mkdir(parents=True, exist_ok=True)
-    deps = [f'kelplend = {{ path = "{ROOT / "kelplend"}", default-features = false }}', DERIVE_DEP[variant]]
+    derive = ("kelplend-derive", ROOT / "derive") if variant == "kelplend" else \
+        ("bench-syn-baseline", derives["bench-syn-baseline"])
+    deps = [f'kelplend = {{ path = "{ROOT / "kelplend"}", default-features = false }}',
+            f'{derive[0]} = {{ path = "{derive[1]}" }}']
     if marginal:
-        deps.append(f'bench-syn-peer = {{ path = "{peer}" }}')
+        deps.append(f'bench-syn-peer = {{ path = "{derives["bench-syn-peer"]}" }}')
     (d / "Cargo.toml").write_text(
         '[package]\nname = "consumer"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
         "[dependencies]\n" + "".join(dep + "\n" for dep in deps) + "\n[workspace]\n")
@@ -155,8 +161,9 @@ def build(d, variant, marginal, jobs):
 def measure(scratch, runs, job_counts):
     syn_version = ensure_debian_crates()
     write_cargo_config(scratch)
-    peer = write_peer(scratch)
-    dirs = {(v, m): write_consumer(scratch, v, m, peer) for v in VARIANTS for m in (False, True)}
+    derives = {name: write_syn_derive(scratch, name, syn_version[0])
+               for name in ("bench-syn-baseline", "bench-syn-peer")}
+    dirs = {(v, m): write_consumer(scratch, v, m, derives) for v in VARIANTS for m in (False, True)}
     log("warming up: one build of each consumer ...")
     for d in dirs.values():
         run(["cargo", "build", f"-j{max(job_counts)}"], cwd=d, env=env_for(d))
@@ -175,7 +182,7 @@ def measure(scratch, runs, job_counts):
     for per in figures.values():
         for s in per.values():
             s["wall"], s["cpu"] = median(s["walls"]), median(s["cpus"])
-    return {"syn": syn_version, "figures": figures}
+    return {"syn": ".".join(map(str, syn_version)), "figures": figures}
 
 
 # ---------------------------------------------------------------- the report
