@@ -132,8 +132,12 @@ def write_consumer(scratch, variant, marginal, derives):
 
 
 def env_for(d):
+    """The user's environment with the consumer's target folder and no
+    compiler wrapper: a compiler cache would hide what a clean build costs."""
     env = dict(os.environ, CARGO_TARGET_DIR=str(d / "target"))
-    env.pop("RUSTC_WRAPPER", None)  # a compiler cache would hide what a clean build costs
+    for wrapper in ("RUSTC_WRAPPER", "RUSTC_WORKSPACE_WRAPPER", "CARGO_BUILD_RUSTC_WRAPPER",
+                    "CARGO_BUILD_RUSTC_WORKSPACE_WRAPPER"):
+        env.pop(wrapper, None)
     return env
 
 
@@ -160,6 +164,8 @@ def build(d, variant, marginal, jobs):
 
 def measure(scratch, runs, job_counts):
     syn_version = ensure_debian_crates()
+    if "ccache" in os.environ.get("CXX", ""):
+        log(f"warning: CXX={os.environ['CXX']} names a compiler cache: the core's figures may be cached ones")
     write_cargo_config(scratch)
     derives = {name: write_syn_derive(scratch, name, syn_version[0])
                for name in ("bench-syn-baseline", "bench-syn-peer")}
