@@ -217,6 +217,8 @@ def report(res):
     rows = [(t, figs[key]["kelplend"][fig], figs[key]["syn"][fig], limit)
             for key, fig, limit, t in targets if key in figs]
     if rows:
+        if meta["runs"] < 3:
+            out.append("Fewer than 3 runs: the targets ask for medians of at least 3.\n")
         out += ["| target | kelplend | SYN | ratio | met |", "|---|---:|---:|---:|---|"]
         for t, k, s, limit in rows:
             out.append(f"| {t} | {k:.2f} s | {s:.2f} s | {ratio(k, s)} | {'yes' if k <= limit * s else 'no'} |")
