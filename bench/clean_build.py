@@ -39,7 +39,7 @@ from pathlib import Path
 BENCH = Path(__file__).resolve().parent
 ROOT = BENCH.parent
 sys.path.insert(0, str(BENCH))
-from run import log, median, run  # noqa: E402
+from run import cargo_units, log, median, run  # noqa: E402
 
 REGISTRY = Path("/usr/share/cargo/registry")
 DEBIAN_PACKAGES = ["librust-syn-dev", "librust-quote-dev", "librust-proc-macro2-dev"]
@@ -188,7 +188,16 @@ def measure(scratch, runs, job_counts):
     for per in figures.values():
         for s in per.values():
             s["wall"], s["cpu"] = median(s["walls"]), median(s["cpus"])
-    return {"syn": ".".join(map(str, syn_version)), "figures": figures}
+    return {"syn": ".".join(map(str, syn_version)), "figures": figures,
+            "units_j1": {v: clean_units(dirs[(v, False)]) for v in VARIANTS}}
+
+
+def clean_units(d):
+    """cargo's own account of one clean -j1 build, untimed: each unit's seconds."""
+    env = env_for(d)
+    run(["cargo", "clean"], cwd=d, env=env)
+    run(["cargo", "build", "-j1", "--timings"], cwd=d, env=env)
+    return cargo_units(d / "target" / "cargo-timings" / "cargo-timing.html")
 
 
 # ---------------------------------------------------------------- the report
@@ -222,6 +231,13 @@ def report(res):
         out += ["| target | kelplend | SYN | ratio | met |", "|---|---:|---:|---:|---|"]
         for t, k, s, limit in rows:
             out.append(f"| {t} | {k:.2f} s | {s:.2f} s | {ratio(k, s)} | {'yes' if k <= limit * s else 'no'} |")
+        out.append("")
+    if "units_j1" in res:
+        out += ["Units of one clean `cargo build -j1 --timings` of each variant (seconds):\n",
+                "| variant | unit | s |", "|---|---|---:|"]
+        for v, units in res["units_j1"].items():
+            for u in sorted(units, key=lambda u: -u["duration"]):
+                out.append(f"| {LABEL[v]} | {(u['name'] + ' ' + u['target']).strip()} | {u['duration']:.2f} |")
         out.append("")
     return "\n".join(out)
 
