@@ -146,21 +146,21 @@ Result<TypeParamBound> parse_type_param_bound(Cursor& c) {
     KL_TRY(PreciseCapture capture, parse_precise_capture(c));
     return TypeParamBound{std::move(capture)};
   }
+  // A bound may be a macro's fragment (`T: $b`).
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
   if (auto group = c.group(tok::Delimiter::Parenthesis)) {
     c = group->next;
     Cursor in = group->inside;
     KL_TRY(TraitBound bound, parse_trait_bound(in));
     KL_CHECK(expect_end(in));
     bound.paren = Delim::of(*group->group);
+    groups.close(c, bound.groups);
     return TypeParamBound{std::move(bound)};
   }
   if (!peek_bound_start(c)) return expected_alternatives(c, {"bound"});
-  const Opt<Cursor::GroupHit> fragment = c.group(tok::Delimiter::None);
   KL_TRY(TraitBound bound, parse_trait_bound(c));
-  // A path fragment as the bound (`T: $b`) keeps its invisible group, as a
-  // parenthesised bound keeps its parentheses, when the bound fills it.
-  if (fragment && !bound.paren && c.next_pos() == fragment->next.next_pos() && c.position() <= fragment->next.position())
-    bound.paren = Delim::of(*fragment->group);
+  groups.close(c, bound.groups);
   return TypeParamBound{std::move(bound)};
 }
 

@@ -138,6 +138,9 @@ Result<DeriveItem> parse_derive_input(const tok::TokenStream& input) {
   TokenBuffer buf(input);
   Cursor c = buf.begin();
   DeriveItem item;
+  // The item may be a macro's fragment.
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
   KL_CHECK(parse_outer_attrs_into(c, item.attrs));
   KL_CHECK(parse_visibility_into(c, item.vis));
   Lookahead la(c);
@@ -167,6 +170,7 @@ Result<DeriveItem> parse_derive_input(const tok::TokenStream& input) {
       break;
     }
   }
+  groups.close(c, item.groups);
   KL_CHECK(expect_end(c));
   return item;
 }

@@ -163,10 +163,14 @@ Status parse_path_rest(Cursor& c, PathStyle style, Path& path) {
 }
 
 Status parse_path_into(Cursor& c, PathStyle style, Path& path) {
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
   path.leading_colon = eat_op(c, "::");
   path.segments.last = PathSegment{};
   KL_CHECK(parse_path_segment_into(c, style, *path.segments.last));
-  return parse_path_rest(c, style, path);
+  KL_CHECK(parse_path_rest(c, style, path));
+  groups.close(c, path.groups);
+  return ok();
 }
 
 Result<Path> parse_path(Cursor& c, PathStyle style) {

@@ -112,6 +112,7 @@ struct last_in_place<PathSegment> : std::true_type {};
 struct Path {
   Opt<Op> leading_colon;
   Punctuated<PathSegment> segments;  // separated by `::`
+  Groups groups;                     // a path fragment's
 
   // One segment, no leading `::`, no arguments.
   const tok::Ident* single_ident() const {
@@ -120,8 +121,10 @@ struct Path {
     return seg.has_args() ? nullptr : &seg.ident;
   }
   static void each(auto& s, auto&& f) {
-    f(s.leading_colon);
-    f(s.segments);
+    each_in_groups(s.groups, f, [&] {
+      f(s.leading_colon);
+      f(s.segments);
+    });
   }
 };
 

@@ -33,12 +33,15 @@ struct Visibility {
   // Inherited, `pub`, restricted, or inherited written as an empty
   // invisible group (printed back as that group).
   VisibilityKind v;
+  Groups groups;  // a visibility fragment's
   static void each(auto& s, auto&& f) {
-    s.v.visit([&](auto& alt) {
-      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(alt)>, Delim>)
-        f.group(alt, [] {});
-      else
-        f(alt);
+    each_in_groups(s.groups, f, [&] {
+      s.v.visit([&](auto& alt) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(alt)>, Delim>)
+          f.group(alt, [] {});
+        else
+          f(alt);
+      });
     });
   }
 };
