@@ -182,6 +182,9 @@ TEST(DeriveInput, FragmentsPrintBackInTheirGroups) {
       // Fragments handed on through two and three macros.
       "struct S<T: $($(Copy)) + $($(?Sized))>($($(u8)), [u8; $($(1))], T) where $($(T)): $($($(Clone)));",
       "struct S<'a, T: $($((Copy)))>(&'a $($(Box<dyn $($(Fn(u8) -> u8))>)), <T as $($(Tr))>::B);",
+      // An ABI's literal; patterns, with and without alternatives.
+      "struct S(extern $(\"C\") fn(), [u8; match 1 { $($(1 | 2)) => 1, Some($(_)) => 2 }]);",
+      "struct S([u8; { let $((a, $(b))) = (1, 2); a }], [u8; { let f = |$(x): u8| x; 1 }]);",
       // The whole item.
       "$($(#[doc = \"x\"] struct S<T: $(Copy)>(T);))",
   };

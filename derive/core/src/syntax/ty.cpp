@@ -187,11 +187,14 @@ Result<Type> parse_bare_fn(Cursor& c, Opt<BoundLifetimes> lifetimes) {
   fn.lifetimes = std::move(lifetimes);
   fn.unsafe_kw = eat_keyword(c, "unsafe");
   if (auto extern_kw = eat_keyword(c, "extern")) {
-    Abi abi{std::move(*extern_kw), std::nullopt};
+    Abi abi{std::move(*extern_kw), std::nullopt, {}};
+    const GroupsAround groups(c);
+    KL_CHECK(groups.status());
     if (auto lit = c.literal(); lit && is_string_literal(*lit->literal)) {
       abi.name = *lit->literal;
       c = lit->next;
     }
+    groups.close(c, abi.groups);
     fn.abi = std::move(abi);
   } else if (!peek_keyword(c, "fn")) {
     return expected_alternatives(c, {quoted_token("extern"), quoted_token("fn")});
