@@ -185,6 +185,8 @@ TEST(DeriveInput, FragmentsPrintBackInTheirGroups) {
       // An ABI's literal; patterns, with and without alternatives.
       "struct S(extern $(\"C\") fn(), [u8; match 1 { $($(1 | 2)) => 1, Some($(_)) => 2 }]);",
       "struct S([u8; { let $((a, $(b))) = (1, 2); a }], [u8; { let f = |$(x): u8| x; 1 }]);",
+      // Blocks and whole statements.
+      "struct S([u8; unsafe $($({ 1 }))], [u8; { $(let a = 1;) $(a) }]);",
       // The whole item.
       "$($(#[doc = \"x\"] struct S<T: $(Copy)>(T);))",
   };
