@@ -175,7 +175,7 @@ TEST(DeriveInput, FragmentsPrintBackInTheirGroups) {
       // Paths wherever one is read: a qualified self's trait, a trait
       // bound's path, a restriction, an attribute's path and meta.
       "struct S<T: $(a::Tr<u8>)>(<T as $(Tr)>::B, <T as $(a::Tr)>::C<u8>);",
-      "#[$(doc = \"x\")] #[$(repr)(C)] #[$(a::b)] struct S($(pub(in $(a::b))) u8);",
+      "#[$(doc = \"x\")] #[$(repr(C))] #[$(a::b)] struct S($(pub(in $(a::b))) u8);",
       // Visibilities that hold something.
       "$(pub) struct S($(pub) u8, $(pub(crate)) u16, $($(pub(super))) $($(u32)));",
       "enum E { A { $(pub) a: u8, #[doc = \"x\"] $($()) b: u8 } }",

@@ -140,29 +140,44 @@ Status parse_more_bounds(Cursor& c, Punctuated<TypeParamBound>& bounds) {
   return ok();
 }
 
+namespace {
+Result<TypeParamBound> parse_bound_in_groups(Cursor& c);
+}  // namespace
+
 Result<TypeParamBound> parse_type_param_bound(Cursor& c) {
+  if (c.groups_opening() != 0) [[unlikely]]
+    return parse_bound_in_groups(c);
   if (auto lt = peek_lifetime(c, &c)) return TypeParamBound{*lt};
   if (peek_keyword(c, "use")) {
     KL_TRY(PreciseCapture capture, parse_precise_capture(c));
     return TypeParamBound{std::move(capture)};
   }
-  // A bound may be a macro's fragment (`T: $b`).
-  const GroupsAround groups(c);
-  KL_CHECK(groups.status());
   if (auto group = c.group(tok::Delimiter::Parenthesis)) {
     c = group->next;
     Cursor in = group->inside;
     KL_TRY(TraitBound bound, parse_trait_bound(in));
     KL_CHECK(expect_end(in));
     bound.paren = Delim::of(*group->group);
-    groups.close(c, bound.groups);
     return TypeParamBound{std::move(bound)};
   }
   if (!peek_bound_start(c)) return expected_alternatives(c, {"bound"});
   KL_TRY(TraitBound bound, parse_trait_bound(c));
-  groups.close(c, bound.groups);
   return TypeParamBound{std::move(bound)};
 }
+
+namespace {
+
+// A bound fragment (`T: $b`): the bound inside its groups.
+Result<TypeParamBound> parse_bound_in_groups(Cursor& c) {
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
+  c = c.past_opening(groups.count());
+  KL_TRY(TypeParamBound bound, parse_type_param_bound(c));
+  if (auto* trait = get_if<TraitBound>(&bound.v)) groups.close(c, trait->groups);
+  return bound;
+}
+
+}  // namespace
 
 Result<Punctuated<TypeParamBound>> parse_bounds(Cursor& c) {
   Punctuated<TypeParamBound> bounds;

@@ -4,6 +4,7 @@
 // end of a group (at its closing delimiter, or the call-site span at the
 // outermost level), and "unexpected token". Call sites name alternatives.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,9 +78,15 @@ class Nesting {
 // holds more than the node is left to the node that fills it.
 class GroupsAround {
  public:
-  explicit GroupsAround(const Cursor& at)
-      : start_(at.position()), count_(at.groups_opening()), level_(at, count_) {}
-  Status status() const { return level_.status(); }
+  explicit GroupsAround(const Cursor& at) : start_(at.position()), count_(at.groups_opening()) {
+    if (count_ != 0) [[unlikely]]
+      level_.emplace(at, count_);
+  }
+  Status status() const {
+    if (count_ == 0) [[likely]]
+      return ok();
+    return level_->status();
+  }
   std::uint32_t count() const { return count_; }
   // Moves `c` past the groups that close where it is, adding them to `out`.
   void close(Cursor& c, Groups& out) const {
@@ -92,7 +99,7 @@ class GroupsAround {
 
   std::uint32_t start_;
   std::uint32_t count_;
-  Nesting level_;
+  std::optional<Nesting> level_;  // only inside groups
 };
 
 // Records what was tried at one position; `error()` names them all. The

@@ -163,14 +163,10 @@ Status parse_path_rest(Cursor& c, PathStyle style, Path& path) {
 }
 
 Status parse_path_into(Cursor& c, PathStyle style, Path& path) {
-  const GroupsAround groups(c);
-  KL_CHECK(groups.status());
   path.leading_colon = eat_op(c, "::");
   path.segments.last = PathSegment{};
   KL_CHECK(parse_path_segment_into(c, style, *path.segments.last));
-  KL_CHECK(parse_path_rest(c, style, path));
-  groups.close(c, path.groups);
-  return ok();
+  return parse_path_rest(c, style, path);
 }
 
 Result<Path> parse_path(Cursor& c, PathStyle style) {
@@ -228,7 +224,11 @@ Result<QSelf> parse_qself(Cursor& c) {
   q.ty = Box<Type>(std::move(ty));
   if (auto as_kw = eat_keyword(c, "as")) {
     q.as_kw = std::move(as_kw);
+    // The trait may be a path fragment (`<T as $tr>::B`).
+    const GroupsAround groups(c);
+    KL_CHECK(groups.status());
     KL_TRY(q.trait_path, parse_path(c, PathStyle::Type));
+    groups.close(c, q.trait_groups);
     KL_CHECK(expect_op_into(c, ">", q.gt));
     return q;
   }

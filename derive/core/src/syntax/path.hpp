@@ -112,7 +112,6 @@ struct last_in_place<PathSegment> : std::true_type {};
 struct Path {
   Opt<Op> leading_colon;
   Punctuated<PathSegment> segments;  // separated by `::`
-  Groups groups;                     // a path fragment's
 
   // One segment, no leading `::`, no arguments.
   const tok::Ident* single_ident() const {
@@ -121,10 +120,8 @@ struct Path {
     return seg.has_args() ? nullptr : &seg.ident;
   }
   static void each(auto& s, auto&& f) {
-    each_in_groups(s.groups, f, [&] {
-      f(s.leading_colon);
-      f(s.segments);
-    });
+    f(s.leading_colon);
+    f(s.segments);
   }
 };
 
@@ -135,12 +132,13 @@ struct QSelf {
   Box<Type> ty;
   Opt<tok::Ident> as_kw;
   Opt<Path> trait_path;  // present with `as`
+  Groups trait_groups;   // a path fragment's, around `trait_path`
   Op gt;
   static void each(auto& s, auto&& f) {
     f(s.lt);
     f(s.ty);
     f(s.as_kw);
-    f(s.trait_path);
+    each_in_groups(s.trait_groups, f, [&] { f(s.trait_path); });
     f(s.gt);
   }
 };

@@ -26,15 +26,20 @@ Result<Visibility> parse_visibility(Cursor& c) {
       if (auto id = eat_keyword(inside, kw); id && inside.eof()) {
         c = paren->next;
         return Visibility{VisRestricted{*pub_kw, Delim::of(*paren->group), std::nullopt,
-                                        single_segment_path(*id)}, {}};
+                                        single_segment_path(*id), {}},
+                          {}};
       }
     }
     Cursor inside = paren->inside;
     if (auto in_kw = eat_keyword(inside, "in")) {
+      const GroupsAround groups(inside);
+      KL_CHECK(groups.status());
       KL_TRY(Path path, parse_path(inside, PathStyle::Mod));
+      VisRestricted restricted{*pub_kw, Delim::of(*paren->group), in_kw, std::move(path), {}};
+      groups.close(inside, restricted.path_groups);
       KL_CHECK(expect_end(inside));
       c = paren->next;
-      return Visibility{VisRestricted{*pub_kw, Delim::of(*paren->group), in_kw, std::move(path)}, {}};
+      return Visibility{std::move(restricted), {}};
     }
   }
   return Visibility{*pub_kw, {}};

@@ -17,11 +17,12 @@ struct VisRestricted {
   Delim paren;
   Opt<tok::Ident> in_kw;
   Path path;
+  Groups path_groups;  // a path fragment's (`pub(in $p)`)
   static void each(auto& s, auto&& f) {
     f(s.pub_kw);
     f.group(s.paren, [&] {
       f(s.in_kw);
-      f(s.path);
+      each_in_groups(s.path_groups, f, [&] { f(s.path); });
     });
   }
 };
