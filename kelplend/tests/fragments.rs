@@ -122,6 +122,21 @@ macro_rules! marked {
 }
 marked!(clone);
 
+// A meta fragment is a whole attribute's contents, the helper's included.
+macro_rules! meta_marked {
+    ($doc:meta, $m:meta) => {
+        #[$doc]
+        #[derive(Clone, KelpLend)]
+        pub struct MetaMarked<'a> {
+            #[$doc]
+            pub name: &'a str,
+            #[$m]
+            pub opaque: Opaque,
+        }
+    };
+}
+meta_marked!(doc = "documented", kelplend(clone));
+
 /// A flat sum of 1,000 terms: one chain, not 1,000 levels.
 #[derive(Clone, Copy, KelpLend)]
 pub struct LongSum<'a> {
@@ -200,6 +215,9 @@ fn fragment_items_convert() {
     let two = TwoLevels(&1, Some(2), 3u8);
     let lent = <TwoLevels<'_, u8> as KelpLend<'_, TwoLevels<'_, u8>>>::kelp_lend(&two);
     assert_eq!((*lent.0, lent.1, lent.2), (1, Some(2), 3));
+    let mm = MetaMarked { name: &text, opaque: Opaque("m".into()) };
+    let lent = <MetaMarked<'_> as KelpLend<'_, MetaMarked<'_>>>::kelp_lend(&mm);
+    assert_eq!((lent.name, &lent.opaque), ("text", &mm.opaque));
     let m = Marked { name: &text, owned: "owned".into(), opaque: Opaque("o".into()) };
     let lent = <Marked<'_> as KelpLend<'_, Marked<'_>>>::kelp_lend(&m);
     assert_eq!((lent.name, lent.owned.as_str(), &lent.opaque), ("text", "owned", &m.opaque));
