@@ -240,6 +240,7 @@ TEST(Nesting, InvisibleGroupsAroundOneNode) {
       {"struct S<'a, T>(&'a T, <T as ", "Tr", ">::B);", true},
       {"struct S<'a>(&'a u8, ", "pub", " u8);", false},
       {"#[", "doc = \"x\"", "] struct S<'a>(&'a u8);", false},
+      {"", "struct S<'a>(&'a u8);", "", false},
   };
   for (const Form& f : forms) {
     for (const std::uint32_t n : {200u, deep}) {
