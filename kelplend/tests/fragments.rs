@@ -69,6 +69,39 @@ macro_rules! bounded {
 }
 bounded!(core::fmt::Debug);
 
+/// A family of types, for fields projected through it.
+pub trait Family {
+    type Member: Copy;
+}
+impl Family for u8 {
+    type Member = u16;
+}
+
+// A path fragment as a projection's trait and a visibility fragment holding
+// `pub`: the implementation restates the field's type, the trait inside its
+// invisible group.
+macro_rules! projected {
+    ($v:vis $tr:path) => {
+        #[derive(Clone, Copy, KelpLend)]
+        $v struct Projected<'a>($v &'a str, $v <u8 as $tr>::Member, $v Option<<u8 as $tr>::Member>);
+    };
+}
+projected!(pub Family);
+
+// Fragments handed on from one macro to another.
+macro_rules! outer {
+    ($v:vis $t:ty, $b:path) => {
+        inner!($v $t, $b);
+    };
+}
+macro_rules! inner {
+    ($v:vis $t:ty, $b:path) => {
+        #[derive(Clone, Copy, KelpLend)]
+        pub struct TwoLevels<'a, T: $b>($v &'a $t, $v Option<$t>, T);
+    };
+}
+outer!(pub u8, Copy);
+
 /// Clone, not convertible: only the marker makes the field convert.
 #[derive(Clone, Debug, PartialEq)]
 pub struct Opaque(String);
@@ -88,6 +121,21 @@ macro_rules! marked {
     };
 }
 marked!(clone);
+
+// A meta fragment is a whole attribute's contents, the helper's included.
+macro_rules! meta_marked {
+    ($doc:meta, $m:meta) => {
+        #[$doc]
+        #[derive(Clone, KelpLend)]
+        pub struct MetaMarked<'a> {
+            #[$doc]
+            pub name: &'a str,
+            #[$m]
+            pub opaque: Opaque,
+        }
+    };
+}
+meta_marked!(doc = "documented", kelplend(clone));
 
 /// A flat sum of 1,000 terms: one chain, not 1,000 levels.
 #[derive(Clone, Copy, KelpLend)]
@@ -161,6 +209,15 @@ fn fragment_items_convert() {
     }
     let bounded = <Bounded<u8> as KelpLend<'_, Bounded<u8>>>::kelp_lend(&Bounded(4));
     assert_eq!(bounded.0, 4);
+    let p = Projected("p", 9, Some(10));
+    let lent = <Projected<'_> as KelpLend<'_, Projected<'_>>>::kelp_lend(&p);
+    assert_eq!((lent.0, lent.1, lent.2), ("p", 9, Some(10)));
+    let two = TwoLevels(&1, Some(2), 3u8);
+    let lent = <TwoLevels<'_, u8> as KelpLend<'_, TwoLevels<'_, u8>>>::kelp_lend(&two);
+    assert_eq!((*lent.0, lent.1, lent.2), (1, Some(2), 3));
+    let mm = MetaMarked { name: &text, opaque: Opaque("m".into()) };
+    let lent = <MetaMarked<'_> as KelpLend<'_, MetaMarked<'_>>>::kelp_lend(&mm);
+    assert_eq!((lent.name, &lent.opaque), ("text", &mm.opaque));
     let m = Marked { name: &text, owned: "owned".into(), opaque: Opaque("o".into()) };
     let lent = <Marked<'_> as KelpLend<'_, Marked<'_>>>::kelp_lend(&m);
     assert_eq!((lent.name, lent.owned.as_str(), &lent.opaque), ("text", "owned", &m.opaque));

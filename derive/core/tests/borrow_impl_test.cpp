@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/kl_derive.hpp"
@@ -106,6 +107,38 @@ TEST(BorrowImpl, ReplacementSpans) {
       << text;
   EXPECT_NE(text.find("TKLParamC : kelplend :: KelpLend < 'kl_inner , T > , {fn kelp_lend"), std::string::npos)
       << text;
+}
+
+// The spans of every invisible group in `s`, in order, nested ones after
+// the group that holds them.
+void invisible_groups(const tok::TokenStream& s, std::vector<std::pair<tok::Span, tok::Span>>& out) {
+  for (const tok::TokenTree& tree : s) {
+    const auto* g = get_if<tok::Group>(&tree);
+    if (!g) continue;
+    if (g->delimiter == tok::Delimiter::None) out.emplace_back(g->span_open, g->span_close);
+    invisible_groups(g->inner(), out);
+  }
+}
+
+// Fragments of the field types and bounds come back in their invisible
+// groups wherever the implementation restates them.
+TEST(BorrowImpl, FragmentsKeepTheirGroups) {
+  const tok::TokenStream input = test::tokens_with_invisible_groups(
+      "struct P<'a, T: $($(Tr))>($(pub) &'a str, <T as $(Tr)>::B, $($(Vec<T>)));");
+  std::vector<std::pair<tok::Span, tok::Span>> in;
+  invisible_groups(input, in);
+  ASSERT_EQ(in.size(), 6u);
+  const auto bound = {in[0], in[1]};
+  const auto trait = {in[3]};
+  const auto vec = {in[4], in[5]};
+  // The parameter's bound; then `<T as Tr>::B` and `Vec<T>` as the source
+  // and target of each field's predicate and of each field's conversion.
+  std::vector<std::pair<tok::Span, tok::Span>> expected(bound);
+  for (int i = 0; i < 2; ++i)
+    for (const auto& part : {trait, trait, vec, vec}) expected.insert(expected.end(), part);
+  std::vector<std::pair<tok::Span, tok::Span>> out;
+  invisible_groups(kl_derive(input), out);
+  EXPECT_EQ(out, expected);
 }
 
 }  // namespace

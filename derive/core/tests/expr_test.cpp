@@ -417,7 +417,9 @@ TEST(ParseExpr, InvisibleGroups) {
   p.push(tok::make_group(tok::Delimiter::Parenthesis, args));
   auto pat = parse_pat_text(p);
   ASSERT_TRUE(pat.ok()) << pat.error().text();
-  EXPECT_EQ(brief(syn::dump(pat.value())), "(Pat (PatTupleStruct (Path (PathSegment Some)) (x )))");
+  EXPECT_EQ(brief(syn::dump(pat.value())),
+            "(Pat (PatTupleStruct (Path (PathSegment Some)) ((Pat <none> (PatIdent x) </none>) )))");
+  EXPECT_FALSE(test::first_difference(p, syn::print(pat.value())));
 
   auto bad = parse_expr_text(none_group("a b"));
   ASSERT_FALSE(bad.ok());

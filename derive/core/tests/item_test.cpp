@@ -131,7 +131,7 @@ TEST(DeriveInput, LooksThroughInvisibleGroups) {
     input.append(rest);
     auto item = parse_derive_input(input);
     ASSERT_TRUE(item) << item.error().text();
-    EXPECT_EQ(dump(item.value().vis), vis ? "(Visibility pub)" : "(Visibility <none> </none>)");
+    EXPECT_EQ(dump(item.value().vis), vis ? "(Visibility <none> pub </none>)" : "(Visibility <none> </none>)");
   }
   // A whole item inside one invisible group.
   tok::TokenStream wrapped;
@@ -172,6 +172,23 @@ TEST(DeriveInput, FragmentsPrintBackInTheirGroups) {
       "struct S<'a>(&'a $(u8), Box<dyn $(A) + $(B)>, Foo<$(1), $(-1), $({ 1 })>);",
       "#[doc = $(\"x\")] enum E { A = $(1), B = $(-1) + 2, C = $(..2).len() * $(-x)[0] }",
       "struct S([u8; $(1)], [u8; $(N) * 2]);",
+      // Paths wherever one is read: a qualified self's trait, a trait
+      // bound's path, a restriction, an attribute's path and meta.
+      "struct S<T: $(a::Tr<u8>)>(<T as $(Tr)>::B, <T as $(a::Tr)>::C<u8>);",
+      "#[$(doc = \"x\")] #[$(repr(C))] #[$(a::b)] struct S($(pub(in $(a::b))) u8);",
+      // Visibilities that hold something.
+      "$(pub) struct S($(pub) u8, $(pub(crate)) u16, $($(pub(super))) $($(u32)));",
+      "enum E { A { $(pub) a: u8, #[doc = \"x\"] $($()) b: u8 } }",
+      // Fragments handed on through two and three macros.
+      "struct S<T: $($(Copy)) + $($(?Sized))>($($(u8)), [u8; $($(1))], T) where $($(T)): $($($(Clone)));",
+      "struct S<'a, T: $($((Copy)))>(&'a $($(Box<dyn $($(Fn(u8) -> u8))>)), <T as $($(Tr))>::B);",
+      // An ABI's literal; patterns, with and without alternatives.
+      "struct S(extern $(\"C\") fn(), [u8; match 1 { $($(1 | 2)) => 1, Some($(_)) => 2 }]);",
+      "struct S([u8; { let $((a, $(b))) = (1, 2); a }], [u8; { let f = |$(x): u8| x; 1 }]);",
+      // Blocks and whole statements.
+      "struct S([u8; unsafe $($({ 1 }))], [u8; { $(let a = 1;) $(a) }]);",
+      // The whole item.
+      "$($(#[doc = \"x\"] struct S<T: $(Copy)>(T);))",
   };
   for (const char* source : sources) {
     const tok::TokenStream input = test::tokens_with_invisible_groups(source);

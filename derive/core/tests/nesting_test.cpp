@@ -193,6 +193,73 @@ TEST(Nesting, DeepGroupsInUnparsedTokensPassThrough) {
   EXPECT_EQ(calls, 2u);
 }
 
+// `s` with its brace group, and the brace groups nested alone in it, made
+// invisible, as a fragment handed on through macro after macro arrives. The
+// nest is built without recursion; the groups around it are a level or two.
+tok::TokenStream braces_made_invisible(const tok::TokenStream& s) {
+  tok::TokenStream out;
+  for (const tok::TokenTree& tree : s) {
+    const auto* outer = get_if<tok::Group>(&tree);
+    if (!outer) {
+      out.push(tree);
+      continue;
+    }
+    if (outer->delimiter != tok::Delimiter::Brace) {
+      out.push(tok::Group{outer->delimiter, tok::GroupStream(braces_made_invisible(outer->inner())), outer->span,
+                          outer->span_open, outer->span_close});
+      continue;
+    }
+    std::vector<const tok::Group*> chain{outer};
+    while (chain.back()->inner().size() == 1) {
+      const auto* g = get_if<tok::Group>(&chain.back()->inner()[0]);
+      if (!g) break;
+      chain.push_back(g);
+    }
+    tok::TokenStream inner = chain.back()->inner();
+    for (std::size_t i = chain.size(); i-- > 0;) {
+      const tok::Group& g = *chain[i];
+      tok::TokenStream wrapped;
+      wrapped.push(tok::Group{tok::Delimiter::None, tok::GroupStream(std::move(inner)), g.span, g.span_open,
+                              g.span_close});
+      inner = std::move(wrapped);
+    }
+    out.append(inner);
+  }
+  return out;
+}
+
+// Invisible groups nested around one node that keeps them, each a level:
+// 200 expand (printed back whole where the implementation restates the
+// node), 100,000 are one compile error.
+TEST(Nesting, InvisibleGroupsAroundOneNode) {
+  struct Form {
+    const char *head, *node, *tail;
+    bool restated;
+  };
+  const Form forms[] = {
+      {"struct S<'a, T: ", "Copy", ">(&'a T);", true},
+      {"struct S<'a, T>(&'a T, <T as ", "Tr", ">::B);", true},
+      {"struct S<'a>(&'a u8, ", "pub", " u8);", false},
+      {"#[", "doc = \"x\"", "] struct S<'a>(&'a u8);", false},
+      {"", "struct S<'a>(&'a u8);", "", false},
+  };
+  for (const Form& f : forms) {
+    for (const std::uint32_t n : {200u, deep}) {
+      SCOPED_TRACE(std::string(f.node) + " " + std::to_string(n));
+      syn::Lexed lexed = lex_text(f.head + repeat("{", n) + f.node + repeat("}", n) + f.tail);
+      lexed.stream = braces_made_invisible(lexed.stream);
+      host::Output out;
+      on_small_stack([&] { out = decode_result(call_entry(encode_lexed(lexed))); });
+      ASSERT_FALSE(out.panicked) << out.message.value_or("");
+      const std::string text = out.stream.to_string();
+      EXPECT_EQ(text.find("nested too deeply") != std::string::npos, n == deep) << text.substr(0, 200);
+      if (n != deep && f.restated) {
+        EXPECT_GE(deepest_group(out.stream), n);
+      }
+    }
+  }
+}
+
 // Parsing statements inside turbofish arguments inside statements must not
 // try each level twice: that would take about 2^30 steps here.
 TEST(Nesting, NestedStatementsAreParsedOnce) {

@@ -8,19 +8,25 @@ namespace kl::syn {
 namespace {
 
 // The inside of the brackets: a path (keywords allowed as segments), then
-// nothing, one delimited token group, or `=` and an expression.
+// nothing, one delimited token group, or `=` and an expression. A macro's
+// fragment (`#[$m]`) may hold them all.
 Status parse_attr_contents(Cursor c, Attribute& attr) {
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
   KL_CHECK(parse_path_into(c, PathStyle::Mod, attr.path));
   for (auto d : {tok::Delimiter::Parenthesis, tok::Delimiter::Bracket, tok::Delimiter::Brace}) {
     if (auto list = c.group(d)) {
       attr.meta = *list->group;
-      return expect_end(list->next);
+      c = list->next;
+      groups.close(c, attr.groups);
+      return expect_end(c);
     }
   }
   if (auto eq = eat_op(c, "=")) {
     KL_TRY(Expr value, parse_expr(c));
     attr.meta = MetaNameValue{*eq, Box<Expr>(std::move(value))};
   }
+  groups.close(c, attr.groups);
   return expect_end(c);
 }
 

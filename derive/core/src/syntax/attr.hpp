@@ -29,14 +29,17 @@ struct Attribute {
   Path path;  // segments may be keywords (`unsafe`)
   // Path form, a delimited token list (kept unparsed), or name-value.
   AttrMeta meta;
+  Groups groups;  // a meta fragment's (`#[$m]`), around the path and meta
 
   const tok::Group* list() const { return get_if<tok::Group>(&meta); }
   static void each(auto& s, auto&& f) {
     f(s.pound);
     f(s.bang);
     f.group(s.bracket, [&] {
-      f(s.path);
-      s.meta.visit([&](auto& alt) { f(alt); });
+      each_in_groups(s.groups, f, [&] {
+        f(s.path);
+        s.meta.visit([&](auto& alt) { f(alt); });
+      });
     });
   }
 };

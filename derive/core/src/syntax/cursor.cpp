@@ -204,6 +204,12 @@ std::uint32_t Cursor::skip_none(std::uint32_t pos) const {
   return pos;
 }
 
+std::uint32_t Cursor::count_groups_opening() const {
+  std::uint32_t n = 0;
+  while (pos_ + n < end_ && entries_[pos_ + n].kind == Entry::Kind::NoneOpen) ++n;
+  return n;
+}
+
 std::size_t Cursor::count_punct(char ch) const {
   // A scope that is a whole group, or the whole buffer, has its commas
   // counted in its Close or End entry.

@@ -131,6 +131,24 @@ class Cursor {
   Cursor after(std::uint32_t pos) const { return at(pos + 1, end_); }
   const Entry& entry(std::uint32_t pos) const { return entries_[pos]; }
 
+  // How many invisible groups open at the cursor itself, one inside the
+  // other (a fragment passed on through macros), none on the fast path.
+  std::uint32_t groups_opening() const {
+    if (entries_[pos_].kind != Entry::Kind::NoneOpen) [[likely]]
+      return 0;
+    return count_groups_opening();
+  }
+  // The cursor `n` entries on, past the boundaries of invisible groups
+  // that open here, in the same scope.
+  Cursor past_opening(std::uint32_t n) const { return at(pos_ + n, end_); }
+  // The invisible group whose opening entry is at `open`, when it closes at
+  // the cursor itself: the cursor moves past its close. Null otherwise.
+  const tok::Group* close_group(std::uint32_t open) {
+    if (entries_[open].partner != pos_) return nullptr;
+    pos_ = entries_[open].partner + 1;
+    return std::get_if<tok::Group>(entries_[open].tree);
+  }
+
   // How many of the punctuation characters left in the scope are `ch`,
   // groups skipped whole. For commas in a whole group, a stored count.
   std::size_t count_punct(char ch) const;
@@ -161,6 +179,7 @@ class Cursor {
   // Position of the next real token, skipping invisible group boundaries
   // that lie within the scope.
   std::uint32_t skip_none(std::uint32_t pos) const;
+  std::uint32_t count_groups_opening() const;
 
   // The end of every scope is a Close or End entry, so a query that matches
   // a token kind needs no bounds check; a default cursor is an empty scope.

@@ -140,7 +140,13 @@ Status parse_more_bounds(Cursor& c, Punctuated<TypeParamBound>& bounds) {
   return ok();
 }
 
+namespace {
+Result<TypeParamBound> parse_bound_in_groups(Cursor& c);
+}  // namespace
+
 Result<TypeParamBound> parse_type_param_bound(Cursor& c) {
+  if (c.groups_opening() != 0) [[unlikely]]
+    return parse_bound_in_groups(c);
   if (auto lt = peek_lifetime(c, &c)) return TypeParamBound{*lt};
   if (peek_keyword(c, "use")) {
     KL_TRY(PreciseCapture capture, parse_precise_capture(c));
@@ -155,14 +161,23 @@ Result<TypeParamBound> parse_type_param_bound(Cursor& c) {
     return TypeParamBound{std::move(bound)};
   }
   if (!peek_bound_start(c)) return expected_alternatives(c, {"bound"});
-  const Opt<Cursor::GroupHit> fragment = c.group(tok::Delimiter::None);
   KL_TRY(TraitBound bound, parse_trait_bound(c));
-  // A path fragment as the bound (`T: $b`) keeps its invisible group, as a
-  // parenthesised bound keeps its parentheses, when the bound fills it.
-  if (fragment && !bound.paren && c.next_pos() == fragment->next.next_pos() && c.position() <= fragment->next.position())
-    bound.paren = Delim::of(*fragment->group);
   return TypeParamBound{std::move(bound)};
 }
+
+namespace {
+
+// A bound fragment (`T: $b`): the bound inside its groups.
+Result<TypeParamBound> parse_bound_in_groups(Cursor& c) {
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
+  c = c.past_opening(groups.count());
+  KL_TRY(TypeParamBound bound, parse_type_param_bound(c));
+  if (auto* trait = get_if<TraitBound>(&bound.v)) groups.close(c, trait->groups);
+  return bound;
+}
+
+}  // namespace
 
 Result<Punctuated<TypeParamBound>> parse_bounds(Cursor& c) {
   Punctuated<TypeParamBound> bounds;

@@ -43,16 +43,19 @@ struct TraitBound {
   Opt<BoundLifetimes> lifetimes;
   BoundModifier modifier;
   Path path;
+  Groups groups;  // a bound fragment's, around the parentheses
   static void each(auto& s, auto&& f) {
     auto body = [&] {
       f(s.lifetimes);
       f(s.modifier);
       f(s.path);
     };
-    if (s.paren)
-      f.group(*s.paren, body);
-    else
-      body();
+    each_in_groups(s.groups, f, [&] {
+      if (s.paren)
+        f.group(*s.paren, body);
+      else
+        body();
+    });
   }
   bool is_maybe_sized() const {
     const tok::Ident* id = path.single_ident();

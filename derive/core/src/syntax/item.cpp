@@ -134,7 +134,17 @@ Result<UnionBody> parse_union_body(Cursor& c) {
 
 }  // namespace
 
+namespace {
+
+Result<DeriveItem> parse_item_in_groups(const tok::TokenStream& input);
+
+}  // namespace
+
 Result<DeriveItem> parse_derive_input(const tok::TokenStream& input) {
+  if (input.size() == 1) [[unlikely]] {
+    if (const auto* g = get_if<tok::Group>(&input[0]); g && g->delimiter == tok::Delimiter::None)
+      return parse_item_in_groups(input);
+  }
   TokenBuffer buf(input);
   Cursor c = buf.begin();
   DeriveItem item;
@@ -170,5 +180,26 @@ Result<DeriveItem> parse_derive_input(const tok::TokenStream& input) {
   KL_CHECK(expect_end(c));
   return item;
 }
+
+namespace {
+
+// An item that is a macro's fragment: the input is its groups, one inside
+// the other, each a level.
+Result<DeriveItem> parse_item_in_groups(const tok::TokenStream& input) {
+  List<Delim> groups;
+  const tok::TokenStream* inner = &input;
+  while (inner->size() == 1) {
+    const auto* g = get_if<tok::Group>(&(*inner)[0]);
+    if (!g || g->delimiter != tok::Delimiter::None) break;
+    if (groups.size() == max_nesting) return nesting_error(g->span_open, max_nesting);
+    groups.push_back(Delim::of(*g));
+    inner = &g->inner();
+  }
+  KL_TRY(DeriveItem item, parse_derive_input(*inner));
+  item.groups = Groups(std::move(groups));
+  return item;
+}
+
+}  // namespace
 
 }  // namespace kl::syn

@@ -126,15 +126,18 @@ struct DeriveItem {
   tok::Ident name;
   Generics generics;
   ItemBody body;
+  Groups groups;  // an item fragment's
 
   const WhereClause* where_clause() const;
   static void each(auto& s, auto&& f) {
-    f(s.attrs);
-    f(s.vis);
-    f(s.kind_kw);
-    f(s.name);
-    f(s.generics);
-    s.body.visit([&](auto& alt) { f(alt); });
+    each_in_groups(s.groups, f, [&] {
+      f(s.attrs);
+      f(s.vis);
+      f(s.kind_kw);
+      f(s.name);
+      f(s.generics);
+      s.body.visit([&](auto& alt) { f(alt); });
+    });
   }
 };
 

@@ -4,11 +4,13 @@
 // end of a group (at its closing delimiter, or the call-site span at the
 // outermost level), and "unexpected token". Call sites name alternatives.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "syntax/cursor.hpp"
+#include "syntax/node.hpp"
 #include "syntax/result.hpp"
 #include "tokens/error.hpp"
 
@@ -63,6 +65,41 @@ class Nesting {
   std::uint32_t held_ = 0;
   bool too_deep_ = false;
   tok::Span at_;  // the entry's token, when too deep
+};
+
+// The invisible groups a node is read through, which open where it starts,
+// kept on the node when they close where it ends: a node that may stand
+// for a macro's fragment holds one from its start, each group a level:
+//   const GroupsAround groups(c);
+//   KL_CHECK(groups.status());
+//   ... read the node from `c` ...
+//   groups.close(c, node.groups);
+// A node read inside already took those that hold exactly it; a group that
+// holds more than the node is left to the node that fills it.
+class GroupsAround {
+ public:
+  explicit GroupsAround(const Cursor& at) : start_(at.position()), count_(at.groups_opening()) {
+    if (count_ != 0) [[unlikely]]
+      level_.emplace(at, count_);
+  }
+  Status status() const {
+    if (count_ == 0) [[likely]]
+      return ok();
+    return level_->status();
+  }
+  std::uint32_t count() const { return count_; }
+  // Moves `c` past the groups that close where it is, adding them to `out`.
+  void close(Cursor& c, Groups& out) const {
+    if (count_ != 0) [[unlikely]]
+      close_slow(c, out);
+  }
+
+ private:
+  void close_slow(Cursor& c, Groups& out) const;
+
+  std::uint32_t start_;
+  std::uint32_t count_;
+  std::optional<Nesting> level_;  // only inside groups
 };
 
 // Records what was tried at one position; `error()` names them all. The

@@ -124,6 +124,23 @@ class Box {
   T* p_ = nullptr;
 };
 
+// The invisible groups that hold exactly one node, outermost first: a
+// macro's fragment, in one group for each macro that handed it on. Null for
+// a node read from plain tokens, as nearly every node is.
+using Groups = Box<List<Delim>>;
+
+// Hands `body` to the walk inside each of `groups` in turn (a walk's `f`,
+// as a node's `each` gets it). Each group was a level of the parse, so the
+// recursion is bounded by the nesting limit.
+template <class G, class F, class Body>
+void each_in_groups(G& groups, F& f, const Body& body, std::size_t from = 0) {
+  if (!groups || from == groups->size()) {
+    body();
+    return;
+  }
+  f.group((*groups)[from], [&] { each_in_groups(groups, f, body, from + 1); });
+}
+
 // Whether a list holds its last value in place rather than boxed: for a
 // value type complete where the list is declared, specialised beside it.
 template <class T>

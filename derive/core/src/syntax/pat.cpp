@@ -18,7 +18,7 @@ using tok::Delimiter;
 // A pattern made of one node.
 template <class T>
 Result<Pat> make_pat(T node) {
-  return Pat{std::move(node)};
+  return Pat{std::move(node), {}};
 }
 
 Result<Box<Pat>> boxed(Result<Pat> p) {
@@ -137,7 +137,7 @@ Result<Pat> parse_reference_pat(Cursor& c) {
   PatReference inner{Op{"&", {amp.spans[twice ? 1 : 0]}}, eat_keyword(c, "mut"), {}};
   KL_TRY(inner.pat, boxed(parse_pat_no_top_alt(c)));
   if (!twice) return make_pat(std::move(inner));
-  return make_pat(PatReference{Op{"&", {amp.spans[0]}}, std::nullopt, Box<Pat>(Pat{std::move(inner)})});
+  return make_pat(PatReference{Op{"&", {amp.spans[0]}}, std::nullopt, Box<Pat>(Pat{std::move(inner), {}})});
 }
 
 // `b: p`, or a shorthand `ref mut b`.
@@ -208,7 +208,7 @@ Result<Pat> finish_path_pat(Cursor& c, Box<QSelf> qself, Path path) {
     return make_pat(std::move(s));
   }
   if (peek_range_op(c))
-    return parse_range_rest(c, Box<Pat>(Pat{PatPath{std::move(qself), std::move(path)}}));
+    return parse_range_rest(c, Box<Pat>(Pat{PatPath{std::move(qself), std::move(path)}, {}}));
   return make_pat(PatPath{std::move(qself), std::move(path)});
 }
 
@@ -260,17 +260,42 @@ Result<Pat> parse_alternatives(Cursor& c, Opt<Op> leading, Pat first) {
 }  // namespace
 
 Result<Pat> parse_pat(Cursor& c) {
+  // A pattern fragment may hold alternatives.
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
   auto leading = eat_exact_op(c, "|");
   Result<Pat> first = parse_pat_no_top_alt(c);
-  if (!first || (!leading && !at_op(c, "|"))) return first;
-  return parse_alternatives(c, leading, std::move(first.value()));
+  if (!first || (!leading && !at_op(c, "|"))) {
+    if (first) groups.close(c, first.value().groups);
+    return first;
+  }
+  Result<Pat> alternatives = parse_alternatives(c, leading, std::move(first.value()));
+  if (alternatives) groups.close(c, alternatives.value().groups);
+  return alternatives;
 }
 
 Result<Box<Pat>> parse_pat_boxed(Cursor& c) { return boxed(parse_pat(c)); }
 
 Result<Box<Pat>> parse_pat_no_top_alt_boxed(Cursor& c) { return boxed(parse_pat_no_top_alt(c)); }
 
+namespace {
+
+Result<Pat> parse_pat_form(Cursor& c);
+
+}  // namespace
+
 Result<Pat> parse_pat_no_top_alt(Cursor& c) {
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
+  Result<Pat> pat = parse_pat_form(c);
+  if (pat) groups.close(c, pat.value().groups);
+  return pat;
+}
+
+namespace {
+
+// One pattern without alternatives, whatever groups hold it.
+Result<Pat> parse_pat_form(Cursor& c) {
   // Every nested pattern passes through here.
   const Nesting level(c);
   KL_CHECK(level.status());
@@ -288,5 +313,7 @@ Result<Pat> parse_pat_no_top_alt(Cursor& c) {
   if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) return parse_path_pat(c);
   return expected_alternatives(c, {"pattern"});
 }
+
+}  // namespace
 
 }  // namespace kl::syn

@@ -179,8 +179,9 @@ KL_SUM(PatKind, PatWild, PatIdent, PatLit, PatRange, PatPath, PatTupleStruct, Pa
 
 struct Pat {
   PatKind v;
+  Groups groups;  // a pattern fragment's
   static void each(auto& s, auto&& f) {
-    s.v.visit([&](auto& alt) { f(alt); });
+    each_in_groups(s.groups, f, [&] { s.v.visit([&](auto& alt) { f(alt); }); });
   }
 };
 

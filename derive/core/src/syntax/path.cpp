@@ -224,7 +224,11 @@ Result<QSelf> parse_qself(Cursor& c) {
   q.ty = Box<Type>(std::move(ty));
   if (auto as_kw = eat_keyword(c, "as")) {
     q.as_kw = std::move(as_kw);
+    // The trait may be a path fragment (`<T as $tr>::B`).
+    const GroupsAround groups(c);
+    KL_CHECK(groups.status());
     KL_TRY(q.trait_path, parse_path(c, PathStyle::Type));
+    groups.close(c, q.trait_groups);
     KL_CHECK(expect_op_into(c, ">", q.gt));
     return q;
   }

@@ -132,12 +132,13 @@ struct QSelf {
   Box<Type> ty;
   Opt<tok::Ident> as_kw;
   Opt<Path> trait_path;  // present with `as`
+  Groups trait_groups;   // a path fragment's, around `trait_path`
   Op gt;
   static void each(auto& s, auto&& f) {
     f(s.lt);
     f(s.ty);
     f(s.as_kw);
-    f(s.trait_path);
+    each_in_groups(s.trait_groups, f, [&] { f(s.trait_path); });
     f(s.gt);
   }
 };

@@ -17,7 +17,7 @@ using tok::Delimiter;
 // A statement made of one node.
 template <class T>
 Result<Stmt> make_stmt(T node) {
-  return Stmt{std::move(node)};
+  return Stmt{std::move(node), {}};
 }
 
 bool peek_any_keyword(const Cursor& c, std::initializer_list<std::string_view> kws) {
@@ -172,7 +172,7 @@ Result<Stmt> parse_expr_stmt(Cursor& c, List<Attribute> attrs) {
   return make_stmt(std::move(s));
 }
 
-Result<Stmt> parse_stmt(Cursor& c) {
+Result<Stmt> parse_stmt_form(Cursor& c) {
   if (auto semi = eat_exact_op(c, ";")) return make_stmt(StmtEmpty{*semi});
   KL_TRY(auto attrs, parse_outer_attr_list(c));
   if (peek_keyword(c, "let")) return parse_local(c, std::move(attrs));
@@ -182,6 +182,14 @@ Result<Stmt> parse_stmt(Cursor& c) {
   }
   if (auto mac = eat_macro_stmt(c, attrs)) return make_stmt(std::move(*mac));
   return parse_expr_stmt(c, std::move(attrs));
+}
+
+Result<Stmt> parse_stmt(Cursor& c) {
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
+  Result<Stmt> s = parse_stmt_form(c);
+  if (s) groups.close(c, s.value().groups);
+  return s;
 }
 
 }  // namespace
@@ -199,12 +207,15 @@ Result<List<Stmt>> parse_stmts(Cursor in) {
 Result<Block> parse_block(Cursor& c) {
   const Nesting level(c);
   KL_CHECK(level.status());
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
   KL_TRY(auto group, expect_group(c, Delimiter::Brace));
   Block b;
   b.brace = Delim::of(*group.group);
   Cursor in = group.inside;
   KL_TRY(b.inner_attrs, parse_inner_attr_list(in));
   KL_TRY(b.stmts, parse_stmts(in));
+  groups.close(c, b.groups);
   return b;
 }
 

@@ -16,10 +16,13 @@ struct Block {
   Delim brace;
   List<Attribute> inner_attrs;
   List<Stmt> stmts;
+  Groups groups;  // a block fragment's
   static void each(auto& s, auto&& f) {
-    f.group(s.brace, [&] {
-      f(s.inner_attrs);
-      f(s.stmts);
+    each_in_groups(s.groups, f, [&] {
+      f.group(s.brace, [&] {
+        f(s.inner_attrs);
+        f(s.stmts);
+      });
     });
   }
 };
@@ -94,8 +97,9 @@ KL_SUM(StmtKind, Local, StmtItem, StmtMacro, StmtExpr, StmtEmpty);
 
 struct Stmt {
   StmtKind v;
+  Groups groups;  // a statement fragment's, when it holds the whole statement
   static void each(auto& s, auto&& f) {
-    s.v.visit([&](auto& alt) { f(alt); });
+    each_in_groups(s.groups, f, [&] { s.v.visit([&](auto& alt) { f(alt); }); });
   }
 };
 

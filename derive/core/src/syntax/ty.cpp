@@ -46,7 +46,7 @@ Result<Type> parse_type_group(Cursor& c) {
 // the first bound of a trait object. Nothing when `elem` is no single trait.
 Opt<TraitBound> paren_trait_bound(const Delim& paren, Type& elem) {
   if (auto* p = get_if<TypePath>(&elem.v); p && !p->qself)
-    return TraitBound{paren, std::nullopt, {}, std::move(p->path)};
+    return TraitBound{paren, std::nullopt, {}, std::move(p->path), {}};
   auto* obj = get_if<TypeTraitObject>(&elem.v);
   if (!obj || obj->dyn_kw || obj->bounds.size() != 1 || !obj->bounds.last) return std::nullopt;
   auto* bound = get_if<TraitBound>(&obj->bounds.last->v);
@@ -187,11 +187,14 @@ Result<Type> parse_bare_fn(Cursor& c, Opt<BoundLifetimes> lifetimes) {
   fn.lifetimes = std::move(lifetimes);
   fn.unsafe_kw = eat_keyword(c, "unsafe");
   if (auto extern_kw = eat_keyword(c, "extern")) {
-    Abi abi{std::move(*extern_kw), std::nullopt};
+    Abi abi{std::move(*extern_kw), std::nullopt, {}};
+    const GroupsAround groups(c);
+    KL_CHECK(groups.status());
     if (auto lit = c.literal(); lit && is_string_literal(*lit->literal)) {
       abi.name = *lit->literal;
       c = lit->next;
     }
+    groups.close(c, abi.groups);
     fn.abi = std::move(abi);
   } else if (!peek_keyword(c, "fn")) {
     return expected_alternatives(c, {quoted_token("extern"), quoted_token("fn")});
@@ -221,7 +224,7 @@ Result<Type> parse_for_type(Cursor& c, bool allow_plus) {
     return expected_alternatives(c, {quoted_token("unsafe"), quoted_token("extern"), quoted_token("fn"), "trait"});
   KL_TRY(Path path, parse_path(c, PathStyle::Type));
   return parse_trait_object_from(
-      c, TraitBound{std::nullopt, std::move(lifetimes), {}, std::move(path)}, allow_plus);
+      c, TraitBound{std::nullopt, std::move(lifetimes), {}, std::move(path), {}}, allow_plus);
 }
 
 // `dyn A + B`, `impl A + B`: one bound where `+` is not allowed.
@@ -365,7 +368,7 @@ Status finish_path_type_in_place(Cursor& c, bool allow_plus, Type& out) {
     }
   }
   if (!p.qself && allow_plus && peek_op(c, "+")) {
-    TraitBound first{std::nullopt, std::nullopt, {}, std::move(p.path)};
+    TraitBound first{std::nullopt, std::nullopt, {}, std::move(p.path), {}};
     return set_to(out, parse_trait_object_from(c, std::move(first), true));
   }
   return ok();

@@ -89,9 +89,10 @@ struct TypeParen {
 struct Abi {
   tok::Ident extern_kw;
   Opt<tok::Literal> name;
+  Groups groups;  // a literal fragment's, around the name
   static void each(auto& s, auto&& f) {
     f(s.extern_kw);
-    f(s.name);
+    each_in_groups(s.groups, f, [&] { f(s.name); });
   }
 };
 

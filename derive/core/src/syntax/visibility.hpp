@@ -17,11 +17,12 @@ struct VisRestricted {
   Delim paren;
   Opt<tok::Ident> in_kw;
   Path path;
+  Groups path_groups;  // a path fragment's (`pub(in $p)`)
   static void each(auto& s, auto&& f) {
     f(s.pub_kw);
     f.group(s.paren, [&] {
       f(s.in_kw);
-      f(s.path);
+      each_in_groups(s.path_groups, f, [&] { f(s.path); });
     });
   }
 };
@@ -33,12 +34,15 @@ struct Visibility {
   // Inherited, `pub`, restricted, or inherited written as an empty
   // invisible group (printed back as that group).
   VisibilityKind v;
+  Groups groups;  // a visibility fragment's
   static void each(auto& s, auto&& f) {
-    s.v.visit([&](auto& alt) {
-      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(alt)>, Delim>)
-        f.group(alt, [] {});
-      else
-        f(alt);
+    each_in_groups(s.groups, f, [&] {
+      s.v.visit([&](auto& alt) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(alt)>, Delim>)
+          f.group(alt, [] {});
+        else
+          f(alt);
+      });
     });
   }
 };
