@@ -248,8 +248,9 @@ TEST(Nesting, InvisibleGroupsAroundOneNode) {
       SCOPED_TRACE(std::string(f.node) + " " + std::to_string(n));
       syn::Lexed lexed = lex_text(f.head + repeat("{", n) + f.node + repeat("}", n) + f.tail);
       lexed.stream = braces_made_invisible(lexed.stream);
+      const host::Bytes input = encode_lexed(lexed);
       host::Output out;
-      on_small_stack([&] { out = decode_result(call_entry(encode_lexed(lexed))); });
+      on_small_stack([&] { out = decode_result(input, call_entry(input)); });
       ASSERT_FALSE(out.panicked) << out.message.value_or("");
       const std::string text = out.stream.to_string();
       EXPECT_EQ(text.find("nested too deeply") != std::string::npos, n == deep) << text.substr(0, 200);
