@@ -263,22 +263,23 @@ Status parse_path_type(Cursor& c, bool allow_plus, Type& out) {
 // The keywords that begin a type form.
 bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
 
-// A path type (`a::B<C>`), whose generic argument lists count its levels.
-bool starts_path_type(const Cursor& c) {
-  const Entry& e = c.next_entry();
-  if (e.kind == Entry::Kind::Punct) return peek_op(c, "::").has_value();
-  if (e.kind != Entry::Kind::Ident) return false;
-  if ((e.flags & Entry::keyword) == 0) return !peek_dyn_object(c);
-  return (e.flags & Entry::path_word) != 0;
-}
-
 // One look at the next token decides the form. Each type is a level, a path
 // type with its generic arguments one, so that `Option<Option<u8>>` is two.
 Status parse_type_to(Cursor& c, bool allow_plus, Type& out) {
-  const Nesting level(c, c.group(tok::Delimiter::None) || !starts_path_type(c) ? 1 : 0);
-  KL_CHECK(level.status());
-  if (c.group(tok::Delimiter::None)) return set_to(out, parse_type_group(c));
+  if (c.group(tok::Delimiter::None)) {
+    const Nesting level(c);
+    KL_CHECK(level.status());
+    return set_to(out, parse_type_group(c));
+  }
   const Entry& e = c.next_entry();
+  // A plain name, the common case, begins a path type unless it is `dyn`.
+  const bool name = e.kind == Entry::Kind::Ident && (e.flags & Entry::keyword) == 0;
+  const bool dyn_object = name && peek_dyn_object(c);
+  const bool path = name ? !dyn_object
+                         : e.kind == Entry::Kind::Punct ? peek_op(c, "::").has_value()
+                                                        : e.kind == Entry::Kind::Ident && (e.flags & Entry::path_word) != 0;
+  const Nesting level(c, path ? 0 : 1);
+  KL_CHECK(level.status());
   switch (e.kind) {
     case Entry::Kind::Open: {
       const tok::Delimiter d = std::get_if<tok::Group>(e.tree)->delimiter;
@@ -306,8 +307,8 @@ Status parse_type_to(Cursor& c, bool allow_plus, Type& out) {
       break;
     case Entry::Kind::Ident: {
       const auto& id = *std::get_if<tok::Ident>(e.tree);
-      if ((e.flags & Entry::keyword) == 0) {
-        if (peek_dyn_object(c)) return set_to(out, parse_dyn(c, allow_plus));
+      if (name) {
+        if (dyn_object) return set_to(out, parse_dyn(c, allow_plus));
         return parse_path_type(c, allow_plus, out);
       }
       if (auto underscore = eat_keyword(c, "_")) {
