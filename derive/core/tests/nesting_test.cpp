@@ -59,6 +59,9 @@ void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 const Shape shapes[] = {
     {"references", "struct S<'a> { a: ", "&'a ", "u8", "", " }", 256, 256, 0, true},
     {"generic arguments", "struct S<'a> { a: ", "Vec<", "&'a u8", ">", " }", 255, 256, 3, true},
+    // Paths that begin with `::` or a path word count as plain ones.
+    {"absolute paths", "struct S<'a> { a: ", "::v::Vec<", "&'a u8", ">", " }", 255, 256, 8},
+    {"crate paths", "struct S<'a> { a: ", "crate::V<", "&'a u8", ">", " }", 255, 256, 8},
     {"arrays", "struct S<'a> { a: ", "[", "&'a u8", "; 1]", " }", 255, 256, 0},
     {"function pointers", "struct S<'a> { a: &'a u8, b: ", "fn() -> ", "u8", "", " }", 256, 256, 0},
     {"qualified paths", "struct S<'a> { a: &'a u8, b: ", "<", "u8", " as A>::B", " }", 256, 256, 0},

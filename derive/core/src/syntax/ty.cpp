@@ -263,9 +263,9 @@ Status parse_path_type(Cursor& c, bool allow_plus, Type& out) {
 // The keywords that begin a type form.
 bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
 
-// A path type (`a::B<C>`), whose generic argument lists count its levels.
-bool starts_path_type(const Cursor& c) {
-  const Entry& e = c.next_entry();
+// A path type (`a::B<C>`, `Self`): a name other than `dyn` opening a trait
+// object, a path word, or a leading `::`.
+bool starts_path_type(const Cursor& c, const Entry& e) {
   if (e.kind == Entry::Kind::Punct) return peek_op(c, "::").has_value();
   if (e.kind != Entry::Kind::Ident) return false;
   if ((e.flags & Entry::keyword) == 0) return !peek_dyn_object(c);
@@ -273,12 +273,15 @@ bool starts_path_type(const Cursor& c) {
 }
 
 // One look at the next token decides the form. Each type is a level, a path
-// type with its generic arguments one, so that `Option<Option<u8>>` is two.
+// type with its generic arguments one, so that `Option<Option<u8>>` is two:
+// a path type holds none of its own, its argument lists count them.
 Status parse_type_to(Cursor& c, bool allow_plus, Type& out) {
-  const Nesting level(c, c.group(tok::Delimiter::None) || !starts_path_type(c) ? 1 : 0);
-  KL_CHECK(level.status());
-  if (c.group(tok::Delimiter::None)) return set_to(out, parse_type_group(c));
+  const bool group = c.group(tok::Delimiter::None).has_value();
   const Entry& e = c.next_entry();
+  if (!group && starts_path_type(c, e)) return parse_path_type(c, allow_plus, out);
+  const Nesting level(c);
+  KL_CHECK(level.status());
+  if (group) return set_to(out, parse_type_group(c));
   switch (e.kind) {
     case Entry::Kind::Open: {
       const tok::Delimiter d = std::get_if<tok::Group>(e.tree)->delimiter;
@@ -297,19 +300,14 @@ Status parse_type_to(Cursor& c, bool allow_plus, Type& out) {
           return parse_reference(c, out);
         case '<':
           return set_to(out, parse_qualified_path(c, allow_plus));
-        case ':':
-          if (peek_op(c, "::")) return parse_path_type(c, allow_plus, out);
-          break;
         default:
           break;
       }
       break;
     case Entry::Kind::Ident: {
       const auto& id = *std::get_if<tok::Ident>(e.tree);
-      if ((e.flags & Entry::keyword) == 0) {
-        if (peek_dyn_object(c)) return set_to(out, parse_dyn(c, allow_plus));
-        return parse_path_type(c, allow_plus, out);
-      }
+      // A name here is `dyn` opening a trait object.
+      if ((e.flags & Entry::keyword) == 0) return set_to(out, parse_dyn(c, allow_plus));
       if (auto underscore = eat_keyword(c, "_")) {
         out.v.emplace<TypeInfer>().underscore = std::move(*underscore);
         return ok();
@@ -317,7 +315,6 @@ Status parse_type_to(Cursor& c, bool allow_plus, Type& out) {
       if (is_bare_fn_start(id)) return set_to(out, parse_bare_fn(c, std::nullopt));
       if (id.is("for")) return set_to(out, parse_for_type(c, allow_plus));
       if (id.is("impl")) return set_to(out, parse_impl(c, allow_plus));
-      if ((e.flags & Entry::path_word) != 0) return parse_path_type(c, allow_plus, out);
       break;
     }
     default:

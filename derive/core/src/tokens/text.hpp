@@ -67,7 +67,12 @@ class TokenText {
   const char* end() const { return data() + size(); }
 
   friend bool operator==(const TokenText& a, const TokenText& b) { return a.view() == b.view(); }
-  friend bool operator==(const TokenText& a, std::string_view b) { return a.view() == b; }
+  // Against a literal, the comparison of text held in place has a constant
+  // length.
+  friend bool operator==(const TokenText& a, std::string_view b) {
+    if (a.is_shared()) return a.view() == b;
+    return a.bytes_[tag_at] == b.size() && (b.empty() || std::memcmp(a.bytes_, b.data(), b.size()) == 0);
+  }
   friend bool operator==(const TokenText& a, const std::string& b) { return a.view() == b; }
   friend bool operator==(const TokenText& a, const char* b) { return a.view() == b; }
   friend std::string operator+(const TokenText& a, std::string_view b) {
