@@ -139,6 +139,17 @@ TEST(DeriveInput, LooksThroughInvisibleGroups) {
   EXPECT_TRUE(parse_derive_input(wrapped));
 }
 
+// Parses `source`, written with `$( ... )` for invisible groups, and checks
+// that the item prints back token for token, groups and spans included.
+void expect_prints_back_with_its_groups(const char* source) {
+  SCOPED_TRACE(source);
+  const tok::TokenStream input = test::tokens_with_invisible_groups(source);
+  auto item = parse_derive_input(input);
+  ASSERT_TRUE(item) << item.error().text();
+  const auto diff = test::first_difference(input, print(item.value()));
+  EXPECT_FALSE(diff) << *diff;
+}
+
 // An empty invisible group, which a visibility fragment that matched nothing
 // leaves, stands for no visibility wherever a visibility may stand, and
 // prints back as the group it was.
@@ -151,13 +162,7 @@ TEST(DeriveInput, EmptyInvisibleGroupIsAnEmptyVisibility) {
       "#[repr(C)] $() struct N(pub u8);",
       "$() enum E<'a> { A($() &'a u8) }",
   };
-  for (const char* source : sources) {
-    const tok::TokenStream input = test::tokens_with_invisible_groups(source);
-    auto item = parse_derive_input(input);
-    ASSERT_TRUE(item) << source << ": " << item.error().text();
-    const auto diff = test::first_difference(input, print(item.value()));
-    EXPECT_FALSE(diff) << source << ": " << *diff;
-  }
+  for (const char* source : sources) expect_prints_back_with_its_groups(source);
   // A group that holds something is not a visibility.
   auto refused = parse_derive_input(test::tokens_with_invisible_groups("struct N($(u8) u8);"));
   ASSERT_FALSE(refused);
@@ -190,13 +195,7 @@ TEST(DeriveInput, FragmentsPrintBackInTheirGroups) {
       // The whole item.
       "$($(#[doc = \"x\"] struct S<T: $(Copy)>(T);))",
   };
-  for (const char* source : sources) {
-    const tok::TokenStream input = test::tokens_with_invisible_groups(source);
-    auto item = parse_derive_input(input);
-    ASSERT_TRUE(item) << source << ": " << item.error().text();
-    const auto diff = test::first_difference(input, print(item.value()));
-    EXPECT_FALSE(diff) << source << ": " << *diff;
-  }
+  for (const char* source : sources) expect_prints_back_with_its_groups(source);
 }
 
 TEST(DeriveInput, FailuresHaveTheirMessageAndPosition) {
