@@ -4,7 +4,7 @@ use std::path::{Path, PathBuf};
 use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::Mutex;
 
-use crate::plan::{Batch, Part};
+use crate::plan::{self, Batch, Part, SourceList};
 use crate::toolchain::{Failure, Target, Toolchain};
 
 // One object's source: the files it includes, after some lines of its own.
@@ -35,6 +35,13 @@ impl Unit {
 
 // A failed step ends the build script with its own report, without a panic
 // and backtrace on top of the compiler's messages.
+// The list of sources at `path`, read and checked; a fault ends the build.
+pub fn read_sources(path: &Path) -> SourceList {
+    let text = std::fs::read_to_string(path)
+        .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", path.display())));
+    plan::parse(&text).unwrap_or_else(|e| fail(&format!("{}: {e}", path.display())))
+}
+
 pub fn fail(message: &str) -> ! {
     eprintln!("error: {message}");
     std::process::exit(1)

@@ -8,7 +8,7 @@ mod toolchain;
 
 use std::path::PathBuf;
 
-use library::{fail, Unit};
+use library::Unit;
 use toolchain::{Target, Toolchain};
 
 fn main() {
@@ -19,10 +19,7 @@ fn main() {
     let src = core.join("src");
     let list_path = core.join("sources.txt");
 
-    let text = std::fs::read_to_string(&list_path)
-        .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", list_path.display())));
-    let list =
-        plan::parse(&text).unwrap_or_else(|e| fail(&format!("{}: {e}", list_path.display())));
+    let list = library::read_sources(&list_path);
     let units: Vec<Unit> = list.batches().iter().map(Unit::of_batch).collect();
 
     let target = Target::from_env();

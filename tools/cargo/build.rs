@@ -37,10 +37,7 @@ fn main() {
     let list_path = core.join("sources.txt");
     let src = manifest.join("src");
 
-    let text = std::fs::read_to_string(&list_path)
-        .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", list_path.display())));
-    let list =
-        plan::parse(&text).unwrap_or_else(|e| fail(&format!("{}: {e}", list_path.display())));
+    let list = library::read_sources(&list_path);
     let mut units: Vec<Unit> = list.batches().iter().map(Unit::of_batch).collect();
     // Unit names are file names in the objects' folder: prefixed, so that
     // no unit source shadows a source it includes.
