@@ -69,7 +69,14 @@ bool parse_names(syn::Cursor c, std::vector<tok::Ident>& names) {
 bool has_attr(const syn::List<syn::Attribute>& attrs, std::string_view keyword) {
   for (const syn::Attribute& attr : attrs) {
     const tok::Group* g = attr.list();
-    if (!g || !(g->inner().size() == 1 || holds_invisible_group(g->inner()))) continue;
+    if (!g) continue;
+    if (g->inner().size() == 1) {
+      if (const auto* id = get_if<tok::Ident>(&g->inner()[0])) {
+        if (printed_is(*id, keyword)) return true;
+        continue;
+      }
+    }
+    if (!holds_invisible_group(g->inner())) continue;
     const syn::TokenBuffer buf(g->inner());
     auto id = buf.begin().ident();
     if (id && id->next.eof() && printed_is(*id->ident, keyword)) return true;

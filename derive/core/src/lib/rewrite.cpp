@@ -2,10 +2,7 @@
 
 #include <type_traits>
 
-#include "syntax/cursor.hpp"
-#include "syntax/parse.hpp"
 #include "syntax/parse_back.hpp"
-#include "syntax/peek.hpp"
 #include "syntax/print.hpp"
 #include "syntax/traits.hpp"
 #include "tokens/build.hpp"
@@ -159,19 +156,6 @@ class Restater {
   std::size_t inside_groups_ = 0;
 };
 
-// The type a restatement printed. Its tokens are those of a type parsed
-// within the nesting limit, with lifetimes and parameters replaced one for
-// one, so they parse; a few levels are allowed around them, as when the
-// syntax layer parses its own output back.
-syn::Type parsed_back(const tok::TokenStream& s) {
-  syn::TokenBuffer buf(s, 2 * syn::max_nesting);
-  syn::Cursor c = buf.begin();
-  auto ty = syn::parse_type(c);
-  if (!ty) panic(ty.error().text());
-  if (auto end = syn::expect_end(c); !end) panic(end.error().text());
-  return ty.take();
-}
-
 }  // namespace
 
 syn::Lifetime custom_lt(tok::LifetimeWord word) {
@@ -192,13 +176,13 @@ void ReplaceLifetimeAndTy::fold_type_path(syn::TypePath& p) {
 syn::Type replace_lifetime(const syn::Type& ty, syn::Lifetime lt) {
   tok::TokenStream s;
   emit_replace_lifetime(s, ty, lt);
-  return parsed_back(s);
+  return syn::parse_back_type(s);
 }
 
 syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const BorrowParamMap& map) {
   tok::TokenStream s;
   emit_replace_lifetime_and_type(s, ty, lt, map);
-  return parsed_back(s);
+  return syn::parse_back_type(s);
 }
 
 const tok::Group* SharedGroups::find(const syn::Delim& d) const {

@@ -72,10 +72,11 @@ class SharedGroups {
   std::size_t size_ = 0;
 };
 
-// The printed tokens of `replace_lifetime(ty, lt)` and of
-// `replace_lifetime_and_type(ty, lt, map)`, appended to `out` without making
-// the rewritten copy. Restatements of one type may share `shared`, whose map
-// is the one the type is restated with.
+// Appends `ty` with every lifetime written in it as `lt` (the rule of
+// `ReplaceLifetime`) and, with `map`, each type path that is exactly a
+// may-borrow parameter as its replacement name (that of
+// `ReplaceLifetimeAndTy`), without making the rewritten copy. Restatements of
+// one type may share `shared`, whose map is the one the type is restated with.
 void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
                            SharedGroups* shared = nullptr);
 void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,

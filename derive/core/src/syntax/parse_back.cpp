@@ -32,6 +32,10 @@ TypeParam parse_back_type_param(const tok::TokenStream& stream) {
   return parse_whole<TypeParam>(stream, [](Cursor& c) { return parse_type_param(c); });
 }
 
+Type parse_back_type(const tok::TokenStream& stream) {
+  return parse_whole<Type>(stream, [](Cursor& c) { return parse_type(c); });
+}
+
 TypePath parse_back_type_path(const tok::TokenStream& stream) {
   return parse_whole<TypePath>(stream, [](Cursor& c) -> Result<TypePath> {
     Box<QSelf> qself;

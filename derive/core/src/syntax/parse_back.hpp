@@ -9,5 +9,6 @@ namespace kl::syn {
 WherePredicate parse_back_where_predicate(const tok::TokenStream& stream);
 TypeParam parse_back_type_param(const tok::TokenStream& stream);
 TypePath parse_back_type_path(const tok::TokenStream& stream);
+Type parse_back_type(const tok::TokenStream& stream);
 
 }  // namespace kl::syn
