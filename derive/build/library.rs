@@ -33,8 +33,6 @@ impl Unit {
     }
 }
 
-// A failed step ends the build script with its own report, without a panic
-// and backtrace on top of the compiler's messages.
 // The list of sources at `path`, read and checked; a fault ends the build.
 pub fn read_sources(path: &Path) -> SourceList {
     let text = std::fs::read_to_string(path)
@@ -42,6 +40,8 @@ pub fn read_sources(path: &Path) -> SourceList {
     plan::parse(&text).unwrap_or_else(|e| fail(&format!("{}: {e}", path.display())))
 }
 
+// A failed step ends the build script with its own report, without a panic
+// and backtrace on top of the compiler's messages.
 pub fn fail(message: &str) -> ! {
     eprintln!("error: {message}");
     std::process::exit(1)

@@ -76,21 +76,6 @@ impl<'kl, T: KelpLend<'kl, C>, C> KelpLend<'kl, Box<[C]>> for Box<[T]> {
     }
 }
 
-/// Clones the boxed text.
-///
-/// ```
-/// use kelplend::KelpLend;
-/// let source: Box<str> = "kelp".into();
-/// let lent: Box<str> = KelpLend::kelp_lend(&source);
-/// assert_eq!(&*lent, "kelp");
-/// ```
-impl<'kl> KelpLend<'kl, Box<str>> for Box<str> {
-    #[inline]
-    fn kelp_lend(this: &'kl Box<str>) -> Self {
-        this.clone()
-    }
-}
-
 /// Converts every element.
 ///
 /// ```
@@ -201,6 +186,15 @@ owned_clones!(
     /// assert_eq!(lent, source);
     /// ```
     String,
+    /// Clones the boxed text.
+    ///
+    /// ```
+    /// use kelplend::KelpLend;
+    /// let source: Box<str> = "kelp".into();
+    /// let lent: Box<str> = KelpLend::kelp_lend(&source);
+    /// assert_eq!(&*lent, "kelp");
+    /// ```
+    Box<str>,
 );
 
 // ---------------------------------------------------------------------------

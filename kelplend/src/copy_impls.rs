@@ -1,5 +1,5 @@
-//! Copied out of the source: the `Copy` types of the standard library
-//! beyond the primitives; those only `std` has behind the feature `std`.
+//! Copied out of the source: the primitives and the other `Copy` types of
+//! the standard library; those only `std` has behind the feature `std`.
 
 use crate::KelpLend;
 
@@ -14,6 +14,9 @@ macro_rules! copied {
         }
     )*};
 }
+
+copied!(u8, u16, u32, u64, u128, usize, i8, i16, i32, i64, i128, isize);
+copied!(f32, f64, bool, char, ());
 
 copied!(
     /// Copies the non-zero integer.

@@ -131,25 +131,6 @@ pub use kelplend_derive::KelpLend;
 #[doc = include_str!("../README.md")]
 struct PackageReadme;
 
-/// Values that are copied out of the source.
-mod copied {
-    use crate::KelpLend;
-
-    macro_rules! copied {
-        ($($t:ty),* $(,)?) => {$(
-            impl<'kl> KelpLend<'kl, $t> for $t {
-                #[inline]
-                fn kelp_lend(this: &'kl Self) -> Self {
-                    *this
-                }
-            }
-        )*};
-    }
-
-    copied!(u8, u16, u32, u64, u128, usize, i8, i16, i32, i64, i128, isize);
-    copied!(f32, f64, bool, char, ());
-}
-
 mod copy_impls;
 mod same_shape;
 
