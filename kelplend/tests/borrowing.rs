@@ -298,6 +298,8 @@ fn rustc_sees_the_expected_expansion() {
     use std::process::Command;
 
     let deps = std::env::current_exe().unwrap().parent().unwrap().to_path_buf();
+    // The trait is in every build of the runtime, whatever its features; the
+    // derive is named by its own crate, which the runtime may not re-export.
     let runtime = newest(&deps, "libkelplend", ".rlib");
     let derive = newest(&deps, &format!("{DLL_PREFIX}kelplend_derive"), DLL_SUFFIX);
     let rustc = std::path::Path::new(env!("CARGO")).with_file_name("rustc");
@@ -308,7 +310,7 @@ fn rustc_sees_the_expected_expansion() {
     let features = if cfg!(kl_mixed_discriminants) { "" } else { "#![feature(arbitrary_enum_discriminant)]\n" };
     for (i, (item, expected)) in EXPANSIONS.iter().enumerate() {
         let file = dir.join(format!("item{i}.rs"));
-        std::fs::write(&file, format!("{features}use std::borrow::Cow;\n#[derive(kelplend::KelpLend)]\n{item}\n")).unwrap();
+        std::fs::write(&file, format!("{features}use std::borrow::Cow;\n#[derive(kelplend_derive::KelpLend)]\n{item}\n")).unwrap();
         let out = Command::new(&rustc)
             .env("RUSTC_BOOTSTRAP", "1")
             .args(["-Zunpretty=expanded", "--edition", "2021", "--crate-type", "lib", "--crate-name", "expansion"])
