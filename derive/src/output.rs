@@ -7,8 +7,8 @@ use crate::format::{
 use crate::input::Input;
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
-/// Reads the core's result up to its first record (the trees come from the
-/// plan); a fault means the core and this crate disagree on the format,
+/// Reads the core's result header, its recipes and the texts the plan points
+/// at (the trees come from the plan); a fault means the core and this crate disagree on the format,
 /// which is a bug, so it panics.
 struct Reader<'a> {
     bytes: &'a [u8],

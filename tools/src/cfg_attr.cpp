@@ -112,23 +112,20 @@ const Group* derive_cfg_attr_at(const TokenStream& s, std::size_t i) {
 }  // namespace
 
 CfgAttrsExpanded expand_derive_cfg_attrs(const TokenStream& file) {
-  // One open level per group being rebuilt; a level's stream is rebuilt
-  // only once something in it changed, and shared as it is otherwise.
+  // One open level per group being rebuilt.
   struct Level {
     const TokenStream* in;
     const Group* group;  // none for the file
     std::size_t next = 0;
     TokenStream out;
-    bool changed = false;
   };
   CfgAttrsExpanded result;
   std::vector<Level> open;
-  open.push_back(Level{&file, nullptr, 0, {}, false});
+  open.push_back(Level{&file, nullptr, 0, {}});
   while (true) {
     Level& top = open.back();
     if (top.next == top.in->size()) {
-      const bool changed = top.changed;
-      TokenStream done = changed ? std::move(top.out) : TokenStream(*top.in);
+      TokenStream done = std::move(top.out);
       const Group* g = top.group;
       open.pop_back();
       if (open.empty()) {
@@ -136,23 +133,17 @@ CfgAttrsExpanded expand_derive_cfg_attrs(const TokenStream& file) {
         return result;
       }
       Level& parent = open.back();
-      if (changed) {
-        parent.out.push(Group{g->delimiter, std::move(done), g->span, g->span_open, g->span_close});
-        parent.changed = true;
-      } else {
-        parent.out.push(*g);
-      }
+      parent.out.push(Group{g->delimiter, std::move(done), g->span, g->span_open, g->span_close});
       continue;
     }
     const std::size_t i = top.next;
     const TokenTree& tree = (*top.in)[i];
     if (const Group* attr = derive_cfg_attr_at(*top.in, i)) {
       expand_attr(get<tok::Punct>(tree), *attr, top.out, result.assumed);
-      top.changed = true;
       top.next = i + 2;
     } else if (const auto* g = get_if<Group>(&tree)) {
       top.next = i + 1;
-      open.push_back(Level{&g->inner(), g, 0, {}, false});  // `top` is not used past here
+      open.push_back(Level{&g->inner(), g, 0, {}});  // `top` is not used past here
     } else {
       top.out.push(tree);
       top.next = i + 1;

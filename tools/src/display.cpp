@@ -1,6 +1,5 @@
 #include "display.hpp"
 
-#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>

@@ -1,6 +1,5 @@
 #include "pretty.hpp"
 
-#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>

@@ -91,8 +91,7 @@ int expand_source(std::string text, std::string name, const Options& opts, std::
 
     for (const AssumedCfg& a : expanded.assumed) {
       if (!in_item(source, item, a.hash)) continue;
-      const syn::SourceLocation none{};
-      const auto hash = source.location_of(a.hash).value_or(none);
+      const auto hash = *source.location_of(a.hash);  // in_item found it
       err << render_note(source, "`cfg_attr` expanded as if `" + a.predicate + "` held",
                          Place{hash, source.location_of(a.close).value_or(hash)});
     }

@@ -258,8 +258,8 @@ class Reader {
   std::optional<std::string> error_;
 };
 
-// Walks a stream depth first with an explicit stack, calling `tree` for each
-// token tree and `close` after the contents of each group.
+// Walks a stream depth first with an explicit stack, calling `on_tree` for
+// each token tree and `on_close` after the contents of each group.
 template <class OnTree, class OnClose>
 void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
   struct Frame {
