@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "syntax/node_kind.hpp"
 #include "syntax/nodes.hpp"
 
 namespace kl::tok {
@@ -22,12 +23,6 @@ namespace kl::syn {
 struct Op;
 struct Delim;
 
-// Every node kind, in the order of nodes.def.
-enum class NodeKind : std::uint8_t {
-#define KL_NODE(Name, snake) Name,
-#include "syntax/nodes.def"
-#undef KL_NODE
-};
 
 template <class T>
 inline constexpr NodeKind node_kind_v = {};

@@ -74,6 +74,9 @@ class TokenBuffer {
   TokenBuffer(const TokenBuffer&) = delete;
   TokenBuffer& operator=(const TokenBuffer&) = delete;
   Cursor begin() const;
+  // The entries, the End entry included.
+  const Entry* entries() const { return entries_; }
+  std::size_t size() const { return size_; }
 
  private:
   friend class Cursor;

@@ -81,6 +81,17 @@ void GroupsAround::close_slow(Cursor& c, Groups& out) const {
   out = Groups(std::move(delims));
 }
 
+void GroupsAround::close_slow(Cursor& c, TreeBuilder& b, NodeId n) const {
+  // Innermost first, as above.
+  for (std::uint32_t i = count_; i-- > 0;) {
+    const std::uint32_t open = start_ + i;
+    if (c.entry(open).partner < c.position()) continue;
+    if (c.close_group(open) == nullptr) break;
+    b.keep_group(open);
+    b.start_at(n, open);
+  }
+}
+
 void Lookahead::tried(std::string_view text, bool quote) {
   if (count_ == tried_.size()) panic("too many alternatives at one position");
   tried_[count_++] = Tried{text, quote};

@@ -12,6 +12,7 @@
 #include "syntax/cursor.hpp"
 #include "syntax/node.hpp"
 #include "syntax/result.hpp"
+#include "syntax/tree.hpp"
 #include "tokens/error.hpp"
 
 namespace kl::syn {
@@ -93,9 +94,16 @@ class GroupsAround {
     if (count_ != 0) [[unlikely]]
       close_slow(c, out);
   }
+  // The same for node `n` of a tree, before `n` is closed at `c`: the
+  // groups are kept around it and it starts at the outermost.
+  void close(Cursor& c, TreeBuilder& b, NodeId n) const {
+    if (count_ != 0) [[unlikely]]
+      close_slow(c, b, n);
+  }
 
  private:
   void close_slow(Cursor& c, Groups& out) const;
+  void close_slow(Cursor& c, TreeBuilder& b, NodeId n) const;
 
   std::uint32_t start_;
   std::uint32_t count_;

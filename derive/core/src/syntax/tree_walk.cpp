@@ -1,0 +1,123 @@
+#include "syntax/tree_walk.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace kl::syn {
+
+void walk_tree(const Tree& tree, NodeId n, TreeSink& sink) {
+  // The nodes entered and not yet left, innermost last; `k` the next
+  // record to enter.
+  std::vector<NodeId> open{n};
+  sink.enter(n);
+  NodeId k = n + 1;
+  std::uint32_t p = tree[n].first;
+  for (;;) {
+    const NodeId top = open.back();
+    const bool k_inside = k < tree.end_of(top);
+    if (k_inside && tree[k].first <= p) {
+      sink.enter(k);
+      open.push_back(k++);
+      continue;
+    }
+    if (!k_inside && tree[top].end <= p) {
+      sink.leave(top);
+      open.pop_back();
+      if (open.empty()) return;
+      continue;
+    }
+    if (p >= tree.entry_count()) {  // a record past the buffer: none is made so
+      for (std::size_t i = open.size(); i-- > 0;) sink.leave(open[i]);
+      return;
+    }
+    const Entry& e = tree.entry(p);
+    switch (e.kind) {
+      case Entry::Kind::Ident:
+      case Entry::Kind::Punct:
+      case Entry::Kind::Literal:
+        sink.token(p);
+        break;
+      case Entry::Kind::Open:
+        if ((tree.marks(p) & mark::verbatim) != 0) {
+          sink.whole(*std::get_if<tok::Group>(e.tree));
+          p = e.partner;
+        } else {
+          sink.open(*std::get_if<tok::Group>(e.tree));
+        }
+        break;
+      case Entry::Kind::Close:
+        sink.close(*std::get_if<tok::Group>(e.tree));
+        break;
+      case Entry::Kind::NoneOpen:
+      case Entry::Kind::NoneClose:
+        if ((tree.marks(p) & mark::kept) != 0) {
+          const auto& g = *std::get_if<tok::Group>(e.tree);
+          if (e.kind == Entry::Kind::NoneOpen)
+            sink.open(g);
+          else
+            sink.close(g);
+        }
+        break;
+      case Entry::Kind::End:
+        break;
+    }
+    ++p;
+  }
+}
+
+namespace {
+
+class Printer final : public TreeSink {
+ public:
+  Printer(const Tree& tree, tok::TokenStream& out) : tree_(tree), root_(&out) {}
+
+  void token(std::uint32_t pos) override {
+    const Entry& e = tree_.entry(pos);
+    if (e.kind != Entry::Kind::Punct) {
+      out().push(*e.tree);
+      return;
+    }
+    const auto spacing = (tree_.marks(pos) & mark::joint) != 0 ? tok::Spacing::Joint : tok::Spacing::Alone;
+    out().push(tok::Punct{e.ch, spacing, tok::Span::from_code(e.partner)});
+  }
+  void open(const tok::Group&) override { inner_.emplace_back(); }
+  void close(const tok::Group& g) override {
+    if (inner_.empty()) return;  // a close whose open lies before the node
+    tok::TokenStream contents = std::move(inner_.back());
+    inner_.pop_back();
+    out().push(tok::Group{g.delimiter, std::move(contents), g.span, g.span_open, g.span_close});
+  }
+  void whole(const tok::Group& g) override { out().push(g); }
+
+  // Groups left open at the node's end give their tokens without delimiters.
+  void finish() {
+    while (!inner_.empty()) {
+      tok::TokenStream contents = std::move(inner_.back());
+      inner_.pop_back();
+      out().append(contents);
+    }
+  }
+
+ private:
+  tok::TokenStream& out() { return inner_.empty() ? *root_ : inner_.back(); }
+
+  const Tree& tree_;
+  tok::TokenStream* root_;
+  std::vector<tok::TokenStream> inner_;  // the groups being printed, innermost last
+};
+
+}  // namespace
+
+void print_node(tok::TokenStream& out, const Tree& tree, NodeId n) {
+  Printer p(tree, out);
+  walk_tree(tree, n, p);
+  p.finish();
+}
+
+tok::TokenStream printed(const Tree& tree, NodeId n) {
+  tok::TokenStream out;
+  print_node(out, tree, n);
+  return out;
+}
+
+}  // namespace kl::syn

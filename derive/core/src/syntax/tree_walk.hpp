@@ -1,0 +1,38 @@
+#pragma once
+// The one walk over a node of a tree: its nodes and tokens in source order,
+// handed to a sink. Printing and the tree dump are sinks; so is any
+// read-only pass that wants tokens. Passes that want only nodes loop over
+// the records (`Tree::first_child`, `Tree::next`).
+#include <string>
+
+#include "syntax/tree.hpp"
+#include "tokens/token.hpp"
+
+namespace kl::syn {
+
+class TreeSink {
+ public:
+  virtual void enter(NodeId) {}
+  virtual void leave(NodeId) {}
+  // An identifier, punctuation character or literal at `pos`.
+  virtual void token(std::uint32_t pos) = 0;
+  // A group printed as a group: a delimited one, or a kept invisible one.
+  virtual void open(const tok::Group& g) = 0;
+  virtual void close(const tok::Group& g) = 0;
+  // A group kept whole, unparsed.
+  virtual void whole(const tok::Group& g) = 0;
+
+ protected:
+  ~TreeSink() = default;
+};
+
+void walk_tree(const Tree& tree, NodeId n, TreeSink& sink);
+
+// The node's tokens, as the derive prints them.
+void print_node(tok::TokenStream& out, const Tree& tree, NodeId n);
+tok::TokenStream printed(const Tree& tree, NodeId n);
+
+// `(Kind children...)` with every token as its text: for tests and tools.
+std::string dump(const Tree& tree, NodeId n);
+
+}  // namespace kl::syn
