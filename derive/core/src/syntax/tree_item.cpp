@@ -1,0 +1,11 @@
+// Not built yet: every entry fails.
+#include "syntax/lookahead.hpp"
+#include "syntax/tree_parse.hpp"
+
+namespace kl::syn {
+
+Status parse_derive_input(Cursor c, TreeBuilder&) {
+  return unexpected_error(c);
+}
+
+}  // namespace kl::syn

@@ -1,0 +1,15 @@
+// Not built yet: every entry fails.
+#include "syntax/lookahead.hpp"
+#include "syntax/tree_parse.hpp"
+
+namespace kl::syn {
+
+Status parse_block(Cursor& c, TreeBuilder&) {
+  return unexpected_error(c);
+}
+
+Status parse_stmts(Cursor c, TreeBuilder&) {
+  return unexpected_error(c);
+}
+
+}  // namespace kl::syn
