@@ -84,13 +84,20 @@ class TreeBuilder {
     return static_cast<NodeId>(tree_->nodes_.size() - 1);
   }
   // Ends `n` where `at` is. A node starts no later than its first child:
-  // kept groups around a child widen the node to them.
+  // kept groups around a child widen the node to them. An empty node
+  // stands where the cursor is, before any invisible group opening there,
+  // which belongs to what follows.
   void close(NodeId n, const Cursor& at) {
     TreeNode& node = tree_->nodes_[n];
     node.size = static_cast<std::uint32_t>(tree_->nodes_.size() - n);
     node.end = at.position();
     if (node.size > 1 && tree_->nodes_[n + 1].first < node.first) node.first = tree_->nodes_[n + 1].first;
-    if (node.end < node.first) node.end = node.first;
+    if (node.end < node.first) {
+      if (node.size == 1)
+        node.first = node.end;
+      else
+        node.end = node.first;
+    }
   }
   // A node of kind `k` put in front of the closed node `n`, holding it;
   // close it as any other. Returns its id, `n`: the child moves one on.
