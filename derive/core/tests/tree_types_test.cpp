@@ -212,8 +212,9 @@ TEST(TreeTypes, PrintedAsTheModelPrints) {
 TEST(TreeTypes, DISABLED_TypesWithBounds) {
   for (const char* text : bound_cases) {
     EXPECT_EQ(test::model_outcome<syn::Type>(text, old_type), test::tree_outcome(text, new_type)) << text;
-    if (test::model_outcome<syn::Type>(text, old_type).rfind("error:", 0) != 0)
+    if (test::model_outcome<syn::Type>(text, old_type).rfind("error:", 0) != 0) {
       EXPECT_EQ(printed_difference<syn::Type>(text, old_type, new_type), std::nullopt) << text;
+    }
   }
 }
 
