@@ -194,6 +194,52 @@ const char* const bound_cases[] = {
     "Box<(Trait) + Send>",
     "(u8) + Send",
     "&'a dyn Fn(u8) -> u8 + Send",
+    "&dyn A + B",
+    "Box<dyn Trait + 'a>",
+    "Result<(), Box<dyn std::error::Error + Send + Sync + 'static>>",
+    "Box<dyn for<'a> Fn(&'a u8) -> &'a u8 + Send + 'static>",
+    "dyn for<'a> Fn(&'a u8) + Send",
+    "dyn ::a::B",
+    "dyn",  // a name
+    "dyn::X",
+    "Vec<dyn>",
+    "dyn + A",
+    "for<'a> fn(&'a u8) -> &'a u8",
+    "for<'a> unsafe extern \"C\" fn(&'a u8)",
+    "for<'a> Fn(&'a u8)",
+    "for<'a> Fn(&'a u8) + Send",
+    "for<'a> a::Tr<'a> + 'a",
+    "impl Iterator<Item = &'a str> + Clone + 'a",
+    "impl Fn(u8) -> u8 + use<'a, T, Self>",
+    "impl ?Sized + use<'a, T>",
+    "impl ?Sized",
+    "&impl A + B",
+    "(T + 'a)",
+    "(A +) + B",
+    "A + B +",
+    "(dyn A) + B",
+    "((A)) + B",
+    "(?Sized) + A",
+    "(for<'a> Fn(&'a u8)) + Send",
+    "(for<'a> A + B) + C",
+    "(<T as A>::B) + C",
+    "(a::B<C>::D) + E + 'a",
+    "((A) + B) + C",
+    "Box<$(A) + B>",
+    "dyn $(A) + $(B)",
+    "X<Item: Bound + 'a, Item<T>: Copy>",
+    "Iterator<Item: Iterator<Item: Copy>>",
+    "I<Item: Deref<Target = &'t V>>",
+    // Errors.
+    "for<'a> 'a",
+    "for<T> fn()",
+    "for<'a>",
+    "impl",
+    "impl 1",
+    "dyn 1",
+    "I<Item: >",
+    "A + 1",
+    "(A) + 1",
 };
 
 TEST(TreeTypes, Types) {
@@ -209,7 +255,7 @@ TEST(TreeTypes, PrintedAsTheModelPrints) {
 }
 
 // Not checked until the generics family's bounds are built.
-TEST(TreeTypes, DISABLED_TypesWithBounds) {
+TEST(TreeTypes, TypesWithBounds) {
   for (const char* text : bound_cases) {
     EXPECT_EQ(test::model_outcome<syn::Type>(text, old_type), test::tree_outcome(text, new_type)) << text;
     if (test::model_outcome<syn::Type>(text, old_type).rfind("error:", 0) != 0) {
