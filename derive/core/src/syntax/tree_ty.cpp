@@ -206,7 +206,8 @@ Status parse_for_type(Cursor& c, TreeBuilder& b, bool allow_plus) {
   if (peek_keyword(c, "fn") || peek_keyword(c, "unsafe") || peek_keyword(c, "extern"))
     return parse_bare_fn(c, b, b.precede(lifetimes, NodeKind::TypeBareFn));
   if (!peek_path_start(c, PathStyle::Type))
-    return expected_alternatives(c, {quoted_token("unsafe"), quoted_token("extern"), quoted_token("fn"), "trait"});
+    return expected_alternatives(
+        c, {quoted_token("unsafe"), quoted_token("extern"), quoted_token("fn"), "trait"});
   const NodeId bound = b.precede(lifetimes, NodeKind::TraitBound);
   b.close(b.open(NodeKind::BoundModifier, c), c);
   KL_CHECK(parse_path(c, b, PathStyle::Type));
@@ -229,9 +230,7 @@ Status parse_object_bounds(Cursor& c, TreeBuilder& b, bool allow_plus) {
 // `dyn` begins a trait object only where a bound follows; elsewhere it is a
 // name, as in code older than the keyword (`struct S<dyn>`, `dyn: Copy`).
 // `dyn ::a::B` is the trait object of newer code.
-bool peek_dyn_object(const Cursor& c) {
-  return peek_keyword(c, "dyn") && peek_bound_start(c.ident()->next);
-}
+bool peek_dyn_object(const Cursor& c) { return peek_keyword(c, "dyn") && peek_bound_start(c.ident()->next); }
 
 // The keywords that begin a type form.
 bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
