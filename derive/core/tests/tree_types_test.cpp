@@ -121,6 +121,14 @@ TEST(TreeTypes, QualifiedSelf) {
   }
 }
 
+// An argument list alone, as a method call's turbofish uses it.
+TEST(TreeTypes, AngleBracketedArgs) {
+  auto old_args = [](syn::Cursor& c) { return syn::parse_angle_bracketed_args(c); };
+  auto new_args = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_angle_bracketed_args(c, b); };
+  for (const char* text : {"::<u8>", "<'a, T,>", "::<Vec<u8>>", "<>", "::<", ":: <u8>", "<u8>>", "u8>"})
+    expect_same<syn::AngleBracketedArgs>(text, old_args, new_args);
+}
+
 // Forms that reach no other family.
 const char* const type_cases[] = {
     "u8",
