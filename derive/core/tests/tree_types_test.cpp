@@ -149,6 +149,8 @@ const char* const type_cases[] = {
     "extern $(\"C\") fn()",
     "unsafe fn(_: u8, x: &mut [u8],) -> !",
     "fn(a::b: u8)",
+    "fn(#[a] x: u8, #[b(c)] _: u16, #[d] ...)",  // attributes of the attribute family
+    "fn(#[a])",
     "fn() -> fn() -> u8",
     "(T)",
     "((T))",

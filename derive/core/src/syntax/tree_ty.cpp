@@ -155,7 +155,7 @@ Status parse_qualified_path(Cursor& c, TreeBuilder& b, bool allow_plus) {
 Status parse_bare_fn_args(Cursor& in, TreeBuilder& b) {
   while (!in.eof()) {
     const NodeId arg = b.open(NodeKind::BareFnArg, in);
-    if (peek_op(in, "#")) KL_CHECK(parse_outer_attrs(in, b));
+    KL_CHECK(parse_outer_attrs(in, b));
     if (auto id = in.ident(); id && (peek_ident(in) || id->ident->is("_"))) {
       Cursor after_colon;
       if (peek_op(id->next, ":", &after_colon) && !peek_op(id->next, "::")) in = after_colon;
@@ -244,8 +244,10 @@ bool starts_path_type(const Cursor& c, const Entry& e) {
   return (e.flags & Entry::path_word) != 0;
 }
 
-// The node of a type form other than a path type, or `Type` when none
-// begins here.
+// The node of the type form other than a path type that begins with `e`:
+// TypePath for a qualified path, BoundLifetimes (its first child) for a
+// `for<...>` form, whose own node is known only after it; `Type` when no
+// form begins here.
 NodeKind type_form(const Entry& e) {
   switch (e.kind) {
     case Entry::Kind::Open: {
