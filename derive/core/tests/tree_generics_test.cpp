@@ -76,39 +76,75 @@ std::string tree_attrs(std::string_view text, F&& parse) {
 auto old_outer_attrs = [](syn::Cursor& c) { return syn::parse_outer_attr_list(c); };
 auto old_inner_attrs = [](syn::Cursor& c) { return syn::parse_inner_attr_list(c); };
 
-// The model's printed tokens against the tree's roots', both ways, so that
-// texts, spans and spacing agree exactly. `print_old(c)` parses and prints.
-template <class Old, class New>
-std::optional<std::string> print_difference(std::string_view text, Old&& print_old, New&& parse_new) {
+// Every node of the model, in preorder: the order of the tree's records.
+class Preorder final : public syn::ChildSink {
+ public:
+  explicit Preorder(std::vector<syn::NodeRef>& out) : out_(&out) {}
+  void node(syn::NodeRef n) override {
+    out_->push_back(n);
+    syn::walk_children(n, *this);
+  }
+
+ private:
+  std::vector<syn::NodeRef>* out_;
+};
+
+template <class N>
+void add_roots(const N& node, Preorder& p) {
+  p.node(syn::NodeRef::of(node));
+}
+void add_roots(const syn::List<syn::Attribute>& attrs, Preorder& p) {
+  for (const syn::Attribute& a : attrs) p.node(syn::NodeRef::of(a));
+}
+
+// Each record's printed tokens against its model node's (`emit_node`), both
+// ways, so that texts, spans and spacing agree exactly.
+template <class T, class Old, class New>
+std::optional<std::string> print_difference(std::string_view text, Old&& parse_old, New&& parse_new) {
   const syn::Lexed lexed = test::lex_for_compare(text);
-  auto old_printed = test::parse_all<tok::TokenStream>(lexed.stream, print_old);
-  if (!old_printed) return "model: " + old_printed.error().text();
+  auto model = test::parse_all<T>(lexed.stream, parse_old);
+  if (!model) return "model: " + model.error().text();
+  std::vector<syn::NodeRef> nodes;
+  Preorder preorder(nodes);
+  add_roots(model.value(), preorder);
   syn::TokenBuffer buf(lexed.stream);
   syn::Tree tree(buf);
   syn::TreeBuilder b(tree);
   syn::Cursor c = buf.begin();
   if (auto st = parse_new(c, b); !st) return "tree: " + st.error().text();
-  tok::TokenStream new_printed;
-  for (syn::NodeId n = 0; n < tree.size(); n = tree.next(n)) syn::print_node(new_printed, tree, n);
-  if (auto d = test::first_difference(old_printed.value(), new_printed)) return "model to tree: " + *d;
-  if (auto d = test::first_difference(new_printed, old_printed.value())) return "tree to model: " + *d;
+  if (tree.size() != nodes.size()) return "records: " + std::to_string(tree.size());
+  for (syn::NodeId n = 0; n < tree.size(); ++n) {
+    if (tree.kind(n) != nodes[n].kind) return "kind of record " + std::to_string(n);
+    tok::TokenStream old_printed;
+    syn::emit_node(old_printed, nodes[n]);
+    const tok::TokenStream new_printed = syn::printed(tree, n);
+    const std::string at = "record " + std::to_string(n) + ", ";
+    if (auto d = test::first_difference(old_printed, new_printed)) return at + "model to tree: " + *d;
+    if (auto d = test::first_difference(new_printed, old_printed)) return at + "tree to model: " + *d;
+  }
   return std::nullopt;
 }
 
-template <class Old>
-auto printing(Old old) {
-  return [old](syn::Cursor& c) -> syn::Result<tok::TokenStream> {
-    KL_TRY(auto node, old(c));
-    return syn::print(node);
-  };
+// The same outcome from both parsers and, on success, the same printing.
+template <class T, class Old, class New>
+void expect_same(std::string_view text, Old&& parse_old, New&& parse_new) {
+  SCOPED_TRACE(text);
+  const std::string model = test::model_outcome<T>(text, parse_old);
+  EXPECT_EQ(model, test::tree_outcome(text, parse_new));
+  if (model.rfind("error: ", 0) != 0) {
+    EXPECT_EQ(print_difference<T>(text, parse_old, parse_new), std::nullopt);
+  }
 }
 
-auto print_old_attrs = [](syn::Cursor& c) -> syn::Result<tok::TokenStream> {
-  KL_TRY(auto attrs, syn::parse_outer_attr_list(c));
-  tok::TokenStream out;
-  for (const syn::Attribute& a : attrs) syn::emit_node(out, a);
-  return out;
-};
+template <class Old, class New>
+void expect_same_attrs(std::string_view text, Old&& parse_old, New&& parse_new) {
+  SCOPED_TRACE(text);
+  const std::string model = model_attrs(text, parse_old);
+  EXPECT_EQ(model, tree_attrs(text, parse_new));
+  if (model.rfind("error: ", 0) != 0) {
+    EXPECT_EQ(print_difference<syn::List<syn::Attribute>>(text, parse_old, parse_new), std::nullopt);
+  }
+}
 
 TEST(TreeGenerics, ParameterLists) {
   const char* cases[] = {
@@ -147,26 +183,20 @@ TEST(TreeGenerics, ParameterLists) {
       // "<T = >", "<T: ?>", "<T: (?Sized + Send)>", "<#[a] >",
   };
   for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::Generics>(text, old_generics), test::tree_outcome(text, new_generics));
+    expect_same<syn::Generics>(text, old_generics, new_generics);
   }
 }
 
 TEST(TreeGenerics, OneParameterAndBinders) {
   for (const char* text : {"'a: 'b", "T", "T: 'a", "'a:", "1", "", "const", "const N"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::GenericParam>(text, old_generic_param),
-              test::tree_outcome(text, new_generic_param));
+    expect_same<syn::GenericParam>(text, old_generic_param, new_generic_param);
   }
   for (const char* text : {"T", "T: 'a + use<'a>", "'a", "T U"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::TypeParam>(text, old_type_param), test::tree_outcome(text, new_type_param));
+    expect_same<syn::TypeParam>(text, old_type_param, new_type_param);
   }
   for (const char* text : {"for<>", "for<'a>", "for<'a, 'b: 'a,>", "for<'a: 'b + 'c>", "for<T>", "for<'a 'b>",
                            "for", "for<", "fore<'a>"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::BoundLifetimes>(text, old_bound_lifetimes),
-              test::tree_outcome(text, new_bound_lifetimes));
+    expect_same<syn::BoundLifetimes>(text, old_bound_lifetimes, new_bound_lifetimes);
   }
 }
 
@@ -191,8 +221,7 @@ TEST(TreeGenerics, Bounds) {
       // "for<'a> Fn(&'a u8)", "$(Copy)", "$((?Sized))", "$($(for<'a> Tr<'a>))".
   };
   for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::TypeParamBound>(text, old_bound), test::tree_outcome(text, new_bound));
+    expect_same<syn::TypeParamBound>(text, old_bound, new_bound);
   }
 }
 
@@ -211,12 +240,10 @@ TEST(TreeGenerics, WhereClauses) {
       // "where T Copy", "where T: Copy U: Copy", "where (u8, T): Copy", "where T:".
   };
   for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::WhereClause>(text, old_where), test::tree_outcome(text, new_where));
+    expect_same<syn::WhereClause>(text, old_where, new_where);
   }
   for (const char* text : {"'a: 'b", "'a", "'a: 'b +", "for<'a:"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::WherePredicate>(text, old_predicate), test::tree_outcome(text, new_predicate));
+    expect_same<syn::WherePredicate>(text, old_predicate, new_predicate);
   }
 }
 
@@ -225,6 +252,8 @@ TEST(TreeGenerics, WhereClauses) {
 TEST(TreeGenerics, ColonWithoutBoundsIsPrinted) {
   EXPECT_EQ(test::model_outcome<syn::Generics>("<T:>", old_generics), "(Generics < (GenericParam (TypeParam T)) >)");
   EXPECT_EQ(test::tree_outcome("<T:>", new_generics), "(Generics < (GenericParam (TypeParam T :)) >)");
+  EXPECT_EQ(print_difference<syn::Generics>("<T:>", old_generics, new_generics),
+            "record 0, model to tree: top level, tree 2: punct `>` Alone: span #3 printed as #2");
   // Reaches types: "<T: = u8>", the same with a default.
 }
 
@@ -253,8 +282,7 @@ TEST(TreeVisibility, Forms) {
       // "pub(in a b)".
   };
   for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::Visibility>(text, old_visibility), test::tree_outcome(text, new_visibility));
+    expect_same<syn::Visibility>(text, old_visibility, new_visibility);
   }
 }
 
@@ -272,27 +300,10 @@ TEST(TreeAttr, FormsAndFailures) {
       // "#[$(repr)(C)]".
   };
   for (const char* text : outer) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(model_attrs(text, old_outer_attrs), tree_attrs(text, new_outer_attrs));
+    expect_same_attrs(text, old_outer_attrs, new_outer_attrs);
   }
   for (const char* text : {"", "#[a]", "#!(a)", "#!", "# !x"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(model_attrs(text, old_inner_attrs), tree_attrs(text, new_inner_attrs));
-  }
-}
-
-TEST(TreeGenerics, PrintsAsTheModel) {
-  for (const char* text : {"<'a: 'b + 'c, T: 'a + use<'a, T, Self>, U,>", "<'a: 'b +>", "<>", ""}) {
-    EXPECT_EQ(print_difference(text, printing(old_generics), new_generics), std::nullopt) << text;
-  }
-  for (const char* text : {"$('a)", "$(use<'a>)"}) {
-    EXPECT_EQ(print_difference(text, printing(old_bound), new_bound), std::nullopt) << text;
-  }
-  for (const char* text : {"where 'a: 'b + 'c, 'b:,", "where 'a:"}) {
-    EXPECT_EQ(print_difference(text, printing(old_where), new_where), std::nullopt) << text;
-  }
-  for (const char* text : {"", "pub", "pub(crate)", "$()", "$($(pub(super)))", "$(pub)"}) {
-    EXPECT_EQ(print_difference(text, printing(old_visibility), new_visibility), std::nullopt) << text;
+    expect_same_attrs(text, old_inner_attrs, new_inner_attrs);
   }
 }
 
