@@ -174,13 +174,31 @@ TEST(TreeGenerics, ParameterLists) {
       "<T: use<1>>",
       "<T: use<'a",
       "<'a, $(1)>",
-      // Reaches paths, types and expressions (checked once they are built):
-      // "<T: Bound + ?Sized = Default, const N: usize = 3,>",
-      // "<T: Iterator<Item = u8> + for<'x> Fn(&'x u8) -> &'x u8>",
-      // "<T: (?Sized) + ~const Drop + const Clone + async Fn()>",
-      // "<#[kelplend(may_borrow)] T, #[cfg(x)] 'a, #[a] #[b] const N: usize>",
-      // "<const N: [u8; 2] = 5>", "<const N: u8 = { 1 + 2 }>", "<const N: u8 = -1>",
-      // "<T = >", "<T: ?>", "<T: (?Sized + Send)>", "<#[a] >",
+      // With paths and types.
+      "<T: Bound + ?Sized = Default, const N: usize>",
+      "<T: Iterator<Item = u8> + for<'x> Fn(&'x u8) -> &'x u8>",
+      "<T: (?Sized) + ~const Drop + const Clone + async Fn()>",
+      "<T: for<'a> (Tr<'a>)>",
+      "<U: (for<'a> ~const Tr<'a>)>",
+      "<#[kelplend(may_borrow)] T, #[cfg(x)] 'a, #[a] #[b] const N: usize>",
+      "<T: A +, U>",
+      "<T: Vec<u8>>>",
+      "<T = Vec<u8>>",
+      "<T: ?Sized,>",
+      "<T = >",
+      "<T: ?>",
+      "<T: (?Sized + Send)>",
+      "<T: ()>",
+      "<#[a] >",
+      "<#[a] 1>",
+      "<#[] T>",
+      "<const N: u8 U>",
+      "<T: $(Copy) + $($(?Sized)) + $('a)>",
+      "<T: $(Copy + Send)>",
+      "<T: $((?Sized))>",
+      "<T: $($(for<'a> Tr<'a>) + Send)>",
+      // Reaches expressions: "<const N: usize = 3>", "<const N: [u8; 2] = 5>",
+      // "<const N: u8 = { 1 + 2 }>", "<const N: u8 = -1>", "<const N: u8 = >".
   };
   for (const char* text : cases) {
     expect_same<syn::Generics>(text, old_generics, new_generics);
@@ -217,8 +235,23 @@ TEST(TreeGenerics, Bounds) {
       "use<1>",
       "use",
       "$()",
-      // Reaches paths: "()", "?Sized", "(?Sized)", "~const Drop", "const Drop", "async Fn()",
-      // "for<'a> Fn(&'a u8)", "$(Copy)", "$((?Sized))", "$($(for<'a> Tr<'a>))".
+      "()",
+      "?Sized",
+      "(?Sized)",
+      "~const Drop",
+      "const Drop",
+      "async Fn()",
+      "async ?Fn()",
+      "const ~Drop",
+      "for<'a> Fn(&'a u8)",
+      "for<'a> for<'b> Tr",
+      "?",
+      "::a::B<'c>",
+      "$(Copy)",
+      "$((?Sized))",
+      "$($(for<'a> Tr<'a>))",
+      "$($(Tr) )",
+      "$(Tr) + Send",
   };
   for (const char* text : cases) {
     expect_same<syn::TypeParamBound>(text, old_bound, new_bound);
@@ -236,13 +269,22 @@ TEST(TreeGenerics, WhereClauses) {
       "where for<'a 'b> T: Copy",
       "where 'a: 'b 'c: 'd",
       "wher",
-      // Reaches types: "where T: Trait<'a>, for<'b> F: Fn(&'b u8), 'a: 'b + 'c, Vec<T>: Clone,",
-      // "where T Copy", "where T: Copy U: Copy", "where (u8, T): Copy", "where T:".
+      "where T: Trait<'a>, for<'b> F: Fn(&'b u8), 'a: 'b + 'c, Vec<T>: Clone,",
+      "where (u8, T): Copy",
+      "where T:",
+      "where T:,",
+      "where T: ?Sized + 'a + use<'a>",
+      "where for<'a> &'a T: Tr<'a>",
+      "where $(T): $(Copy)",
+      "where T Copy",
+      "where T: Copy U: Copy",
+      "where T: 1",
+      "where for<'a> 1: Copy",
   };
   for (const char* text : cases) {
     expect_same<syn::WhereClause>(text, old_where, new_where);
   }
-  for (const char* text : {"'a: 'b", "'a", "'a: 'b +", "for<'a:"}) {
+  for (const char* text : {"'a: 'b", "'a", "'a: 'b +", "for<'a:", "for<'a> T: 'a", "for<'a>", "T", "T: +"}) {
     expect_same<syn::WherePredicate>(text, old_predicate, new_predicate);
   }
 }
@@ -254,7 +296,10 @@ TEST(TreeGenerics, ColonWithoutBoundsIsPrinted) {
   EXPECT_EQ(test::tree_outcome("<T:>", new_generics), "(Generics < (GenericParam (TypeParam T :)) >)");
   EXPECT_EQ(print_difference<syn::Generics>("<T:>", old_generics, new_generics),
             "record 0, model to tree: top level, tree 2: punct `>` Alone: span #3 printed as #2");
-  // Reaches types: "<T: = u8>", the same with a default.
+  EXPECT_EQ(test::model_outcome<syn::TypeParam>("T: = u8", old_type_param),
+            "(TypeParam T = (Type (TypePath (Path (PathSegment u8)))))");
+  EXPECT_EQ(test::tree_outcome("T: = u8", new_type_param),
+            "(TypeParam T : = (Type (TypePath (Path (PathSegment u8)))))");
 }
 
 TEST(TreeVisibility, Forms) {
@@ -278,8 +323,16 @@ TEST(TreeVisibility, Forms) {
       "$(u8)",
       "$(pub u8)",
       "pub()",
-      // Reaches paths: "pub(in)", "pub(in a::b)", "pub(in crate::a)", "pub(in $(a::b))", "$(pub(in $(a::b)))",
-      // "pub(in a b)".
+      "pub(in)",
+      "pub(in a::b)",
+      "pub(in crate::a)",
+      "pub(in ::a)",
+      "pub(in $(a::b))",
+      "$(pub(in $(a::b)))",
+      "pub(in $($(a)))",
+      "pub(in a b)",
+      "pub(in a<T>)",
+      "pub(in a::)",
   };
   for (const char* text : cases) {
     expect_same<syn::Visibility>(text, old_visibility, new_visibility);
@@ -292,17 +345,35 @@ TEST(TreeAttr, FormsAndFailures) {
       "#(a)",
       "#",
       "#![a]",
-      // Reaches paths and expressions: "#[]", "#[inline]", "#[a::b::c]", "#[::a]", "#[r#path]",
-      // "#[repr(C, align(8))]", "#[a[b c]]", "#[a{ b = c; }]", "#[unsafe(no_mangle)]",
-      // "#[crate::kelplend(may_borrow(A, B))]", "#[doc = \"text\"]", "#[path = 1]",
-      // "/// Hi.\n/** Block. */", "#[a] #[b(c)]", "#[a b]", "#[a(b) c]", "#[a(b)(c)]",
-      // "#[a = \"x\" y]", "#[a::b c]", "#[$(doc = \"x\")]", "#[$(repr(C))]", "#[$(a::b)]",
-      // "#[$(repr)(C)]".
+      "#[]",
+      "#[inline]",
+      "#[a::b::c]",
+      "#[::a]",
+      "#[r#path]",
+      "#[repr(C, align(8))]",
+      "#[a[b c]]",
+      "#[a{ b = c; }]",
+      "#[unsafe(no_mangle)]",
+      "#[crate::kelplend(may_borrow(A, B))]",
+      "#[a] #[b(c)] #[d::e[$(f)]]",
+      "#[a b]",
+      "#[a(b) c]",
+      "#[a(b)(c)]",
+      "#[a::b c]",
+      "#[a<T>]",
+      "#[$(repr(C))]",
+      "#[$(a::b)]",
+      "#[$($(a)(b))]",
+      "#[$(repr)(C)]",
+      "#[$(a) b]",
+      "#[a] #(b)",
+      // Reaches expressions: "#[doc = \"text\"]", "#[path = 1]", "/// Hi.\n/** Block. */",
+      // "#[a = \"x\" y]", "#[$(doc = \"x\")]", "#[a =]".
   };
   for (const char* text : outer) {
     expect_same_attrs(text, old_outer_attrs, new_outer_attrs);
   }
-  for (const char* text : {"", "#[a]", "#!(a)", "#!", "# !x"}) {
+  for (const char* text : {"", "#[a]", "#![a] #!(b)", "#![a] #!", "# !x", "#![a] #![b(c)]", "#![a::b c]", "#![$(a)]"}) {
     expect_same_attrs(text, old_inner_attrs, new_inner_attrs);
   }
 }
