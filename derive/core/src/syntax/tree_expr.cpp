@@ -70,8 +70,7 @@ bool starts_block_like(const Cursor& c) {
   if (!hit) return false;
   const tok::Ident& kw = *hit->ident;
   if (kw.is("if") || kw.is("match") || kw.is("while") || kw.is("loop") || kw.is("for")) return true;
-  if (kw.is("unsafe") || kw.is("const") || kw.is("try"))
-    return hit->next.group(Delimiter::Brace).has_value();
+  if (kw.is("unsafe") || kw.is("const") || kw.is("try")) return hit->next.group(Delimiter::Brace).has_value();
   return false;
 }
 
@@ -191,7 +190,8 @@ Status parse_expr(Cursor& c, TreeBuilder& b) {
   // postfix can continue: the operand the full parse would give, at the same
   // level of nesting. An invisible group around the literal takes the full
   // parse, which keeps the group.
-  if (auto lit = c.literal(); lit && !c.group(tok::Delimiter::None) && tree_expr::ends_literal_expr(lit->next)) {
+  if (auto lit = c.literal();
+      lit && !c.group(tok::Delimiter::None) && tree_expr::ends_literal_expr(lit->next)) {
     const Nesting levels(c);
     KL_CHECK(levels.status());
     tree_expr::literal_expr(c, b, lit->next);

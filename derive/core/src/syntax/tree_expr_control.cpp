@@ -46,7 +46,8 @@ bool is_brace_macro(const Tree& t, NodeId e) {
   const NodeId mac = t.child(e, NodeKind::ExprMacro);
   if (mac == no_node) return false;
   const Entry& close = t.entry(t[mac].end - 1);
-  return close.kind == Entry::Kind::Close && std::get_if<tok::Group>(close.tree)->delimiter == Delimiter::Brace;
+  return close.kind == Entry::Kind::Close &&
+         std::get_if<tok::Group>(close.tree)->delimiter == Delimiter::Brace;
 }
 
 // `attrs pat if guard => body,`

@@ -137,7 +137,8 @@ Status parse_prefixes(Cursor& c, TreeBuilder& b, std::vector<NodeId>& open, Nest
 // position only `.` and `?` continue it. Each one is a level of `level`.
 Status parse_postfix(Cursor& c, TreeBuilder& b, NodeId k, bool block_like, Nesting& level) {
   for (;;) {
-    const bool call_or_index = !block_like && (c.group(Delimiter::Parenthesis) || c.group(Delimiter::Bracket));
+    const bool call_or_index =
+        !block_like && (c.group(Delimiter::Parenthesis) || c.group(Delimiter::Bracket));
     if (!at_op(c, "?") && !at_op(c, ".") && !call_or_index) break;
     KL_CHECK(level.deeper(c));
     if (at_op(c, "?")) {
