@@ -1,11 +1,83 @@
-// Not built yet: every entry fails.
+// Visibility as records of the flat tree: nothing, `pub`, `pub(crate)`,
+// `pub(self)`, `pub(super)`, `pub(in path)`; or an empty invisible group, a
+// visibility fragment that matched nothing, printed back as that group.
 #include "syntax/lookahead.hpp"
 #include "syntax/tree_parse.hpp"
+#include "syntax/tree_peek.hpp"
 
 namespace kl::syn {
 
-Status parse_visibility(Cursor& c, TreeBuilder&) {
-  return unexpected_error(c);
+namespace {
+
+// `pub(...)` is a restriction only when the parentheses hold `crate`,
+// `self` or `super` alone, or `in` and a path; otherwise they belong to
+// what follows (`struct S(pub (A, B));`). A Visibility node.
+Status parse_pub(Cursor& c, TreeBuilder& b) {
+  const Cursor at = c;
+  const NodeId vis = b.open(NodeKind::Visibility, c);
+  if (!eat_keyword(c, "pub")) {
+    b.close(vis, c);
+    return ok();
+  }
+  if (auto paren = c.group(tok::Delimiter::Parenthesis)) {
+    for (std::string_view kw : {"crate", "self", "super"}) {
+      Cursor inside = paren->inside;
+      if (eat_keyword(inside, kw) && inside.eof()) {
+        const NodeId restricted = b.open(NodeKind::VisRestricted, at);
+        const NodeId path = b.open(NodeKind::Path, paren->inside);
+        const NodeId segment = b.open(NodeKind::PathSegment, paren->inside);
+        for (NodeId n : {segment, path}) b.close(n, inside);
+        c = paren->next;
+        b.close(restricted, c);
+        b.close(vis, c);
+        return ok();
+      }
+    }
+    Cursor inside = paren->inside;
+    if (eat_keyword(inside, "in")) {
+      const NodeId restricted = b.open(NodeKind::VisRestricted, at);
+      const GroupsAround groups(inside);
+      KL_CHECK(groups.status());
+      KL_CHECK(parse_path(inside, b, PathStyle::Mod));
+      groups.close(inside, b, restricted);
+      KL_CHECK(expect_end(inside));
+      c = paren->next;
+      b.close(restricted, c);
+      b.close(vis, c);
+      return ok();
+    }
+  }
+  b.close(vis, c);
+  return ok();
+}
+
+// A visibility fragment: `pub`, `pub(crate)` and the like in invisible
+// groups, or an empty group (a fragment that matched nothing) in any.
+Status parse_visibility_in_groups(Cursor& c, TreeBuilder& b) {
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
+  const Cursor innermost = c.past_opening(groups.count() - 1);
+  NodeId vis = no_node;
+  if (auto empty = innermost.group(tok::Delimiter::None); empty && empty->group->inner().empty()) {
+    vis = b.open(NodeKind::Visibility, c);
+    b.keep_group(innermost.position());
+    b.start_at(vis, innermost.position());
+    c = empty->next;
+  } else {
+    vis = b.mark();
+    KL_CHECK(parse_pub(c, b));
+  }
+  groups.close(c, b, vis);
+  b.close(vis, c);
+  return ok();
+}
+
+}  // namespace
+
+Status parse_visibility(Cursor& c, TreeBuilder& b) {
+  if (c.group(tok::Delimiter::None)) [[unlikely]]
+    return parse_visibility_in_groups(c, b);
+  return parse_pub(c, b);
 }
 
 }  // namespace kl::syn
