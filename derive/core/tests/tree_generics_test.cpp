@@ -343,6 +343,23 @@ TEST(TreeVisibility, Forms) {
   }
 }
 
+// An empty visibility stands before the invisible groups that open where
+// it is: they belong to what follows (a field's type, kept as a TypeGroup).
+TEST(TreeVisibility, EmptyBeforeAGroupThatFollows) {
+  const auto field = [](syn::Cursor& c, syn::TreeBuilder& b) -> syn::Status {
+    const syn::NodeId n = b.open(syn::NodeKind::Field, c);
+    KL_CHECK(syn::parse_visibility(c, b));
+    KL_CHECK(syn::parse_type(c, b));
+    b.close(n, c);
+    return syn::ok();
+  };
+  EXPECT_EQ(test::tree_outcome("$(u8)", field),
+            "(Field (Visibility) (Type (TypeGroup <none> (Type (TypePath (Path (PathSegment u8)))) </none>)))");
+  EXPECT_EQ(test::tree_outcome("$() $(u8)", field),
+            "(Field (Visibility <none> </none>) (Type (TypeGroup <none> (Type (TypePath (Path (PathSegment u8)))) "
+            "</none>)))");
+}
+
 TEST(TreeAttr, FormsAndFailures) {
   const char* outer[] = {
       "",
