@@ -289,7 +289,7 @@ TEST(TreeStmt, Errors) {
 }
 
 // Cases that reach the expression parser.
-TEST(TreeStmt, DISABLED_WithExpressions) {
+TEST(TreeStmt, WithExpressions) {
   expect_same_pats({"m!(x)", "a::m![x]", "m! {}", "1..=m!()"});
   expect_same_blocks({
       "{ let x: u8 = 1; }",
