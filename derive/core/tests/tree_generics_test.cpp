@@ -44,13 +44,17 @@ auto new_inner_attrs = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::par
 // Attribute lists have no node of their own: each attribute's dump, one
 // after the other.
 template <class F>
-std::string model_attrs(std::string_view text, F&& parse) {
-  const syn::Lexed lexed = test::lex_for_compare(text);
+std::string model_attrs_on(const syn::Lexed& lexed, F&& parse) {
   auto attrs = test::parse_all<syn::List<syn::Attribute>>(lexed.stream, parse);
   if (!attrs) return test::error_outcome(lexed, attrs.error());
   std::string out;
   for (const syn::Attribute& a : attrs.value()) out += (out.empty() ? "" : " ") + syn::dump(a);
   return out;
+}
+
+template <class F>
+std::string model_attrs(std::string_view text, F&& parse) {
+  return model_attrs_on(test::lex_for_compare(text), parse);
 }
 
 // Every root node of the tree: the lists of attributes.
@@ -174,13 +178,31 @@ TEST(TreeGenerics, ParameterLists) {
       "<T: use<1>>",
       "<T: use<'a",
       "<'a, $(1)>",
-      // Reaches paths, types and expressions (checked once they are built):
-      // "<T: Bound + ?Sized = Default, const N: usize = 3,>",
-      // "<T: Iterator<Item = u8> + for<'x> Fn(&'x u8) -> &'x u8>",
-      // "<T: (?Sized) + ~const Drop + const Clone + async Fn()>",
-      // "<#[kelplend(may_borrow)] T, #[cfg(x)] 'a, #[a] #[b] const N: usize>",
-      // "<const N: [u8; 2] = 5>", "<const N: u8 = { 1 + 2 }>", "<const N: u8 = -1>",
-      // "<T = >", "<T: ?>", "<T: (?Sized + Send)>", "<#[a] >",
+      // With paths and types.
+      "<T: Bound + ?Sized = Default, const N: usize>",
+      "<T: Iterator<Item = u8> + for<'x> Fn(&'x u8) -> &'x u8>",
+      "<T: (?Sized) + ~const Drop + const Clone + async Fn()>",
+      "<T: for<'a> (Tr<'a>)>",
+      "<U: (for<'a> ~const Tr<'a>)>",
+      "<#[kelplend(may_borrow)] T, #[cfg(x)] 'a, #[a] #[b] const N: usize>",
+      "<T: A +, U>",
+      "<T: Vec<u8>>>",
+      "<T = Vec<u8>>",
+      "<T: ?Sized,>",
+      "<T = >",
+      "<T: ?>",
+      "<T: (?Sized + Send)>",
+      "<T: ()>",
+      "<#[a] >",
+      "<#[a] 1>",
+      "<#[] T>",
+      "<const N: u8 U>",
+      "<T: $(Copy) + $($(?Sized)) + $('a)>",
+      "<T: $(Copy + Send)>",
+      "<T: $((?Sized))>",
+      "<T: $($(for<'a> Tr<'a>) + Send)>",
+      // Reaches expressions: "<const N: usize = 3>", "<const N: [u8; 2] = 5>",
+      // "<const N: u8 = { 1 + 2 }>", "<const N: u8 = -1>", "<const N: u8 = >".
   };
   for (const char* text : cases) {
     expect_same<syn::Generics>(text, old_generics, new_generics);
@@ -191,7 +213,7 @@ TEST(TreeGenerics, OneParameterAndBinders) {
   for (const char* text : {"'a: 'b", "T", "T: 'a", "'a:", "1", "", "const", "const N"}) {
     expect_same<syn::GenericParam>(text, old_generic_param, new_generic_param);
   }
-  for (const char* text : {"T", "T: 'a + use<'a>", "'a", "T U"}) {
+  for (const char* text : {"T", "T: 'a + use<'a>", "#[a] #[b(c)] T: Copy = u8", "'a", "T U", "#[a] 'a"}) {
     expect_same<syn::TypeParam>(text, old_type_param, new_type_param);
   }
   for (const char* text : {"for<>", "for<'a>", "for<'a, 'b: 'a,>", "for<'a: 'b + 'c>", "for<T>", "for<'a 'b>",
@@ -217,8 +239,23 @@ TEST(TreeGenerics, Bounds) {
       "use<1>",
       "use",
       "$()",
-      // Reaches paths: "()", "?Sized", "(?Sized)", "~const Drop", "const Drop", "async Fn()",
-      // "for<'a> Fn(&'a u8)", "$(Copy)", "$((?Sized))", "$($(for<'a> Tr<'a>))".
+      "()",
+      "?Sized",
+      "(?Sized)",
+      "~const Drop",
+      "const Drop",
+      "async Fn()",
+      "async ?Fn()",
+      "const ~Drop",
+      "for<'a> Fn(&'a u8)",
+      "for<'a> for<'b> Tr",
+      "?",
+      "::a::B<'c>",
+      "$(Copy)",
+      "$((?Sized))",
+      "$($(for<'a> Tr<'a>))",
+      "$($(Tr) )",
+      "$(Tr) + Send",
   };
   for (const char* text : cases) {
     expect_same<syn::TypeParamBound>(text, old_bound, new_bound);
@@ -236,13 +273,22 @@ TEST(TreeGenerics, WhereClauses) {
       "where for<'a 'b> T: Copy",
       "where 'a: 'b 'c: 'd",
       "wher",
-      // Reaches types: "where T: Trait<'a>, for<'b> F: Fn(&'b u8), 'a: 'b + 'c, Vec<T>: Clone,",
-      // "where T Copy", "where T: Copy U: Copy", "where (u8, T): Copy", "where T:".
+      "where T: Trait<'a>, for<'b> F: Fn(&'b u8), 'a: 'b + 'c, Vec<T>: Clone,",
+      "where (u8, T): Copy",
+      "where T:",
+      "where T:,",
+      "where T: ?Sized + 'a + use<'a>",
+      "where for<'a> &'a T: Tr<'a>",
+      "where $(T): $(Copy)",
+      "where T Copy",
+      "where T: Copy U: Copy",
+      "where T: 1",
+      "where for<'a> 1: Copy",
   };
   for (const char* text : cases) {
     expect_same<syn::WhereClause>(text, old_where, new_where);
   }
-  for (const char* text : {"'a: 'b", "'a", "'a: 'b +", "for<'a:"}) {
+  for (const char* text : {"'a: 'b", "'a", "'a: 'b +", "for<'a:", "for<'a> T: 'a", "for<'a>", "T", "T: +"}) {
     expect_same<syn::WherePredicate>(text, old_predicate, new_predicate);
   }
 }
@@ -254,7 +300,10 @@ TEST(TreeGenerics, ColonWithoutBoundsIsPrinted) {
   EXPECT_EQ(test::tree_outcome("<T:>", new_generics), "(Generics < (GenericParam (TypeParam T :)) >)");
   EXPECT_EQ(print_difference<syn::Generics>("<T:>", old_generics, new_generics),
             "record 0, model to tree: top level, tree 2: punct `>` Alone: span #3 printed as #2");
-  // Reaches types: "<T: = u8>", the same with a default.
+  EXPECT_EQ(test::model_outcome<syn::TypeParam>("T: = u8", old_type_param),
+            "(TypeParam T = (Type (TypePath (Path (PathSegment u8)))))");
+  EXPECT_EQ(test::tree_outcome("T: = u8", new_type_param),
+            "(TypeParam T : = (Type (TypePath (Path (PathSegment u8)))))");
 }
 
 TEST(TreeVisibility, Forms) {
@@ -278,12 +327,37 @@ TEST(TreeVisibility, Forms) {
       "$(u8)",
       "$(pub u8)",
       "pub()",
-      // Reaches paths: "pub(in)", "pub(in a::b)", "pub(in crate::a)", "pub(in $(a::b))", "$(pub(in $(a::b)))",
-      // "pub(in a b)".
+      "pub(in)",
+      "pub(in a::b)",
+      "pub(in crate::a)",
+      "pub(in ::a)",
+      "pub(in $(a::b))",
+      "$(pub(in $(a::b)))",
+      "pub(in $($(a)))",
+      "pub(in a b)",
+      "pub(in a<T>)",
+      "pub(in a::)",
   };
   for (const char* text : cases) {
     expect_same<syn::Visibility>(text, old_visibility, new_visibility);
   }
+}
+
+// An empty visibility stands before the invisible groups that open where
+// it is: they belong to what follows (a field's type, kept as a TypeGroup).
+TEST(TreeVisibility, EmptyBeforeAGroupThatFollows) {
+  const auto field = [](syn::Cursor& c, syn::TreeBuilder& b) -> syn::Status {
+    const syn::NodeId n = b.open(syn::NodeKind::Field, c);
+    KL_CHECK(syn::parse_visibility(c, b));
+    KL_CHECK(syn::parse_type(c, b));
+    b.close(n, c);
+    return syn::ok();
+  };
+  EXPECT_EQ(test::tree_outcome("$(u8)", field),
+            "(Field (Visibility) (Type (TypeGroup <none> (Type (TypePath (Path (PathSegment u8)))) </none>)))");
+  EXPECT_EQ(test::tree_outcome("$() $(u8)", field),
+            "(Field (Visibility <none> </none>) (Type (TypeGroup <none> (Type (TypePath (Path (PathSegment u8)))) "
+            "</none>)))");
 }
 
 TEST(TreeAttr, FormsAndFailures) {
@@ -292,30 +366,65 @@ TEST(TreeAttr, FormsAndFailures) {
       "#(a)",
       "#",
       "#![a]",
-      // Reaches paths and expressions: "#[]", "#[inline]", "#[a::b::c]", "#[::a]", "#[r#path]",
-      // "#[repr(C, align(8))]", "#[a[b c]]", "#[a{ b = c; }]", "#[unsafe(no_mangle)]",
-      // "#[crate::kelplend(may_borrow(A, B))]", "#[doc = \"text\"]", "#[path = 1]",
-      // "/// Hi.\n/** Block. */", "#[a] #[b(c)]", "#[a b]", "#[a(b) c]", "#[a(b)(c)]",
-      // "#[a = \"x\" y]", "#[a::b c]", "#[$(doc = \"x\")]", "#[$(repr(C))]", "#[$(a::b)]",
-      // "#[$(repr)(C)]".
+      "#[]",
+      "#[inline]",
+      "#[a::b::c]",
+      "#[::a]",
+      "#[r#path]",
+      "#[repr(C, align(8))]",
+      "#[a[b c]]",
+      "#[a{ b = c; }]",
+      "#[unsafe(no_mangle)]",
+      "#[crate::kelplend(may_borrow(A, B))]",
+      "#[a] #[b(c)] #[d::e[$(f)]]",
+      "#[a b]",
+      "#[a(b) c]",
+      "#[a(b)(c)]",
+      "#[a::b c]",
+      "#[a<T>]",
+      "#[$(repr(C))]",
+      "#[$(a::b)]",
+      "#[$($(a)(b))]",
+      "#[$(repr)(C)]",
+      "#[$(a) b]",
+      "#[a] #(b)",
+      // Reaches expressions: "#[doc = \"text\"]", "#[path = 1]", "/// Hi.\n/** Block. */",
+      // "#[a = \"x\" y]", "#[$(doc = \"x\")]", "#[a =]".
   };
   for (const char* text : outer) {
     expect_same_attrs(text, old_outer_attrs, new_outer_attrs);
   }
-  for (const char* text : {"", "#[a]", "#!(a)", "#!", "# !x"}) {
+  for (const char* text : {"", "#[a]", "#![a] #!(b)", "#![a] #!", "# !x", "#![a] #![b(c)]", "#![a::b c]", "#![$(a)]"}) {
     expect_same_attrs(text, old_inner_attrs, new_inner_attrs);
   }
 }
 
 // Invisible groups nested around one node that keeps them, each a level:
 // 256 are accepted, more are one error at the node's first token.
-syn::Lexed nested_groups(std::string_view text, std::uint32_t n) {
-  syn::Lexed lexed = test::lex_text(text);
+tok::TokenStream in_groups(tok::TokenStream s, std::uint32_t n) {
   for (std::uint32_t i = 0; i < n; ++i) {
     tok::TokenStream wrapped;
-    wrapped.push(tok::make_group(tok::Delimiter::None, std::move(lexed.stream)));
-    lexed.stream = std::move(wrapped);
+    wrapped.push(tok::make_group(tok::Delimiter::None, std::move(s)));
+    s = std::move(wrapped);
   }
+  return s;
+}
+
+syn::Lexed nested_groups(std::string_view text, std::uint32_t n) {
+  syn::Lexed lexed = test::lex_text(text);
+  lexed.stream = in_groups(std::move(lexed.stream), n);
+  return lexed;
+}
+
+// `#[...]` with what the brackets hold in `n` groups.
+syn::Lexed nested_attr_contents(std::string_view text, std::uint32_t n) {
+  syn::Lexed lexed = test::lex_text(text);
+  const auto& brackets = get<tok::Group>(lexed.stream[1]);
+  tok::TokenStream attr;
+  attr.push(lexed.stream[0]);
+  attr.push(tok::Group{brackets.delimiter, tok::GroupStream(in_groups(brackets.inner(), n)), brackets.span,
+                       brackets.span_open, brackets.span_close});
+  lexed.stream = std::move(attr);
   return lexed;
 }
 
@@ -329,14 +438,24 @@ std::string model_on(const syn::Lexed& lexed, Old&& parse) {
 TEST(TreeGenerics, NestedGroups) {
   for (const std::uint32_t n : {1u, 255u, 256u, 257u, 100'000u}) {
     SCOPED_TRACE(n);
-    const syn::Lexed bound = nested_groups("'a", n);
-    const std::string bound_outcome = model_on<syn::TypeParamBound>(bound, old_bound);
-    EXPECT_EQ(bound_outcome, tree_roots(bound, new_bound));
-    EXPECT_EQ(bound_outcome.find("nested too deeply") != std::string::npos, n > 256);
-    const syn::Lexed vis = nested_groups("pub(crate)", n);
-    EXPECT_EQ(model_on<syn::Visibility>(vis, old_visibility), tree_roots(vis, new_visibility));
-    const syn::Lexed empty = nested_groups("", n);
-    EXPECT_EQ(model_on<syn::Visibility>(empty, old_visibility), tree_roots(empty, new_visibility));
+    for (const char* text : {"'a", "Copy", "(?Sized)", "use<'a>"}) {
+      SCOPED_TRACE(text);
+      const syn::Lexed bound = nested_groups(text, n);
+      const std::string outcome = model_on<syn::TypeParamBound>(bound, old_bound);
+      EXPECT_EQ(outcome, tree_roots(bound, new_bound));
+      EXPECT_EQ(outcome.find("nested too deeply") != std::string::npos, n > 256) << outcome.substr(0, 100);
+    }
+    for (const char* text : {"pub(crate)", "pub", ""}) {
+      SCOPED_TRACE(text);
+      const syn::Lexed vis = nested_groups(text, n);
+      const std::string outcome = model_on<syn::Visibility>(vis, old_visibility);
+      EXPECT_EQ(outcome, tree_roots(vis, new_visibility));
+      EXPECT_EQ(outcome.find("nested too deeply") != std::string::npos, n > 256) << outcome.substr(0, 100);
+    }
+    const syn::Lexed attr = nested_attr_contents("#[repr(C)]", n);
+    const std::string outcome = model_attrs_on(attr, old_outer_attrs);
+    EXPECT_EQ(outcome, tree_roots(attr, new_outer_attrs));
+    EXPECT_EQ(outcome.find("nested too deeply") != std::string::npos, n > 256) << outcome.substr(0, 100);
   }
 }
 

@@ -1,31 +1,248 @@
-// Not built yet: every entry fails.
-#include "syntax/lookahead.hpp"
-#include "syntax/tree_parse.hpp"
+// Expressions in the tree: binary operators by precedence climbing, and the
+// entry points of the expression parser. Operands with their prefix and
+// postfix operators come from tree_expr_unary.cpp, primary forms from
+// tree_expr_primary.cpp and tree_expr_control.cpp.
+//
+// An operator's node is put in front of its left operand (`precede`) once
+// the operator is seen, and closed after its right operand.
+#include <optional>
+
+#include "syntax/tree_expr_parts.hpp"
+
+namespace kl::syn::tree_expr {
+
+namespace {
+
+using tok::Delimiter;
+
+// `..b`, `..=b`, `..`. Like the node model's, it holds no level of
+// nesting: `..=..=x` nests as deep as the input does.
+Status parse_prefix_range(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
+  const NodeId e = b.open(NodeKind::Expr, c);
+  const NodeId range = b.open(NodeKind::ExprRange, c);
+  const OpSpelling* op = expr_parts::operator_at(c);
+  eat_op(c, b, op->text);
+  if (op->text == "..=" || expr_parts::peek_operand(c, ctx))
+    KL_CHECK(parse_assoc(c, b, expr_parts::without_let(ctx), expr_parts::tighter(Prec::Range)));
+  b.close(range, c);
+  b.close(e, c);
+  return ok();
+}
+
+// The node an operator makes of its left operand.
+NodeKind node_of(OpKind kind) {
+  switch (kind) {
+    case OpKind::Range:
+      return NodeKind::ExprRange;
+    case OpKind::Assign:
+      return NodeKind::ExprAssign;
+    default:
+      return NodeKind::ExprBinary;
+  }
+}
+
+// The right operand of `op`, already read; none after a range that ends
+// the expression.
+Status parse_binary_rhs(Cursor& c, TreeBuilder& b, ExprCtx ctx, const OpSpelling& op) {
+  ExprCtx rhs_ctx = ctx;
+  rhs_ctx.allow_let = ctx.allow_let && op.text == "&&";
+  switch (op.kind) {
+    case OpKind::Range:
+      if (op.text == "..=" || expr_parts::peek_operand(c, ctx))
+        return parse_assoc(c, b, expr_parts::without_let(ctx), expr_parts::tighter(Prec::Range));
+      return ok();
+    case OpKind::Assign:
+    case OpKind::Compound:
+      return parse_assoc(c, b, rhs_ctx, Prec::Assign);
+    default:
+      return parse_assoc(c, b, rhs_ctx, expr_parts::tighter(op.prec));
+  }
+}
+
+// `if`, `match`, loops, blocks and labels, which end a statement at their
+// closing brace.
+bool starts_block_like(const Cursor& c) {
+  if (c.group(Delimiter::None)) return false;
+  if (c.group(Delimiter::Brace)) return true;
+  Cursor after;
+  if (peek_lifetime(c, &after)) return at_op(after, ":");
+  auto hit = c.ident();
+  if (!hit) return false;
+  const tok::Ident& kw = *hit->ident;
+  if (kw.is("if") || kw.is("match") || kw.is("while") || kw.is("loop") || kw.is("for")) return true;
+  if (kw.is("unsafe") || kw.is("const") || kw.is("try")) return hit->next.group(Delimiter::Brace).has_value();
+  return false;
+}
+
+bool ends_literal_expr(const Cursor& next) {
+  if (next.eof()) return true;
+  auto punct = next.punct();
+  return punct && punct->punct->ch == ',';
+}
+
+// An ExprLit of the token at `c`.
+void literal_expr(Cursor& c, TreeBuilder& b, const Cursor& next) {
+  const NodeId e = b.open(NodeKind::Expr, c);
+  const NodeId lit = b.open(NodeKind::ExprLit, c);
+  c = next;
+  b.close(lit, c);
+  b.close(e, c);
+}
+
+}  // namespace
+
+// Binary operators, casts and ranges after `lhs` whose precedence is at
+// least `min`. Comparisons and ranges do not chain, and nothing tighter than
+// a range takes one as its left operand; assignments group to the right,
+// everything else to the left.
+//
+// A left-associative operator adds an operand to the chain built here, or
+// starts a new one around `lhs` when the precedence changes: a chain of any
+// length is one ExprBinary. Casts, ranges and assignments wrap `lhs`
+// deeper, a level each.
+Status parse_assoc_rest(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min, NodeId lhs, Nesting& level) {
+  // The precedence of the chain `lhs` when this loop built it; whether
+  // `lhs` is a range this loop built (no operand is one).
+  std::optional<Prec> chain;
+  bool after_range = false;
+  for (;;) {
+    if (peek_keyword(c, "as") && !after_range) {
+      KL_CHECK(level.deeper(c));
+      b.precede(lhs, NodeKind::ExprCast);
+      b.precede(lhs, NodeKind::Expr);
+      c = c.ident()->next;
+      KL_CHECK(parse_type_no_plus(c, b));
+      b.close(lhs + 1, c);
+      b.close(lhs, c);
+      chain.reset();
+      continue;
+    }
+    const OpSpelling* op = expr_parts::operator_at(c);
+    if (!op || op->kind == OpKind::Other || op->prec < min) break;
+    if (after_range && op->prec >= Prec::Range) break;
+    const bool left_assoc = op->kind == OpKind::Binary;
+    const bool extend = left_assoc && chain && *chain == op->prec;
+    if (!extend) {
+      KL_CHECK(level.deeper(c));
+      b.precede(lhs, node_of(op->kind));
+      b.precede(lhs, NodeKind::Expr);
+    }
+    eat_op(c, b, op->text);
+    KL_CHECK(parse_binary_rhs(c, b, ctx, *op));
+    b.close(lhs + 1, c);
+    b.close(lhs, c);
+    after_range = op->kind == OpKind::Range;
+    if (left_assoc)
+      chain = op->prec;
+    else
+      chain.reset();
+    if (op->prec == Prec::Compare) {
+      const OpSpelling* next = expr_parts::operator_at(c);
+      if (next && next->kind == OpKind::Binary && next->prec == Prec::Compare) return unexpected_error(c);
+    }
+  }
+  return ok();
+}
+
+// Its operands count their own levels (`parse_primary`); its level counts
+// each operator that wraps an operand in a deeper tree.
+Status parse_assoc(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min) {
+  Nesting level(c, 0);
+  KL_CHECK(level.status());
+  if (const OpSpelling* op = expr_parts::operator_at(c);
+      op && op->kind == OpKind::Range && !c.group(Delimiter::None))
+    return parse_prefix_range(c, b, ctx);
+  bool done = false;
+  const NodeId lhs = b.mark();
+  KL_CHECK(parse_unary(c, b, ctx, done, level));
+  if (done) return ok();
+  return parse_assoc_rest(c, b, ctx, min, lhs, level);
+}
+
+}  // namespace kl::syn::tree_expr
 
 namespace kl::syn {
 
-Status parse_expr(Cursor& c, TreeBuilder&) {
-  return unexpected_error(c);
+Status parse_expr_ctx(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
+  return tree_expr::parse_assoc(c, b, ctx, tree_expr::Prec::Any);
 }
 
-Status parse_const_arg(Cursor& c, TreeBuilder&) {
-  return unexpected_error(c);
+Status parse_stmt_expr(Cursor& c, TreeBuilder& b, bool& block_like) {
+  block_like = false;
+  if (!tree_expr::starts_block_like(c)) return parse_expr_ctx(c, b, {});
+  bool done = false;
+  const NodeId e = b.open(NodeKind::Expr, c);
+  KL_CHECK(tree_expr::parse_primary(c, b, {}, done));
+  if (!at_op(c, ".") && !at_op(c, "?")) {
+    b.close(e, c);
+    block_like = true;
+    return ok();
+  }
+  Nesting level(c, 0);
+  KL_CHECK(tree_expr::parse_postfix(c, b, e + 1, true, level));
+  b.close(e, c);
+  return tree_expr::parse_assoc_rest(c, b, {}, tree_expr::Prec::Any, e, level);
 }
 
-Status parse_expr_ctx(Cursor& c, TreeBuilder&, ExprCtx) {
-  return unexpected_error(c);
+Status parse_expr(Cursor& c, TreeBuilder& b) {
+  // A literal that ends the scope (`#[doc = "..."]`, `[u8; 32]`) or is
+  // followed by a comma (a discriminant `= 1,`), which no operator or
+  // postfix can continue: the operand the full parse would give, at the same
+  // level of nesting. An invisible group around the literal takes the full
+  // parse, which keeps the group.
+  if (auto lit = c.literal();
+      lit && !c.group(tok::Delimiter::None) && tree_expr::ends_literal_expr(lit->next)) {
+    const Nesting levels(c);
+    KL_CHECK(levels.status());
+    tree_expr::literal_expr(c, b, lit->next);
+    return ok();
+  }
+  return parse_expr_ctx(c, b, {});
 }
 
-Status parse_stmt_expr(Cursor& c, TreeBuilder&, bool&) {
-  return unexpected_error(c);
-}
-
-Status parse_expr_list(Cursor c, TreeBuilder&) {
-  return unexpected_error(c);
-}
-
-Status parse_macro_call(Cursor& c, TreeBuilder&, NodeId) {
-  return unexpected_error(c);
+Status parse_const_arg(Cursor& c, TreeBuilder& b) {
+  // An expression fragment (`S<$n>`) keeps its invisible group.
+  if (c.group(tok::Delimiter::None)) {
+    bool done = false;
+    const NodeId e = b.open(NodeKind::Expr, c);
+    KL_CHECK(tree_expr::parse_primary(c, b, {}, done));
+    b.close(e, c);
+    return ok();
+  }
+  if (auto lit = c.literal()) {
+    tree_expr::literal_expr(c, b, lit->next);
+    return ok();
+  }
+  if (peek_keyword(c, "true") || peek_keyword(c, "false")) {
+    tree_expr::literal_expr(c, b, c.ident()->next);
+    return ok();
+  }
+  if (at_op(c, "-")) {
+    const NodeId e = b.open(NodeKind::Expr, c);
+    const NodeId neg = b.open(NodeKind::ExprUnary, c);
+    c = c.punct()->next;
+    auto lit = c.literal();
+    if (!lit) return expected_alternatives(c, {"literal"});
+    tree_expr::literal_expr(c, b, lit->next);
+    b.close(neg, c);
+    b.close(e, c);
+    return ok();
+  }
+  if (c.group(tok::Delimiter::Brace)) {
+    const NodeId e = b.open(NodeKind::Expr, c);
+    KL_CHECK(tree_expr::parse_block_expr(c, b, b.open(NodeKind::ExprBlock, c)));
+    b.close(e, c);
+    return ok();
+  }
+  if (peek_path_start(c, PathStyle::Expr)) {
+    const NodeId e = b.open(NodeKind::Expr, c);
+    const NodeId path = b.open(NodeKind::ExprPath, c);
+    KL_CHECK(parse_path(c, b, PathStyle::Expr));
+    b.close(path, c);
+    b.close(e, c);
+    return ok();
+  }
+  return expected_alternatives(c, {"expression"});
 }
 
 }  // namespace kl::syn

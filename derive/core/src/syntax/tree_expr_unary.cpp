@@ -1,0 +1,174 @@
+// Expressions in the tree: prefix operators (`-`, `!`, `*`, `&`) and postfix
+// operators (`?`, fields, method calls, calls, indexing), each in a loop.
+// A prefix operator's nodes are opened as it is read and closed after the
+// operand; a postfix operator's node is put in front of what it follows.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/tree_expr_parts.hpp"
+
+namespace kl::syn::tree_expr {
+
+namespace {
+
+using tok::Delimiter;
+
+// ---- Postfix -------------------------------------------------------------
+
+// A tuple index `0` into the ExprField `k`, or `0.1` read as the float
+// literal it was lexed as: two fields, the inner one holding the literal.
+bool eat_tuple_index(Cursor& c, TreeBuilder& b, NodeId k) {
+  auto lit = c.literal();
+  if (!lit) return false;
+  const std::string& text = lit->literal->text;
+  const std::size_t point = text.find('.');
+  if (!all_digits(text) &&
+      (point == std::string::npos || !all_digits(std::string_view(text).substr(0, point)) ||
+       !all_digits(std::string_view(text).substr(point + 1))))
+    return false;
+  const NodeId member = b.open(NodeKind::Member, c);
+  c = lit->next;
+  b.close(member, c);
+  b.close(k, c);
+  if (point != std::string::npos) {
+    wrap(b, k, NodeKind::ExprField, c);
+    b.close(k, c);
+  }
+  return true;
+}
+
+// After `.`: `.await`, a tuple index, a field, or a method call with an
+// optional turbofish; `k` becomes the node.
+Status parse_dot(Cursor& c, TreeBuilder& b, NodeId k) {
+  wrap(b, k, NodeKind::ExprField, c);
+  c = c.punct()->next;
+  if (eat_keyword(c, "await")) {
+    b.retag(k, NodeKind::ExprAwait);
+    b.close(k, c);
+    return ok();
+  }
+  if (eat_tuple_index(c, b, k)) return ok();
+  if (!peek_ident(c)) return expected_alternatives(c, {"identifier", "integer"});
+  const Cursor name = c;
+  c = c.ident()->next;
+  const bool turbofish = peek_op(c, "::").has_value();
+  if (turbofish) {
+    KL_CHECK(parse_angle_bracketed_args(c, b));
+    if (!c.group(Delimiter::Parenthesis))
+      return expected_alternatives(c, {Alternative(group_name(Delimiter::Parenthesis), false)});
+  }
+  auto parens = c.group(Delimiter::Parenthesis);
+  if (!parens) {
+    b.close(b.open(NodeKind::Member, name), c);
+    b.close(k, c);
+    return ok();
+  }
+  b.retag(k, NodeKind::ExprMethodCall);
+  c = parens->next;
+  KL_CHECK(parse_expr_list(parens->inside, b));
+  b.close(k, c);
+  return ok();
+}
+
+// `[index]`
+Status parse_index(Cursor& c, TreeBuilder& b, NodeId k) {
+  wrap(b, k, NodeKind::ExprIndex, c);
+  const auto brackets = *c.group(Delimiter::Bracket);
+  c = brackets.next;
+  Cursor in = brackets.inside;
+  KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
+  KL_CHECK(expect_end(in));
+  b.close(k, c);
+  return ok();
+}
+
+// ---- Prefix --------------------------------------------------------------
+
+// What follows `&` in the ExprReference `n`: `raw const`, `raw mut` (then
+// an ExprRawAddr), `mut` or nothing.
+void parse_ref_tail(Cursor& c, TreeBuilder& b, NodeId n) {
+  if (auto raw = c.ident(); raw && raw->ident->is("raw")) {
+    if (peek_keyword(raw->next, "const") || peek_keyword(raw->next, "mut")) {
+      b.retag(n, NodeKind::ExprRawAddr);
+      c = raw->next;
+      c = c.ident()->next;
+      return;
+    }
+  }
+  eat_keyword(c, "mut");
+}
+
+// Attributes and prefix operators, up to the operand. Each operator is an
+// Expr with its attributes and its node, opened in `open` in turn; the
+// operand's Expr, holding its attributes, is opened last.
+Status parse_prefixes(Cursor& c, TreeBuilder& b, std::vector<NodeId>& open, Nesting& level) {
+  for (;;) {
+    open.push_back(b.open(NodeKind::Expr, c));
+    KL_CHECK(parse_attrs(c, b));
+    // An invisible group is the operand, whatever it begins with.
+    const OpSpelling* op = c.group(Delimiter::None) ? nullptr : expr_parts::operator_at(c);
+    const std::string_view text = op ? op->text : std::string_view();
+    if (text == "-" || text == "!" || text == "*" || text == "&" || text == "&&") KL_CHECK(level.deeper(c));
+    if (text == "-" || text == "!" || text == "*") {
+      open.push_back(b.open(NodeKind::ExprUnary, c));
+      c = c.punct()->next;
+    } else if (text == "&") {
+      open.push_back(b.open(NodeKind::ExprReference, c));
+      c = c.punct()->next;
+      parse_ref_tail(c, b, open.back());
+    } else if (text == "&&") {
+      // `&&x` is a reference to a reference; each `&` is its own token.
+      open.push_back(b.open(NodeKind::ExprReference, c));
+      c = c.punct()->next;
+      open.push_back(b.open(NodeKind::Expr, c));
+      open.push_back(b.open(NodeKind::ExprReference, c));
+      c = c.punct()->next;
+      parse_ref_tail(c, b, open.back());
+    } else {
+      return ok();
+    }
+  }
+}
+
+}  // namespace
+
+// `?`, `.`, calls and indexing. After a block-like expression in statement
+// position only `.` and `?` continue it. Each one is a level of `level`.
+Status parse_postfix(Cursor& c, TreeBuilder& b, NodeId k, bool block_like, Nesting& level) {
+  for (;;) {
+    const bool call_or_index =
+        !block_like && (c.group(Delimiter::Parenthesis) || c.group(Delimiter::Bracket));
+    if (!at_op(c, "?") && !at_op(c, ".") && !call_or_index) break;
+    KL_CHECK(level.deeper(c));
+    if (at_op(c, "?")) {
+      wrap(b, k, NodeKind::ExprTry, c);
+      c = c.punct()->next;
+      b.close(k, c);
+    } else if (at_op(c, ".")) {
+      KL_CHECK(parse_dot(c, b, k));
+    } else if (auto parens = c.group(Delimiter::Parenthesis)) {
+      wrap(b, k, NodeKind::ExprCall, c);
+      c = parens->next;
+      KL_CHECK(parse_expr_list(parens->inside, b));
+      b.close(k, c);
+    } else {
+      KL_CHECK(parse_index(c, b, k));
+    }
+    block_like = false;
+  }
+  return ok();
+}
+
+// The prefix operators' nodes close after the operand, innermost first.
+Status parse_unary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done, Nesting& level) {
+  std::vector<NodeId> open;
+  KL_CHECK(parse_prefixes(c, b, open, level));
+  const NodeId k = b.mark();
+  KL_CHECK(parse_primary(c, b, ctx, done));
+  if (!done) KL_CHECK(parse_postfix(c, b, k, false, level));
+  for (std::size_t i = open.size(); i-- > 0;) b.close(open[i], c);
+  return ok();
+}
+
+}  // namespace kl::syn::tree_expr
