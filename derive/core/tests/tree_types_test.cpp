@@ -262,14 +262,16 @@ TEST(TreeTypes, Types) {
   for (const char* text : type_cases) expect_same<syn::Type>(text, old_type, new_type);
 }
 
-// Const arguments and array lengths reach the expression family: not
-// checked until its parser is built.
+// Const arguments and array lengths reach the expression family.
 const char* const expr_cases[] = {
+    "[str; core::mem::size_of::<u64>()]",
+    "X<{ N + 1 }, Item<'b> = 3, N = -1>",
+    "fn([u8; 4]) -> [u8; N]",
     "[u8; 4]", "[[u8; 2]; N]", "[u8; 1 + 2]", "X<3, -1, {N}, true, \"s\">", "X<N = 3, Item = { 2 }>",
     "[u8; ]",  "[u8; 4 4]",    "X<N = >",
 };
 
-TEST(TreeTypes, DISABLED_TypesWithExpressions) {
+TEST(TreeTypes, TypesWithExpressions) {
   for (const char* text : expr_cases) expect_same<syn::Type>(text, old_type, new_type);
 }
 
