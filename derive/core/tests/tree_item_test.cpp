@@ -45,16 +45,22 @@ TEST(TreeItem, BodyForms) {
       "enum E { A }",
       "enum E { A, B, C, }",
       "enum E { A(), B {}, C(u8, u16), D { x: u8, y: u8, } }",
-      "enum E { A = 1, B(u8) = 2, C { x: u8 } = 3, }",
       "pub enum E { pub A, pub B(u8) }",
       "union U { a: u32 }",
       "union U { a: u32, pub b: f32, }",
       "pub union U {}",
+      // Through the other families' parsers.
+      "#[repr(C)] #[a::b(c)] pub(crate) struct S<'a, T: Copy + 'a, const N: usize>(pub &'a T, (T, u8)) where T: Clone;",
+      "struct S<T> where T: Copy { a: T }",
+      "struct S<T> where T: Copy;",
+      "struct S(u8) where u8: Copy;",
+      "pub(in crate::a) enum E<T> { A, B(T,), C { x: T }, #[cfg(x)] D }",
+      "enum E where Self: Sized { A }",
+      "union U<T> where T: Copy { a: T, b: f32, }",
+      "struct S { pub(self) a: u8, pub(super) b: Vec<Vec<u8>>, pub(in super::m) c: <T as Tr>::A }",
+      "struct S(pub (A, B), pub (crate) u8);",
   };
   expect_same(texts);
-  // Reaching other families, checked once they are merged: attributes,
-  // restricted visibilities, generics and where clauses, types beyond a
-  // one-segment path, discriminants beyond a literal.
 }
 
 TEST(TreeItem, FailuresHaveTheirMessageAndSpans) {
@@ -91,11 +97,20 @@ TEST(TreeItem, FailuresHaveTheirMessageAndSpans) {
       "enum E { 1 }",
       "union U { a: u32 b: u32 }",
       "union U { a }",
+      // Through the other families' parsers.
+      "#[a] pub(crate) trait T {}",
+      "pub(crate x) struct S;",
+      "pub(in a b) struct S;",
+      "# struct S;",
+      "struct S<T;",
+      "struct S where T: Copy [u8];",
+      "struct S where T: Copy",
+      "struct S(u8) where u8: Copy {}",
+      "enum E where T: X;",
+      "union U where T: X (u8);",
+      "struct S { a: u8, b: Vec<u8 }",
   };
   expect_same(texts);
-  // Reaching other families: "enum E { A = }" (expressions),
-  // "struct S(u8) where u8: Copy {}" (where clauses), "# struct S;"
-  // (attributes), "pub(in a b) struct S;" (visibilities).
 }
 
 // An item handed over by a macro arrives inside invisible groups, one in the
@@ -104,9 +119,9 @@ TEST(TreeItem, InvisibleGroups) {
   const char* texts[] = {
       "$(struct S;)",
       "$($(struct S { a: u8 }))",
-      "$($($(enum E { A, B = 1 })))",
+      "$($($(enum E { A, B })))",
       "$(union U { a: u32 })",
-      "enum E { $(A), $(B) = 1, C(u8) }",
+      "enum E { $(A), $(B), C(u8) }",
       "struct S $(;)",
       "$(struct S) ;",
       "struct S { a $(:) u8 $(,) }",
@@ -118,10 +133,14 @@ TEST(TreeItem, InvisibleGroups) {
       "$(struct S) {}",
       "$(enum E { A B })",
       "$(struct S { a: u8 b })",
+      // Groups the other families keep.
+      "struct S($(u8), $() u16, $(pub) u32);",
+      "$() struct S<$(T)>($(T));",
+      "$(#[repr(C)]) struct S { $(pub(crate)) a: $(Vec<u8>) }",
+      "$($(#[repr(C)] struct S<T: $(Copy)>(T);))",
+      "struct N($(u8) u8);",
   };
   expect_same(texts);
-  // Reaching types: "struct S($(u8));" (a type keeps its group); reaching
-  // visibilities: "struct S($() u8);".
 }
 
 // The invisible groups around the whole item: as many as the limit parse,

@@ -3,6 +3,7 @@
 // same printed tokens.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,24 @@ syn::Status tree_pat_no_top_alt(syn::Cursor& c, syn::TreeBuilder& b) { return sy
 syn::Result<syn::Block> model_block(syn::Cursor& c) { return syn::parse_block(c); }
 syn::Status tree_block(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_block(c, b); }
 
+// The first difference between what the model and the tree print for
+// `text`, each way: a character Joint on one side only is one. Both
+// parsers must succeed.
+template <class T, class Model, class New>
+std::optional<std::string> printed_difference(std::string_view text, Model model, New tree) {
+  const syn::Lexed lexed = test::lex_for_compare(text);
+  syn::Result<T> node = test::parse_all<T>(lexed.stream, model);
+  syn::TokenBuffer buf(lexed.stream);
+  syn::Tree t(buf);
+  syn::TreeBuilder b(t);
+  syn::Cursor c = buf.begin();
+  if (!node.ok() || !tree(c, b).ok()) return "a parser failed";
+  const tok::TokenStream model_printed = syn::print(node.value());
+  const tok::TokenStream tree_printed = syn::printed(t, 0);
+  if (auto diff = test::first_difference(model_printed, tree_printed)) return diff;
+  return test::first_difference(tree_printed, model_printed);
+}
+
 // Both parsers' outcomes, and on success the same printed tokens.
 template <class T, class Model, class New>
 void expect_same(std::string_view text, Model model, New tree) {
@@ -28,14 +47,7 @@ void expect_same(std::string_view text, Model model, New tree) {
   const std::string expected = test::model_outcome<T>(text, model);
   EXPECT_EQ(expected, test::tree_outcome(text, tree));
   if (expected.rfind("error: ", 0) == 0) return;
-  const syn::Lexed lexed = test::lex_for_compare(text);
-  syn::Result<T> node = test::parse_all<T>(lexed.stream, model);
-  syn::TokenBuffer buf(lexed.stream);
-  syn::Tree t(buf);
-  syn::TreeBuilder b(t);
-  syn::Cursor c = buf.begin();
-  ASSERT_TRUE(node.ok() && tree(c, b).ok());
-  const auto diff = test::first_difference(syn::print(node.value()), syn::printed(t, 0));
+  const auto diff = printed_difference<T>(text, model, tree);
   EXPECT_FALSE(diff) << *diff;
 }
 
@@ -243,7 +255,20 @@ TEST(TreeStmt, Items) {
       "{ unsafe impl Send for S {} async fn f() {} const fn f() {} }",
       "{ impl<const N: usize> X<{ N }> for Y {} }",
       "{ fn f() -> Box<dyn Fn(u8) -> u8> { g } }",
+      "{ impl<'a> X<'a> for &'a Y {} fn f<'a>(x: &'a u8) {} }",
+      "{ struct S<'a>(&'a u8); type T<'a> = &'a u8; }",
+      "{ fn f() { $(x) } x::y! {} }",
   });
+}
+
+// The one place where the tree prints otherwise: the `;` that ends an item
+// prints Alone though the input held it Joint (to `;;`). Marked Joint, the
+// dump would run it into the next statement's.
+TEST(TreeStmt, ItemSemicolonPrintsAlone) {
+  const std::string_view text = "{ use a;; }";
+  EXPECT_EQ(test::model_outcome<syn::Block>(text, model_block), test::tree_outcome(text, tree_block));
+  EXPECT_EQ(printed_difference<syn::Block>(text, model_block, tree_block),
+            "top level, tree 0 (group {use a ; ;}), tree 2: punct `;` Alone printed Joint");
 }
 
 TEST(TreeStmt, Errors) {
@@ -264,7 +289,7 @@ TEST(TreeStmt, Errors) {
 }
 
 // Cases that reach the expression parser.
-TEST(TreeStmt, DISABLED_WithExpressions) {
+TEST(TreeStmt, WithExpressions) {
   expect_same_pats({"m!(x)", "a::m![x]", "m! {}", "1..=m!()"});
   expect_same_blocks({
       "{ let x: u8 = 1; }",
