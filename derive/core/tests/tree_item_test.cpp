@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "support/item_compare.hpp"
+#include "support/token_diff.hpp"
 #include "support/tree_compare.hpp"
 
 namespace kl {
@@ -59,6 +60,21 @@ TEST(TreeItem, BodyForms) {
       "union U<T> where T: Copy { a: T, b: f32, }",
       "struct S { pub(self) a: u8, pub(super) b: Vec<Vec<u8>>, pub(in super::m) c: <T as Tr>::A }",
       "struct S(pub (A, B), pub (crate) u8);",
+      "#[doc = \"x\"] struct S { #[doc = \"y\"] a: [u8; N], b: [u8; { let a = 1; a }] }",
+  };
+  expect_same(texts);
+}
+
+TEST(TreeItem, Discriminants) {
+  const char* texts[] = {
+      "enum E { A = 1, B(u8) = 2, C { x: u8 } = 3, }",
+      "enum E { A = 1 << 0, B = -1, C = { 2 * N } as isize, D = match x { _ => 1 } }",
+      "enum E { A = $(1), B = $(-1) + 2, C = $($(N)) }",
+      "enum E { A = == }",
+      "enum E { A = }",
+      "enum E { A = 1 B }",
+      "enum E { A = 1 2 }",
+      "enum E { A = (1 2) }",
   };
   expect_same(texts);
 }
@@ -109,8 +125,24 @@ TEST(TreeItem, FailuresHaveTheirMessageAndSpans) {
       "enum E where T: X;",
       "union U where T: X (u8);",
       "struct S { a: u8, b: Vec<u8 }",
+      "#[a = 1 2] struct S;",
   };
   expect_same(texts);
+}
+
+// Where the model prints what the input does not hold, the tree prints the
+// input: a type parameter's `:` without bounds, a tuple index read from a
+// float literal. kl_tree_compare counts these apart.
+TEST(TreeItem, PrintsTheInputWhereTheModelDoesNot) {
+  for (const char* text : {"struct S<T:>(T);", "enum E { A = x.0.1 }"}) {
+    SCOPED_TRACE(text);
+    const syn::Lexed lexed = test::lex_for_compare(text);
+    const test::ItemOutcome model = test::model_item(lexed);
+    const test::ItemOutcome tree = test::tree_item(lexed);
+    ASSERT_TRUE(model.printed && tree.printed) << tree.text;
+    EXPECT_NE(test::printed_difference(model, tree), std::nullopt);
+    EXPECT_EQ(test::first_difference(lexed.stream, *tree.printed), std::nullopt);
+  }
 }
 
 // An item handed over by a macro arrives inside invisible groups, one in the

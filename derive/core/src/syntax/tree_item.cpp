@@ -11,25 +11,11 @@ namespace {
 using tok::Delimiter;
 using ParseOne = Status (*)(Cursor&, TreeBuilder&);
 
-// A field's visibility. An empty one stands before the invisible groups
-// that open where it is: they belong to the type that follows.
-Status parse_field_visibility(Cursor& c, TreeBuilder& b) {
-  const Cursor at = c;
-  const NodeId vis = b.mark();
-  KL_CHECK(parse_visibility(c, b));
-  const TreeNode& node = b.tree()[vis];
-  if (node.size == 1 && node.first == node.end && at.position() < node.first) {
-    b.start_at(vis, at.position());
-    b.close(vis, at);
-  }
-  return ok();
-}
-
 // `attrs vis name: Type`
 Status parse_named_field(Cursor& c, TreeBuilder& b) {
   const NodeId n = b.open(NodeKind::Field, c);
   KL_CHECK(parse_outer_attrs(c, b));
-  KL_CHECK(parse_field_visibility(c, b));
+  KL_CHECK(parse_visibility(c, b));
   KL_CHECK(parse_ident(c));
   KL_CHECK(expect_op(c, b, ":"));
   KL_CHECK(parse_type(c, b));
@@ -41,7 +27,7 @@ Status parse_named_field(Cursor& c, TreeBuilder& b) {
 Status parse_unnamed_field(Cursor& c, TreeBuilder& b) {
   const NodeId n = b.open(NodeKind::Field, c);
   KL_CHECK(parse_outer_attrs(c, b));
-  KL_CHECK(parse_field_visibility(c, b));
+  KL_CHECK(parse_visibility(c, b));
   KL_CHECK(parse_type(c, b));
   b.close(n, c);
   return ok();
