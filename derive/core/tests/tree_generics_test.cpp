@@ -201,8 +201,16 @@ TEST(TreeGenerics, ParameterLists) {
       "<T: $(Copy + Send)>",
       "<T: $((?Sized))>",
       "<T: $($(for<'a> Tr<'a>) + Send)>",
-      // Reaches expressions: "<const N: usize = 3>", "<const N: [u8; 2] = 5>",
-      // "<const N: u8 = { 1 + 2 }>", "<const N: u8 = -1>", "<const N: u8 = >".
+      // With expressions.
+      "<T: Bound + ?Sized = Default, const N: usize = 3,>",
+      "<const N: [u8; 2] = 5>",
+      "<const N: u8 = -1, const M: bool = true, const K: u8 = N>",
+      "<const N: u8 = >",
+      "<const N: u8 = 1 + 2>",
+      "<const N: u8 = a::B>",
+      "<const N: u8 == 1>",
+      "<const N: u8 = { 1 + 2 }>",
+      "<const N: u8 = { let x = 1; x }, T>",
   };
   for (const char* text : cases) {
     expect_same<syn::Generics>(text, old_generics, new_generics);
@@ -388,8 +396,19 @@ TEST(TreeAttr, FormsAndFailures) {
       "#[$(repr)(C)]",
       "#[$(a) b]",
       "#[a] #(b)",
-      // Reaches expressions: "#[doc = \"text\"]", "#[path = 1]", "/// Hi.\n/** Block. */",
-      // "#[a = \"x\" y]", "#[$(doc = \"x\")]", "#[a =]".
+      "#[doc = \"text\"]",
+      "#[path = 1]",
+      "#[path = -1 + a::b * (c)]",
+      "/// Hi.\n/** Block. */",
+      "#[a = \"x\" y]",
+      "#[$(doc = \"x\")]",
+      "#[$($(a) = 1)]",
+      "#[a = $(1)]",
+      "#[a =]",
+      "#[a == 1]",
+      "#[a = b => c]",
+      "#[a = { 1 }]",
+      "#[a = { let x = 1; x }]",
   };
   for (const char* text : outer) {
     expect_same_attrs(text, old_outer_attrs, new_outer_attrs);
