@@ -76,39 +76,75 @@ std::string tree_attrs(std::string_view text, F&& parse) {
 auto old_outer_attrs = [](syn::Cursor& c) { return syn::parse_outer_attr_list(c); };
 auto old_inner_attrs = [](syn::Cursor& c) { return syn::parse_inner_attr_list(c); };
 
-// The model's printed tokens against the tree's roots', both ways, so that
-// texts, spans and spacing agree exactly. `print_old(c)` parses and prints.
-template <class Old, class New>
-std::optional<std::string> print_difference(std::string_view text, Old&& print_old, New&& parse_new) {
+// Every node of the model, in preorder: the order of the tree's records.
+class Preorder final : public syn::ChildSink {
+ public:
+  explicit Preorder(std::vector<syn::NodeRef>& out) : out_(&out) {}
+  void node(syn::NodeRef n) override {
+    out_->push_back(n);
+    syn::walk_children(n, *this);
+  }
+
+ private:
+  std::vector<syn::NodeRef>* out_;
+};
+
+template <class N>
+void add_roots(const N& node, Preorder& p) {
+  p.node(syn::NodeRef::of(node));
+}
+void add_roots(const syn::List<syn::Attribute>& attrs, Preorder& p) {
+  for (const syn::Attribute& a : attrs) p.node(syn::NodeRef::of(a));
+}
+
+// Each record's printed tokens against its model node's (`emit_node`), both
+// ways, so that texts, spans and spacing agree exactly.
+template <class T, class Old, class New>
+std::optional<std::string> print_difference(std::string_view text, Old&& parse_old, New&& parse_new) {
   const syn::Lexed lexed = test::lex_for_compare(text);
-  auto old_printed = test::parse_all<tok::TokenStream>(lexed.stream, print_old);
-  if (!old_printed) return "model: " + old_printed.error().text();
+  auto model = test::parse_all<T>(lexed.stream, parse_old);
+  if (!model) return "model: " + model.error().text();
+  std::vector<syn::NodeRef> nodes;
+  Preorder preorder(nodes);
+  add_roots(model.value(), preorder);
   syn::TokenBuffer buf(lexed.stream);
   syn::Tree tree(buf);
   syn::TreeBuilder b(tree);
   syn::Cursor c = buf.begin();
   if (auto st = parse_new(c, b); !st) return "tree: " + st.error().text();
-  tok::TokenStream new_printed;
-  for (syn::NodeId n = 0; n < tree.size(); n = tree.next(n)) syn::print_node(new_printed, tree, n);
-  if (auto d = test::first_difference(old_printed.value(), new_printed)) return "model to tree: " + *d;
-  if (auto d = test::first_difference(new_printed, old_printed.value())) return "tree to model: " + *d;
+  if (tree.size() != nodes.size()) return "records: " + std::to_string(tree.size());
+  for (syn::NodeId n = 0; n < tree.size(); ++n) {
+    if (tree.kind(n) != nodes[n].kind) return "kind of record " + std::to_string(n);
+    tok::TokenStream old_printed;
+    syn::emit_node(old_printed, nodes[n]);
+    const tok::TokenStream new_printed = syn::printed(tree, n);
+    const std::string at = "record " + std::to_string(n) + ", ";
+    if (auto d = test::first_difference(old_printed, new_printed)) return at + "model to tree: " + *d;
+    if (auto d = test::first_difference(new_printed, old_printed)) return at + "tree to model: " + *d;
+  }
   return std::nullopt;
 }
 
-template <class Old>
-auto printing(Old old) {
-  return [old](syn::Cursor& c) -> syn::Result<tok::TokenStream> {
-    KL_TRY(auto node, old(c));
-    return syn::print(node);
-  };
+// The same outcome from both parsers and, on success, the same printing.
+template <class T, class Old, class New>
+void expect_same(std::string_view text, Old&& parse_old, New&& parse_new) {
+  SCOPED_TRACE(text);
+  const std::string model = test::model_outcome<T>(text, parse_old);
+  EXPECT_EQ(model, test::tree_outcome(text, parse_new));
+  if (model.rfind("error: ", 0) != 0) {
+    EXPECT_EQ(print_difference<T>(text, parse_old, parse_new), std::nullopt);
+  }
 }
 
-auto print_old_attrs = [](syn::Cursor& c) -> syn::Result<tok::TokenStream> {
-  KL_TRY(auto attrs, syn::parse_outer_attr_list(c));
-  tok::TokenStream out;
-  for (const syn::Attribute& a : attrs) syn::emit_node(out, a);
-  return out;
-};
+template <class Old, class New>
+void expect_same_attrs(std::string_view text, Old&& parse_old, New&& parse_new) {
+  SCOPED_TRACE(text);
+  const std::string model = model_attrs(text, parse_old);
+  EXPECT_EQ(model, tree_attrs(text, parse_new));
+  if (model.rfind("error: ", 0) != 0) {
+    EXPECT_EQ(print_difference<syn::List<syn::Attribute>>(text, parse_old, parse_new), std::nullopt);
+  }
+}
 
 TEST(TreeGenerics, ParameterLists) {
   const char* cases[] = {
@@ -138,35 +174,47 @@ TEST(TreeGenerics, ParameterLists) {
       "<T: use<1>>",
       "<T: use<'a",
       "<'a, $(1)>",
-      // Reaches paths, types and expressions (checked once they are built):
-      // "<T: Bound + ?Sized = Default, const N: usize = 3,>",
-      // "<T: Iterator<Item = u8> + for<'x> Fn(&'x u8) -> &'x u8>",
-      // "<T: (?Sized) + ~const Drop + const Clone + async Fn()>",
-      // "<#[kelplend(may_borrow)] T, #[cfg(x)] 'a, #[a] #[b] const N: usize>",
-      // "<const N: [u8; 2] = 5>", "<const N: u8 = { 1 + 2 }>", "<const N: u8 = -1>",
-      // "<T = >", "<T: ?>", "<T: (?Sized + Send)>", "<#[a] >",
+      // With paths and types.
+      "<T: Bound + ?Sized = Default, const N: usize>",
+      "<T: Iterator<Item = u8> + for<'x> Fn(&'x u8) -> &'x u8>",
+      "<T: (?Sized) + ~const Drop + const Clone + async Fn()>",
+      "<T: for<'a> (Tr<'a>)>",
+      "<U: (for<'a> ~const Tr<'a>)>",
+      "<#[kelplend(may_borrow)] T, #[cfg(x)] 'a, #[a] #[b] const N: usize>",
+      "<T: A +, U>",
+      "<T: Vec<u8>>>",
+      "<T = Vec<u8>>",
+      "<T: ?Sized,>",
+      "<T = >",
+      "<T: ?>",
+      "<T: (?Sized + Send)>",
+      "<T: ()>",
+      "<#[a] >",
+      "<#[a] 1>",
+      "<#[] T>",
+      "<const N: u8 U>",
+      "<T: $(Copy) + $($(?Sized)) + $('a)>",
+      "<T: $(Copy + Send)>",
+      "<T: $((?Sized))>",
+      "<T: $($(for<'a> Tr<'a>) + Send)>",
+      // Reaches expressions: "<const N: usize = 3>", "<const N: [u8; 2] = 5>",
+      // "<const N: u8 = { 1 + 2 }>", "<const N: u8 = -1>", "<const N: u8 = >".
   };
   for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::Generics>(text, old_generics), test::tree_outcome(text, new_generics));
+    expect_same<syn::Generics>(text, old_generics, new_generics);
   }
 }
 
 TEST(TreeGenerics, OneParameterAndBinders) {
   for (const char* text : {"'a: 'b", "T", "T: 'a", "'a:", "1", "", "const", "const N"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::GenericParam>(text, old_generic_param),
-              test::tree_outcome(text, new_generic_param));
+    expect_same<syn::GenericParam>(text, old_generic_param, new_generic_param);
   }
   for (const char* text : {"T", "T: 'a + use<'a>", "'a", "T U"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::TypeParam>(text, old_type_param), test::tree_outcome(text, new_type_param));
+    expect_same<syn::TypeParam>(text, old_type_param, new_type_param);
   }
   for (const char* text : {"for<>", "for<'a>", "for<'a, 'b: 'a,>", "for<'a: 'b + 'c>", "for<T>", "for<'a 'b>",
                            "for", "for<", "fore<'a>"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::BoundLifetimes>(text, old_bound_lifetimes),
-              test::tree_outcome(text, new_bound_lifetimes));
+    expect_same<syn::BoundLifetimes>(text, old_bound_lifetimes, new_bound_lifetimes);
   }
 }
 
@@ -187,12 +235,26 @@ TEST(TreeGenerics, Bounds) {
       "use<1>",
       "use",
       "$()",
-      // Reaches paths: "()", "?Sized", "(?Sized)", "~const Drop", "const Drop", "async Fn()",
-      // "for<'a> Fn(&'a u8)", "$(Copy)", "$((?Sized))", "$($(for<'a> Tr<'a>))".
+      "()",
+      "?Sized",
+      "(?Sized)",
+      "~const Drop",
+      "const Drop",
+      "async Fn()",
+      "async ?Fn()",
+      "const ~Drop",
+      "for<'a> Fn(&'a u8)",
+      "for<'a> for<'b> Tr",
+      "?",
+      "::a::B<'c>",
+      "$(Copy)",
+      "$((?Sized))",
+      "$($(for<'a> Tr<'a>))",
+      "$($(Tr) )",
+      "$(Tr) + Send",
   };
   for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::TypeParamBound>(text, old_bound), test::tree_outcome(text, new_bound));
+    expect_same<syn::TypeParamBound>(text, old_bound, new_bound);
   }
 }
 
@@ -207,16 +269,23 @@ TEST(TreeGenerics, WhereClauses) {
       "where for<'a 'b> T: Copy",
       "where 'a: 'b 'c: 'd",
       "wher",
-      // Reaches types: "where T: Trait<'a>, for<'b> F: Fn(&'b u8), 'a: 'b + 'c, Vec<T>: Clone,",
-      // "where T Copy", "where T: Copy U: Copy", "where (u8, T): Copy", "where T:".
+      "where T: Trait<'a>, for<'b> F: Fn(&'b u8), 'a: 'b + 'c, Vec<T>: Clone,",
+      "where (u8, T): Copy",
+      "where T:",
+      "where T:,",
+      "where T: ?Sized + 'a + use<'a>",
+      "where for<'a> &'a T: Tr<'a>",
+      "where $(T): $(Copy)",
+      "where T Copy",
+      "where T: Copy U: Copy",
+      "where T: 1",
+      "where for<'a> 1: Copy",
   };
   for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::WhereClause>(text, old_where), test::tree_outcome(text, new_where));
+    expect_same<syn::WhereClause>(text, old_where, new_where);
   }
-  for (const char* text : {"'a: 'b", "'a", "'a: 'b +", "for<'a:"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::WherePredicate>(text, old_predicate), test::tree_outcome(text, new_predicate));
+  for (const char* text : {"'a: 'b", "'a", "'a: 'b +", "for<'a:", "for<'a> T: 'a", "for<'a>", "T", "T: +"}) {
+    expect_same<syn::WherePredicate>(text, old_predicate, new_predicate);
   }
 }
 
@@ -225,7 +294,12 @@ TEST(TreeGenerics, WhereClauses) {
 TEST(TreeGenerics, ColonWithoutBoundsIsPrinted) {
   EXPECT_EQ(test::model_outcome<syn::Generics>("<T:>", old_generics), "(Generics < (GenericParam (TypeParam T)) >)");
   EXPECT_EQ(test::tree_outcome("<T:>", new_generics), "(Generics < (GenericParam (TypeParam T :)) >)");
-  // Reaches types: "<T: = u8>", the same with a default.
+  EXPECT_EQ(print_difference<syn::Generics>("<T:>", old_generics, new_generics),
+            "record 0, model to tree: top level, tree 2: punct `>` Alone: span #3 printed as #2");
+  EXPECT_EQ(test::model_outcome<syn::TypeParam>("T: = u8", old_type_param),
+            "(TypeParam T = (Type (TypePath (Path (PathSegment u8)))))");
+  EXPECT_EQ(test::tree_outcome("T: = u8", new_type_param),
+            "(TypeParam T : = (Type (TypePath (Path (PathSegment u8)))))");
 }
 
 TEST(TreeVisibility, Forms) {
@@ -249,12 +323,19 @@ TEST(TreeVisibility, Forms) {
       "$(u8)",
       "$(pub u8)",
       "pub()",
-      // Reaches paths: "pub(in)", "pub(in a::b)", "pub(in crate::a)", "pub(in $(a::b))", "$(pub(in $(a::b)))",
-      // "pub(in a b)".
+      "pub(in)",
+      "pub(in a::b)",
+      "pub(in crate::a)",
+      "pub(in ::a)",
+      "pub(in $(a::b))",
+      "$(pub(in $(a::b)))",
+      "pub(in $($(a)))",
+      "pub(in a b)",
+      "pub(in a<T>)",
+      "pub(in a::)",
   };
   for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(test::model_outcome<syn::Visibility>(text, old_visibility), test::tree_outcome(text, new_visibility));
+    expect_same<syn::Visibility>(text, old_visibility, new_visibility);
   }
 }
 
@@ -264,35 +345,36 @@ TEST(TreeAttr, FormsAndFailures) {
       "#(a)",
       "#",
       "#![a]",
-      // Reaches paths and expressions: "#[]", "#[inline]", "#[a::b::c]", "#[::a]", "#[r#path]",
-      // "#[repr(C, align(8))]", "#[a[b c]]", "#[a{ b = c; }]", "#[unsafe(no_mangle)]",
-      // "#[crate::kelplend(may_borrow(A, B))]", "#[doc = \"text\"]", "#[path = 1]",
-      // "/// Hi.\n/** Block. */", "#[a] #[b(c)]", "#[a b]", "#[a(b) c]", "#[a(b)(c)]",
-      // "#[a = \"x\" y]", "#[a::b c]", "#[$(doc = \"x\")]", "#[$(repr(C))]", "#[$(a::b)]",
-      // "#[$(repr)(C)]".
+      "#[]",
+      "#[inline]",
+      "#[a::b::c]",
+      "#[::a]",
+      "#[r#path]",
+      "#[repr(C, align(8))]",
+      "#[a[b c]]",
+      "#[a{ b = c; }]",
+      "#[unsafe(no_mangle)]",
+      "#[crate::kelplend(may_borrow(A, B))]",
+      "#[a] #[b(c)] #[d::e[$(f)]]",
+      "#[a b]",
+      "#[a(b) c]",
+      "#[a(b)(c)]",
+      "#[a::b c]",
+      "#[a<T>]",
+      "#[$(repr(C))]",
+      "#[$(a::b)]",
+      "#[$($(a)(b))]",
+      "#[$(repr)(C)]",
+      "#[$(a) b]",
+      "#[a] #(b)",
+      // Reaches expressions: "#[doc = \"text\"]", "#[path = 1]", "/// Hi.\n/** Block. */",
+      // "#[a = \"x\" y]", "#[$(doc = \"x\")]", "#[a =]".
   };
   for (const char* text : outer) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(model_attrs(text, old_outer_attrs), tree_attrs(text, new_outer_attrs));
+    expect_same_attrs(text, old_outer_attrs, new_outer_attrs);
   }
-  for (const char* text : {"", "#[a]", "#!(a)", "#!", "# !x"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(model_attrs(text, old_inner_attrs), tree_attrs(text, new_inner_attrs));
-  }
-}
-
-TEST(TreeGenerics, PrintsAsTheModel) {
-  for (const char* text : {"<'a: 'b + 'c, T: 'a + use<'a, T, Self>, U,>", "<'a: 'b +>", "<>", ""}) {
-    EXPECT_EQ(print_difference(text, printing(old_generics), new_generics), std::nullopt) << text;
-  }
-  for (const char* text : {"$('a)", "$(use<'a>)"}) {
-    EXPECT_EQ(print_difference(text, printing(old_bound), new_bound), std::nullopt) << text;
-  }
-  for (const char* text : {"where 'a: 'b + 'c, 'b:,", "where 'a:"}) {
-    EXPECT_EQ(print_difference(text, printing(old_where), new_where), std::nullopt) << text;
-  }
-  for (const char* text : {"", "pub", "pub(crate)", "$()", "$($(pub(super)))", "$(pub)"}) {
-    EXPECT_EQ(print_difference(text, printing(old_visibility), new_visibility), std::nullopt) << text;
+  for (const char* text : {"", "#[a]", "#![a] #!(b)", "#![a] #!", "# !x", "#![a] #![b(c)]", "#![a::b c]", "#![$(a)]"}) {
+    expect_same_attrs(text, old_inner_attrs, new_inner_attrs);
   }
 }
 

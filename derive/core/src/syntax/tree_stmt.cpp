@@ -1,15 +1,249 @@
-// Not built yet: every entry fails.
+// Blocks and statements into the flat tree: a Stmt node around each
+// statement, its form inside. Items inside blocks stay their tokens. The
+// checks, their order and every error are those of stmt.cpp.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/expected.hpp"
 #include "syntax/lookahead.hpp"
+#include "syntax/tree_holding.hpp"
 #include "syntax/tree_parse.hpp"
+#include "syntax/tree_peek.hpp"
+#include "syntax/type_parse.hpp"
 
 namespace kl::syn {
 
-Status parse_block(Cursor& c, TreeBuilder&) {
-  return unexpected_error(c);
+namespace {
+
+using tok::Delimiter;
+
+bool peek_any_keyword(const Cursor& c, std::initializer_list<std::string_view> kws) {
+  for (std::string_view kw : kws)
+    if (peek_keyword(c, kw)) return true;
+  return false;
 }
 
-Status parse_stmts(Cursor c, TreeBuilder&) {
-  return unexpected_error(c);
+// A visibility or a keyword that begins an item here.
+bool peek_item_start(const Cursor& c) {
+  auto hit = c.ident();
+  if (!hit || hit->ident->raw) return false;
+  const tok::Ident& kw = *hit->ident;
+  const Cursor next = hit->next;
+  for (std::string_view k :
+       {"pub", "fn", "struct", "enum", "impl", "use", "mod", "trait", "type", "extern"})
+    if (kw.is(k)) return true;
+  if (kw.is("static")) return peek_ident(next) || peek_keyword(next, "mut");
+  if (kw.is("const"))
+    return peek_ident(next) || peek_any_keyword(next, {"_", "fn", "unsafe", "async", "extern"});
+  if (kw.is("unsafe"))
+    return peek_any_keyword(next, {"fn", "impl", "trait", "extern", "mod"}) ||
+           peek_keyword(next, "auto");
+  if (kw.is("async")) return peek_any_keyword(next, {"fn", "unsafe"});
+  if (kw.is("union")) return peek_ident(next);
+  if (kw.is("auto")) return peek_keyword(next, "trait");
+  if (kw.is("macro_rules")) {
+    Cursor after;
+    return at_op(next, "!") && peek_op(next, "!", &after) && peek_ident(after);
+  }
+  return false;
+}
+
+// `use`, `const`, `static`, `type` and `extern crate` items end at their
+// `;`; the others at their body's braces or a `;`.
+bool ends_at_semicolon(Cursor c) {
+  if (eat_keyword(c, "pub")) {
+    if (auto parens = c.group(Delimiter::Parenthesis)) c = parens->next;
+  }
+  for (;;) {
+    auto hit = c.ident();
+    if (!hit) return false;
+    const tok::Ident& kw = *hit->ident;
+    const Cursor next = hit->next;
+    if (kw.is("use") || kw.is("static") || kw.is("type")) return true;
+    if (kw.is("const") && !peek_any_keyword(next, {"fn", "unsafe", "async", "extern"})) return true;
+    if (kw.is("extern") && peek_keyword(next, "crate")) return true;
+    if (!kw.is("const") && !kw.is("extern") && !kw.is("unsafe") && !kw.is("async") &&
+        !kw.is("auto"))
+      return false;
+    c = next;
+    if (auto abi = c.literal()) c = abi->next;
+  }
+}
+
+// The item's tokens up to its final `;`, or up to the brace group of its
+// body (one not inside `<...>`, as in `impl X<{ N }> {}`). They print as
+// the input held them: groups whole, a lifetime as a Lifetime node, and a
+// Joint character before another of the item Joint.
+Status parse_item_verbatim(Cursor& c, TreeBuilder& b, NodeId attrs) {
+  const bool semicolon_only = ends_at_semicolon(c);
+  const NodeId n = open_holding(b, attrs, NodeKind::StmtItem, c);
+  int angles = 0;
+  bool after_joint_minus = false;
+  while (auto tree = c.token_tree()) {
+    const std::uint32_t pos = c.next_pos();
+    const Entry& e = c.entry(pos);
+    if (e.kind == Entry::Kind::Punct && e.ch == '\'' && eat_lifetime(c, b)) {
+      after_joint_minus = false;
+      continue;
+    }
+    const Cursor at = c;
+    c = tree->next;
+    if (e.kind == Entry::Kind::Punct) {
+      if (e.ch == ';') {
+        b.close(n, c);
+        return ok();
+      }
+      const bool joint = (e.flags & Entry::joint) != 0;
+      if (joint && c.token_tree() && c.next_entry().kind == Entry::Kind::Punct) b.op(at, 2);
+      if (e.ch == '<') ++angles;
+      if (e.ch == '>' && !after_joint_minus && angles > 0) --angles;
+      after_joint_minus = e.ch == '-' && joint;
+      continue;
+    }
+    after_joint_minus = false;
+    if (e.kind != Entry::Kind::Open) continue;
+    b.verbatim(pos);
+    if (std::get_if<tok::Group>(e.tree)->delimiter == Delimiter::Brace && !semicolon_only && angles == 0) {
+      b.close(n, c);
+      return ok();
+    }
+  }
+  if (semicolon_only) return expected_alternatives(c, {quoted_token(";")});
+  return expected_alternatives(c, {quoted_token(";"), Alternative(group_name(Delimiter::Brace), false)});
+}
+
+// `let pat: Type = init else { ... };`
+Status parse_local(Cursor& c, TreeBuilder& b, NodeId attrs) {
+  const NodeId n = open_holding(b, attrs, NodeKind::Local, c);
+  eat_keyword(c, "let");
+  KL_CHECK(parse_pat(c, b));
+  const bool colon = eat_exact_op(c, ":").has_value();
+  if (colon) KL_CHECK(parse_type(c, b));
+  const bool eq = eat_exact_op(c, "=").has_value();
+  if (eq) {
+    KL_CHECK(parse_expr_ctx(c, b, {}));
+    if (eat_keyword(c, "else")) KL_CHECK(parse_block(c, b));
+  }
+  if (eat_exact_op(c, ";")) {
+    b.close(n, c);
+    return ok();
+  }
+  std::vector<std::string> alternatives;
+  if (!colon && !eq) alternatives.push_back(quoted(":"));
+  if (!eq) alternatives.push_back(quoted("="));
+  alternatives.push_back(quoted(";"));
+  return expected_error(c, alternatives);
+}
+
+// Segments and `::` up to a `!`: a macro's path has no generic arguments.
+// Checked before the path is parsed, so that a statement is not parsed
+// twice (once here, once as an expression) at every level of nesting.
+bool peek_macro_path(Cursor c) {
+  eat_op(c, "::");
+  for (;;) {
+    auto segment = c.ident();
+    if (!segment) return false;
+    c = segment->next;
+    if (!eat_op(c, "::")) return at_op(c, "!");
+  }
+}
+
+// `path!(...);` or `path! { ... }` stands as a statement of its own; a
+// macro call that an operator or method call continues is an expression,
+// and nothing is added.
+bool eat_macro_stmt(Cursor& c, TreeBuilder& b, NodeId attrs) {
+  if (!peek_path_start(c, PathStyle::Expr) || !peek_macro_path(c)) return false;
+  const NodeId path = b.mark();
+  Cursor at = c;
+  if (!parse_path(at, b, PathStyle::Expr) || !at_op(at, "!")) {
+    b.truncate(path);
+    return false;
+  }
+  Cursor after;
+  peek_op(at, "!", &after);
+  auto tree = after.token_tree();
+  const auto* group = tree ? get_if<tok::Group>(tree->tree) : nullptr;
+  const Cursor rest = tree ? tree->next : after;
+  if (!group || group->delimiter == Delimiter::None ||
+      (group->delimiter != Delimiter::Brace && !at_op(rest, ";"))) {
+    b.truncate(path);
+    return false;
+  }
+  b.verbatim(after.next_pos());
+  b.close(b.precede(path, NodeKind::Macro), rest);
+  const NodeId n = b.precede(attrs, NodeKind::StmtMacro);
+  c = rest;
+  eat_exact_op(c, ";");
+  b.close(n, c);
+  return true;
+}
+
+// An expression statement; the statement's attributes go to the expression.
+Status parse_expr_stmt(Cursor& c, TreeBuilder& b, NodeId attrs) {
+  const bool has_attrs = attrs < b.mark();
+  const NodeId n = open_holding(b, attrs, NodeKind::StmtExpr, c);
+  const NodeId expr = b.mark();
+  bool block_like = false;
+  KL_CHECK(parse_stmt_expr(c, b, block_like));
+  if (has_attrs) {
+    // An Expr holding the attributes takes the place of the expression's.
+    const NodeId outer = b.precede(n + 1, NodeKind::Expr);
+    b.unwrap(expr + 1);
+    b.close(outer, c);
+  }
+  const bool semi = eat_exact_op(c, ";").has_value();
+  if (!semi && !block_like && !c.eof()) return expected_alternatives(c, {quoted_token(";")});
+  b.close(n, c);
+  return ok();
+}
+
+Status parse_stmt_form(Cursor& c, TreeBuilder& b) {
+  if (at_op(c, ";")) {
+    const NodeId n = b.open(NodeKind::StmtEmpty, c);
+    c = c.punct()->next;
+    b.close(n, c);
+    return ok();
+  }
+  const NodeId attrs = b.mark();
+  KL_CHECK(parse_outer_attrs(c, b));
+  if (peek_keyword(c, "let")) return parse_local(c, b, attrs);
+  if (peek_item_start(c)) return parse_item_verbatim(c, b, attrs);
+  if (eat_macro_stmt(c, b, attrs)) return ok();
+  return parse_expr_stmt(c, b, attrs);
+}
+
+Status parse_stmt(Cursor& c, TreeBuilder& b) {
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
+  const NodeId n = b.open(NodeKind::Stmt, c);
+  KL_CHECK(parse_stmt_form(c, b));
+  groups.close(c, b, n);
+  b.close(n, c);
+  return ok();
+}
+
+}  // namespace
+
+Status parse_stmts(Cursor in, TreeBuilder& b) {
+  while (!in.eof()) KL_CHECK(parse_stmt(in, b));
+  return ok();
+}
+
+Status parse_block(Cursor& c, TreeBuilder& b) {
+  const Nesting level(c);
+  KL_CHECK(level.status());
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
+  const NodeId n = b.open(NodeKind::Block, c);
+  KL_TRY(auto group, expect_group(c, Delimiter::Brace));
+  Cursor in = group.inside;
+  KL_CHECK(parse_inner_attrs(in, b));
+  KL_CHECK(parse_stmts(in, b));
+  groups.close(c, b, n);
+  b.close(n, c);
+  return ok();
 }
 
 }  // namespace kl::syn
