@@ -3,94 +3,20 @@
 // the same lines give byte-identical answers on those inputs, so a change
 // meant to keep the output can be checked with `diff`:
 //   kl_output_digest [--generated N] [--show NAME] PATH...
-// A PATH is a file of Rust text, a `.jsonl` file whose lines carry a `text`
-// field, a `.gz` of such lines, or a folder of files. `--generated N` adds N
-// items from the fuzz generator's fixed seed sequence. `--show NAME` prints
-// that input's output tokens instead.
-#include <algorithm>
+// The inputs are those of support/inputs.hpp. `--show NAME` prints that
+// input's output tokens instead.
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <variant>
-#include <vector>
 
-#include "gen.hpp"
 #include "host/wire_adapter.hpp"
-#include "support/json_line.hpp"
+#include "support/inputs.hpp"
 #include "syntax/lexer.hpp"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Case {
-  std::string name;
-  std::string text;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string read_gzip(const fs::path& path) {
-  std::string out;
-  const std::string command = "gzip -dc '" + path.string() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[1 << 16];
-  std::size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-void add_lines(const std::string& name, const std::string& content, std::vector<Case>& cases) {
-  std::size_t line_no = 0;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    const std::string line = content.substr(start, end - start);
-    ++line_no;
-    if (auto text = kl::test::json_string_field(line, "text"))
-      cases.push_back({name + ":" + std::to_string(line_no), *text});
-    start = end + 1;
-  }
-}
-
-void add_path(const fs::path& path, std::vector<Case>& cases) {
-  if (fs::is_directory(path)) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(path))
-      if (entry.is_regular_file()) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) add_path(f, cases);
-  } else if (path.extension() == ".gz") {
-    add_lines(path.filename().string(), read_gzip(path), cases);
-  } else if (path.extension() == ".jsonl") {
-    add_lines(path.filename().string(), read_file(path), cases);
-  } else {
-    cases.push_back({path.filename().string(), read_file(path)});
-  }
-}
-
-void add_generated(int count, std::vector<Case>& cases) {
-  std::uint64_t state = 0x2545f4914f6cdd1du;
-  for (int k = 0; k < count; ++k) {
-    std::vector<std::uint8_t> bytes(32 + 8 * (k % 40));
-    for (auto& b : bytes) {
-      state = state * 6364136223846793005u + 1442695040888963407u;
-      b = static_cast<std::uint8_t>(state >> 56);
-    }
-    cases.push_back({"generated:" + std::to_string(k), kl::fuzz::generate_item(bytes).text});
-  }
-}
 
 std::uint64_t fnv1a(const std::uint8_t* data, std::size_t len) {
   std::uint64_t h = 0xcbf29ce484222325u;
@@ -134,23 +60,13 @@ std::string shown(const Answered& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<Case> cases;
-  std::string show;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--generated" && i + 1 < argc) {
-      add_generated(std::stoi(argv[++i]), cases);
-    } else if (arg == "--show" && i + 1 < argc) {
-      show = argv[++i];
-    } else {
-      add_path(arg, cases);
-    }
-  }
-  if (cases.empty()) {
+  const auto args = kl::test::read_input_args(argc, argv);
+  if (!args) {
     std::cerr << "usage: kl_output_digest [--generated N] [--show NAME] PATH...\n";
     return 2;
   }
-  for (const Case& c : cases) {
+  const std::string& show = args->show;
+  for (const kl::test::Input& c : args->inputs) {
     if (!show.empty() && c.name != show) continue;
     const auto answered = answer(c.text);
     if (!show.empty()) {

@@ -44,13 +44,17 @@ auto new_inner_attrs = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::par
 // Attribute lists have no node of their own: each attribute's dump, one
 // after the other.
 template <class F>
-std::string model_attrs(std::string_view text, F&& parse) {
-  const syn::Lexed lexed = test::lex_for_compare(text);
+std::string model_attrs_on(const syn::Lexed& lexed, F&& parse) {
   auto attrs = test::parse_all<syn::List<syn::Attribute>>(lexed.stream, parse);
   if (!attrs) return test::error_outcome(lexed, attrs.error());
   std::string out;
   for (const syn::Attribute& a : attrs.value()) out += (out.empty() ? "" : " ") + syn::dump(a);
   return out;
+}
+
+template <class F>
+std::string model_attrs(std::string_view text, F&& parse) {
+  return model_attrs_on(test::lex_for_compare(text), parse);
 }
 
 // Every root node of the tree: the lists of attributes.
@@ -209,7 +213,7 @@ TEST(TreeGenerics, OneParameterAndBinders) {
   for (const char* text : {"'a: 'b", "T", "T: 'a", "'a:", "1", "", "const", "const N"}) {
     expect_same<syn::GenericParam>(text, old_generic_param, new_generic_param);
   }
-  for (const char* text : {"T", "T: 'a + use<'a>", "'a", "T U"}) {
+  for (const char* text : {"T", "T: 'a + use<'a>", "#[a] #[b(c)] T: Copy = u8", "'a", "T U", "#[a] 'a"}) {
     expect_same<syn::TypeParam>(text, old_type_param, new_type_param);
   }
   for (const char* text : {"for<>", "for<'a>", "for<'a, 'b: 'a,>", "for<'a: 'b + 'c>", "for<T>", "for<'a 'b>",
@@ -339,6 +343,23 @@ TEST(TreeVisibility, Forms) {
   }
 }
 
+// An empty visibility stands before the invisible groups that open where
+// it is: they belong to what follows (a field's type, kept as a TypeGroup).
+TEST(TreeVisibility, EmptyBeforeAGroupThatFollows) {
+  const auto field = [](syn::Cursor& c, syn::TreeBuilder& b) -> syn::Status {
+    const syn::NodeId n = b.open(syn::NodeKind::Field, c);
+    KL_CHECK(syn::parse_visibility(c, b));
+    KL_CHECK(syn::parse_type(c, b));
+    b.close(n, c);
+    return syn::ok();
+  };
+  EXPECT_EQ(test::tree_outcome("$(u8)", field),
+            "(Field (Visibility) (Type (TypeGroup <none> (Type (TypePath (Path (PathSegment u8)))) </none>)))");
+  EXPECT_EQ(test::tree_outcome("$() $(u8)", field),
+            "(Field (Visibility <none> </none>) (Type (TypeGroup <none> (Type (TypePath (Path (PathSegment u8)))) "
+            "</none>)))");
+}
+
 TEST(TreeAttr, FormsAndFailures) {
   const char* outer[] = {
       "",
@@ -380,13 +401,30 @@ TEST(TreeAttr, FormsAndFailures) {
 
 // Invisible groups nested around one node that keeps them, each a level:
 // 256 are accepted, more are one error at the node's first token.
-syn::Lexed nested_groups(std::string_view text, std::uint32_t n) {
-  syn::Lexed lexed = test::lex_text(text);
+tok::TokenStream in_groups(tok::TokenStream s, std::uint32_t n) {
   for (std::uint32_t i = 0; i < n; ++i) {
     tok::TokenStream wrapped;
-    wrapped.push(tok::make_group(tok::Delimiter::None, std::move(lexed.stream)));
-    lexed.stream = std::move(wrapped);
+    wrapped.push(tok::make_group(tok::Delimiter::None, std::move(s)));
+    s = std::move(wrapped);
   }
+  return s;
+}
+
+syn::Lexed nested_groups(std::string_view text, std::uint32_t n) {
+  syn::Lexed lexed = test::lex_text(text);
+  lexed.stream = in_groups(std::move(lexed.stream), n);
+  return lexed;
+}
+
+// `#[...]` with what the brackets hold in `n` groups.
+syn::Lexed nested_attr_contents(std::string_view text, std::uint32_t n) {
+  syn::Lexed lexed = test::lex_text(text);
+  const auto& brackets = get<tok::Group>(lexed.stream[1]);
+  tok::TokenStream attr;
+  attr.push(lexed.stream[0]);
+  attr.push(tok::Group{brackets.delimiter, tok::GroupStream(in_groups(brackets.inner(), n)), brackets.span,
+                       brackets.span_open, brackets.span_close});
+  lexed.stream = std::move(attr);
   return lexed;
 }
 
@@ -400,14 +438,24 @@ std::string model_on(const syn::Lexed& lexed, Old&& parse) {
 TEST(TreeGenerics, NestedGroups) {
   for (const std::uint32_t n : {1u, 255u, 256u, 257u, 100'000u}) {
     SCOPED_TRACE(n);
-    const syn::Lexed bound = nested_groups("'a", n);
-    const std::string bound_outcome = model_on<syn::TypeParamBound>(bound, old_bound);
-    EXPECT_EQ(bound_outcome, tree_roots(bound, new_bound));
-    EXPECT_EQ(bound_outcome.find("nested too deeply") != std::string::npos, n > 256);
-    const syn::Lexed vis = nested_groups("pub(crate)", n);
-    EXPECT_EQ(model_on<syn::Visibility>(vis, old_visibility), tree_roots(vis, new_visibility));
-    const syn::Lexed empty = nested_groups("", n);
-    EXPECT_EQ(model_on<syn::Visibility>(empty, old_visibility), tree_roots(empty, new_visibility));
+    for (const char* text : {"'a", "Copy", "(?Sized)", "use<'a>"}) {
+      SCOPED_TRACE(text);
+      const syn::Lexed bound = nested_groups(text, n);
+      const std::string outcome = model_on<syn::TypeParamBound>(bound, old_bound);
+      EXPECT_EQ(outcome, tree_roots(bound, new_bound));
+      EXPECT_EQ(outcome.find("nested too deeply") != std::string::npos, n > 256) << outcome.substr(0, 100);
+    }
+    for (const char* text : {"pub(crate)", "pub", ""}) {
+      SCOPED_TRACE(text);
+      const syn::Lexed vis = nested_groups(text, n);
+      const std::string outcome = model_on<syn::Visibility>(vis, old_visibility);
+      EXPECT_EQ(outcome, tree_roots(vis, new_visibility));
+      EXPECT_EQ(outcome.find("nested too deeply") != std::string::npos, n > 256) << outcome.substr(0, 100);
+    }
+    const syn::Lexed attr = nested_attr_contents("#[repr(C)]", n);
+    const std::string outcome = model_attrs_on(attr, old_outer_attrs);
+    EXPECT_EQ(outcome, tree_roots(attr, new_outer_attrs));
+    EXPECT_EQ(outcome.find("nested too deeply") != std::string::npos, n > 256) << outcome.substr(0, 100);
   }
 }
 

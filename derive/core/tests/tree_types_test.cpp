@@ -49,6 +49,16 @@ std::optional<std::string> printed_difference(const char* text, Old&& old_parse,
   return test::first_difference(new_out, old_out);
 }
 
+// The same outcome from both parsers and, on success, the same tokens.
+template <class T, class Old, class New>
+void expect_same(const char* text, Old&& old_parse, New&& new_parse) {
+  const std::string outcome = test::model_outcome<T>(text, old_parse);
+  EXPECT_EQ(outcome, test::tree_outcome(text, new_parse)) << text;
+  if (outcome.rfind("error:", 0) != 0) {
+    EXPECT_EQ(printed_difference<T>(text, old_parse, new_parse), std::nullopt) << text;
+  }
+}
+
 TEST(TreeTypes, Paths) {
   using S = PathStyle;
   const PathCase cases[] = {
@@ -98,11 +108,7 @@ TEST(TreeTypes, Paths) {
       {S::Type, "X<$(&'a u8), $($(T))>"},
       {S::Type, "X<$(u8 u16)>"},
   };
-  for (const auto& tc : cases) {
-    EXPECT_EQ(test::model_outcome<syn::Path>(tc.text, old_path(tc.style)),
-              test::tree_outcome(tc.text, new_path(tc.style)))
-        << tc.text;
-  }
+  for (const auto& tc : cases) expect_same<syn::Path>(tc.text, old_path(tc.style), new_path(tc.style));
 }
 
 TEST(TreeTypes, QualifiedSelf) {
@@ -111,8 +117,16 @@ TEST(TreeTypes, QualifiedSelf) {
   for (const char* text : {"<T as Iterator>", "<T>", "<Vec<T> as a::IntoIterator<'a>>", "<<T as A>::B as C>",
                            "<T as $(Tr)>", "<T as $($(a::Tr))>", "<T as $(Tr) ::X>", "<T Trait>", "<T as>",
                            "<T as Trait", "<>", "<T as $(Tr X)>"}) {
-    EXPECT_EQ(test::model_outcome<syn::QSelf>(text, old_qself), test::tree_outcome(text, new_qself)) << text;
+    expect_same<syn::QSelf>(text, old_qself, new_qself);
   }
+}
+
+// An argument list alone, as a method call's turbofish uses it.
+TEST(TreeTypes, AngleBracketedArgs) {
+  auto old_args = [](syn::Cursor& c) { return syn::parse_angle_bracketed_args(c); };
+  auto new_args = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_angle_bracketed_args(c, b); };
+  for (const char* text : {"::<u8>", "<'a, T,>", "::<Vec<u8>>", "<>", "::<", ":: <u8>", "<u8>>", "u8>"})
+    expect_same<syn::AngleBracketedArgs>(text, old_args, new_args);
 }
 
 // Forms that reach no other family.
@@ -135,6 +149,8 @@ const char* const type_cases[] = {
     "extern $(\"C\") fn()",
     "unsafe fn(_: u8, x: &mut [u8],) -> !",
     "fn(a::b: u8)",
+    "fn(#[a] x: u8, #[b(c)] _: u16, #[d] ...)",  // attributes of the attribute family
+    "fn(#[a])",
     "fn() -> fn() -> u8",
     "(T)",
     "((T))",
@@ -243,25 +259,24 @@ const char* const bound_cases[] = {
 };
 
 TEST(TreeTypes, Types) {
-  for (const char* text : type_cases)
-    EXPECT_EQ(test::model_outcome<syn::Type>(text, old_type), test::tree_outcome(text, new_type)) << text;
+  for (const char* text : type_cases) expect_same<syn::Type>(text, old_type, new_type);
 }
 
-TEST(TreeTypes, PrintedAsTheModelPrints) {
-  for (const char* text : type_cases) {
-    if (test::model_outcome<syn::Type>(text, old_type).rfind("error:", 0) == 0) continue;
-    EXPECT_EQ(printed_difference<syn::Type>(text, old_type, new_type), std::nullopt) << text;
-  }
+// Const arguments and array lengths reach the expression family.
+const char* const expr_cases[] = {
+    "[str; core::mem::size_of::<u64>()]",
+    "X<{ N + 1 }, Item<'b> = 3, N = -1>",
+    "fn([u8; 4]) -> [u8; N]",
+    "[u8; 4]", "[[u8; 2]; N]", "[u8; 1 + 2]", "X<3, -1, {N}, true, \"s\">", "X<N = 3, Item = { 2 }>",
+    "[u8; ]",  "[u8; 4 4]",    "X<N = >",
+};
+
+TEST(TreeTypes, TypesWithExpressions) {
+  for (const char* text : expr_cases) expect_same<syn::Type>(text, old_type, new_type);
 }
 
-// Not checked until the generics family's bounds are built.
 TEST(TreeTypes, TypesWithBounds) {
-  for (const char* text : bound_cases) {
-    EXPECT_EQ(test::model_outcome<syn::Type>(text, old_type), test::tree_outcome(text, new_type)) << text;
-    if (test::model_outcome<syn::Type>(text, old_type).rfind("error:", 0) != 0) {
-      EXPECT_EQ(printed_difference<syn::Type>(text, old_type, new_type), std::nullopt) << text;
-    }
-  }
+  for (const char* text : bound_cases) expect_same<syn::Type>(text, old_type, new_type);
 }
 
 // `+` joins bounds only where the grammar allows it: after `&`, `*` and
@@ -271,11 +286,10 @@ TEST(TreeTypes, NoPlus) {
   auto new_no_plus = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type_no_plus(c, b); };
   auto old_ret = [](syn::Cursor& c) { return syn::parse_return_type(c); };
   auto new_ret = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_return_type(c, b); };
-  for (const char* text : {"A + B", "(A) + B", "Fn() -> u8 + Send", "u8", "m!(x) + A"}) {
-    EXPECT_EQ(test::model_outcome<syn::Type>(text, old_no_plus), test::tree_outcome(text, new_no_plus)) << text;
-  }
+  for (const char* text : {"A + B", "(A) + B", "Fn() -> u8 + Send", "u8", "m!(x) + A"})
+    expect_same<syn::Type>(text, old_no_plus, new_no_plus);
   for (const char* text : {"", "-> u8", "-> A + B", "->", "- > u8"})
-    EXPECT_EQ(test::model_outcome<syn::ReturnType>(text, old_ret), test::tree_outcome(text, new_ret)) << text;
+    expect_same<syn::ReturnType>(text, old_ret, new_ret);
 }
 
 // 256 levels are accepted; past them, and far past them, the one error.
@@ -286,8 +300,8 @@ TEST(TreeTypes, Nesting) {
     const char* close;
   };
   const Form forms[] = {
-      {"&", "u8", ""},           {"Vec<", "u8", ">"}, {"(", "u8", ")"},
-      {"[", "u8", "]"},          {"*const ", "u8", ""}, {"fn() -> ", "u8", ""},
+      {"&", "u8", ""},          {"Vec<", "u8", ">"},   {"(", "u8", ")"},
+      {"[", "u8", "]"},         {"*const ", "u8", ""}, {"fn() -> ", "u8", ""},
       {"<", "u8", " as A>::B"}, {"Fn(", "u8", ")"},    {"$(", "u8", ")"},
   };
   for (const Form& f : forms) {
@@ -298,8 +312,9 @@ TEST(TreeTypes, Nesting) {
       for (int i = 0; i < depth; ++i) text += f.open;
       text += f.inner;
       for (int i = 0; i < depth; ++i) text += f.close;
-      EXPECT_EQ(test::model_outcome<syn::Type>(text, old_type), test::tree_outcome(text, new_type))
-          << f.open << " x" << depth;
+      const std::string outcome = test::tree_outcome(text, new_type);
+      EXPECT_EQ(test::model_outcome<syn::Type>(text, old_type), outcome) << f.open << " x" << depth;
+      EXPECT_EQ(outcome.rfind("error: nested too deeply", 0) == 0, depth > 256) << f.open << " x" << depth;
     }
   }
 }

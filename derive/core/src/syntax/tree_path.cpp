@@ -152,7 +152,8 @@ Status parse_angle_bracketed_args(Cursor& c, TreeBuilder& b) {
   for (;;) {
     // A closing `>` is one character whatever follows it (`>>`, `>=`).
     if (eat_op(c, b, ">")) break;
-    if (!peek_generic_argument_start(c)) return expected_alternatives(c, {"generic argument", quoted_token(">")});
+    if (!peek_generic_argument_start(c))
+      return expected_alternatives(c, {"generic argument", quoted_token(">")});
     const NodeId arg = b.open(NodeKind::GenericArgument, c);
     KL_CHECK(parse_generic_argument_body(c, b));
     b.close(arg, c);

@@ -155,7 +155,7 @@ Status parse_qualified_path(Cursor& c, TreeBuilder& b, bool allow_plus) {
 Status parse_bare_fn_args(Cursor& in, TreeBuilder& b) {
   while (!in.eof()) {
     const NodeId arg = b.open(NodeKind::BareFnArg, in);
-    if (peek_op(in, "#")) KL_CHECK(parse_outer_attrs(in, b));
+    KL_CHECK(parse_outer_attrs(in, b));
     if (auto id = in.ident(); id && (peek_ident(in) || id->ident->is("_"))) {
       Cursor after_colon;
       if (peek_op(id->next, ":", &after_colon) && !peek_op(id->next, "::")) in = after_colon;
@@ -206,7 +206,8 @@ Status parse_for_type(Cursor& c, TreeBuilder& b, bool allow_plus) {
   if (peek_keyword(c, "fn") || peek_keyword(c, "unsafe") || peek_keyword(c, "extern"))
     return parse_bare_fn(c, b, b.precede(lifetimes, NodeKind::TypeBareFn));
   if (!peek_path_start(c, PathStyle::Type))
-    return expected_alternatives(c, {quoted_token("unsafe"), quoted_token("extern"), quoted_token("fn"), "trait"});
+    return expected_alternatives(
+        c, {quoted_token("unsafe"), quoted_token("extern"), quoted_token("fn"), "trait"});
   const NodeId bound = b.precede(lifetimes, NodeKind::TraitBound);
   b.close(b.open(NodeKind::BoundModifier, c), c);
   KL_CHECK(parse_path(c, b, PathStyle::Type));
@@ -229,9 +230,7 @@ Status parse_object_bounds(Cursor& c, TreeBuilder& b, bool allow_plus) {
 // `dyn` begins a trait object only where a bound follows; elsewhere it is a
 // name, as in code older than the keyword (`struct S<dyn>`, `dyn: Copy`).
 // `dyn ::a::B` is the trait object of newer code.
-bool peek_dyn_object(const Cursor& c) {
-  return peek_keyword(c, "dyn") && peek_bound_start(c.ident()->next);
-}
+bool peek_dyn_object(const Cursor& c) { return peek_keyword(c, "dyn") && peek_bound_start(c.ident()->next); }
 
 // The keywords that begin a type form.
 bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
@@ -245,8 +244,10 @@ bool starts_path_type(const Cursor& c, const Entry& e) {
   return (e.flags & Entry::path_word) != 0;
 }
 
-// The node of a type form other than a path type, or `Type` when none
-// begins here.
+// The node of the type form other than a path type that begins with `e`:
+// TypePath for a qualified path, BoundLifetimes (its first child) for a
+// `for<...>` form, whose own node is known only after it; `Type` when no
+// form begins here.
 NodeKind type_form(const Entry& e) {
   switch (e.kind) {
     case Entry::Kind::Open: {

@@ -9,6 +9,15 @@ namespace kl::syn {
 
 namespace {
 
+// An empty node stands before the invisible groups that open at `c`: they
+// belong to what follows (a field's type group), which would otherwise
+// start before it.
+void place_before_groups_opening(TreeBuilder& b, NodeId n, const Cursor& c) {
+  std::uint32_t p = c.position();
+  while (p < c.next_pos() && c.entry(p).kind == Entry::Kind::NoneClose) ++p;
+  b.start_at(n, p);
+}
+
 // `pub(...)` is a restriction only when the parentheses hold `crate`,
 // `self` or `super` alone, or `in` and a path; otherwise they belong to
 // what follows (`struct S(pub (A, B));`). A Visibility node.
@@ -16,6 +25,7 @@ Status parse_pub(Cursor& c, TreeBuilder& b) {
   const Cursor at = c;
   const NodeId vis = b.open(NodeKind::Visibility, c);
   if (!eat_keyword(c, "pub")) {
+    place_before_groups_opening(b, vis, c);
     b.close(vis, c);
     return ok();
   }

@@ -26,7 +26,8 @@ std::string span_text(tok::Span s) {
   return "#" + std::to_string(s.input_index()) + (s.is_located() ? "(located)" : "");
 }
 
-std::optional<std::string> tree_difference(const tok::TokenTree& in, const tok::TokenTree& out) {
+std::optional<std::string> tree_difference(const tok::TokenTree& in, const tok::TokenTree& out,
+                                           Spacing spacing) {
   if (in.index() != out.index()) return "input has " + describe(in) + ", printed " + describe(out);
   const std::string both = describe(in);
   if (tok::span_of_tree(in) != tok::span_of_tree(out))
@@ -49,6 +50,7 @@ std::optional<std::string> tree_difference(const tok::TokenTree& in, const tok::
     if (pi->ch != po.ch) return "input has " + both + ", printed " + describe(out);
     if (po.spacing == tok::Spacing::Joint && pi->spacing != tok::Spacing::Joint)
       return both + " printed Joint";
+    if (spacing == Spacing::Exact && po.spacing != pi->spacing) return both + " printed Alone";
     return std::nullopt;
   }
   const auto& li = get<tok::Literal>(in);
@@ -60,7 +62,7 @@ std::optional<std::string> tree_difference(const tok::TokenTree& in, const tok::
 }  // namespace
 
 std::optional<std::string> first_difference(const tok::TokenStream& input,
-                                            const tok::TokenStream& printed) {
+                                            const tok::TokenStream& printed, Spacing spacing) {
   // Depth first in source order, with an explicit stack so that deep
   // nesting does not recurse.
   struct Frame {
@@ -85,7 +87,7 @@ std::optional<std::string> first_difference(const tok::TokenStream& input,
     }
     const auto& in = (*f.in)[i];
     const auto& out = (*f.out)[i];
-    if (auto d = tree_difference(in, out))
+    if (auto d = tree_difference(in, out, spacing))
       return f.where + ", tree " + std::to_string(i) + ": " + *d;
     if (const auto* gi = get_if<tok::Group>(&in)) {
       std::string where = f.where + ", tree " + std::to_string(i) + " (" + describe(in) + ")";

@@ -12,7 +12,12 @@ namespace kl::test {
 // character printed Joint must be Joint in the input; one printed Alone may
 // have been Joint there (the last character of an operator such as the
 // second `>` of `Vec<Vec<u8>>`). Nothing when they agree.
+//
+// `Spacing::Exact` compares two printings of one input instead: every
+// character's spacing must agree too.
+enum class Spacing { InputMayBeJoint, Exact };
 std::optional<std::string> first_difference(const tok::TokenStream& input,
-                                            const tok::TokenStream& printed);
+                                            const tok::TokenStream& printed,
+                                            Spacing spacing = Spacing::InputMayBeJoint);
 
 }  // namespace kl::test
