@@ -3,6 +3,7 @@
 // tokens.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "support/token_diff.hpp"
@@ -129,7 +130,7 @@ TEST(TreeTypes, AngleBracketedArgs) {
     expect_same<syn::AngleBracketedArgs>(text, old_args, new_args);
 }
 
-// Forms that reach no other family.
+// The type forms; those with bounds or expressions follow.
 const char* const type_cases[] = {
     "u8",
     "Vec<Vec<Vec<u8>>>",
