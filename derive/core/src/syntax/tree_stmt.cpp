@@ -75,7 +75,8 @@ bool ends_at_semicolon(Cursor c) {
 // The item's tokens up to its final `;`, or up to the brace group of its
 // body (one not inside `<...>`, as in `impl X<{ N }> {}`). They print as
 // the input held them: groups whole, a lifetime as a Lifetime node, and a
-// Joint character before another of the item Joint.
+// Joint character Joint before another of the item that is not a
+// lifetime's (the dump runs a Joint character into what follows).
 Status parse_item_verbatim(Cursor& c, TreeBuilder& b, NodeId attrs) {
   const bool semicolon_only = ends_at_semicolon(c);
   const NodeId n = open_holding(b, attrs, NodeKind::StmtItem, c);
@@ -96,7 +97,8 @@ Status parse_item_verbatim(Cursor& c, TreeBuilder& b, NodeId attrs) {
         return ok();
       }
       const bool joint = (e.flags & Entry::joint) != 0;
-      if (joint && c.token_tree() && c.next_entry().kind == Entry::Kind::Punct) b.op(at, 2);
+      if (joint && c.token_tree() && c.next_entry().kind == Entry::Kind::Punct && !peek_lifetime(c))
+        b.op(at, 2);
       if (e.ch == '<') ++angles;
       if (e.ch == '>' && !after_joint_minus && angles > 0) --angles;
       after_joint_minus = e.ch == '-' && joint;
