@@ -51,7 +51,8 @@ TEST(TreeItem, BodyForms) {
       "union U { a: u32, pub b: f32, }",
       "pub union U {}",
       // Through the other families' parsers.
-      "#[repr(C)] #[a::b(c)] pub(crate) struct S<'a, T: Copy + 'a, const N: usize>(pub &'a T, (T, u8)) where T: Clone;",
+      "#[repr(C)] #[a::b(c)] pub(crate) struct S<'a, T: Copy + 'a, const N: usize>(pub &'a T, (T, u8)) where "
+      "T: Clone;",
       "struct S<T> where T: Copy { a: T }",
       "struct S<T> where T: Copy;",
       "struct S(u8) where u8: Copy;",
@@ -173,6 +174,29 @@ TEST(TreeItem, InvisibleGroups) {
       "struct N($(u8) u8);",
   };
   expect_same(texts);
+}
+
+// Fragments a macro hands over, kept by the parsers of every family.
+TEST(TreeItem, FragmentsOfEveryFamily) {
+  const char* texts[] = {
+      "struct N(#[doc = \"x\"] $() $(u8), $() u16);",
+      "enum E { A($() $(u8)), $() B { $() a: u8 } }",
+      "#[repr(C)] $() struct N(pub u8);",
+      "struct S<T: $(Copy) + $(for<'a> Fn(&'a u8) -> u8)>(T) where T: $(Clone);",
+      "struct S<'a>(&'a $(u8), Box<dyn $(A) + $(B)>, Foo<$(1), $(-1), $({ 1 })>);",
+      "#[doc = $(\"x\")] enum E { A = $(1), B = $(-1) + 2, C = $(..2).len() * $(-x)[0] }",
+      "struct S<T: $(a::Tr<u8>)>(<T as $(Tr)>::B, <T as $(a::Tr)>::C<u8>);",
+      "#[$(doc = \"x\")] #[$(repr(C))] #[$(a::b)] struct S($(pub(in $(a::b))) u8);",
+      "$(pub) struct S($(pub) u8, $(pub(crate)) u16, $($(pub(super))) $($(u32)));",
+      "enum E { A { $(pub) a: u8, #[doc = \"x\"] $($()) b: u8 } }",
+      "struct S<'a, T: $($((Copy)))>(&'a $($(Box<dyn $($(Fn(u8) -> u8))>)), <T as $($(Tr))>::B);",
+      "struct S(extern $(\"C\") fn(), [u8; match 1 { $($(1 | 2)) => 1, Some($(_)) => 2 }]);",
+      "struct S([u8; { let $((a, $(b))) = (1, 2); a }], [u8; { let f = |$(x): u8| x; 1 }]);",
+      "struct S([u8; unsafe $($({ 1 }))], [u8; { $(let a = 1;) $(a) }]);",
+  };
+  expect_same(texts);
+  // Not yet: "struct S<T: $(Fn(u8))>(T);", where the types' parser puts
+  // the empty ReturnType after the group's end, the model inside it.
 }
 
 // The invisible groups around the whole item: as many as the limit parse,

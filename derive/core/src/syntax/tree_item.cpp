@@ -56,7 +56,7 @@ Status parse_field_group(const Cursor& at, const Cursor::GroupHit& g, TreeBuilde
 
 // A Fields node: named fields in braces, unnamed ones in parentheses, or
 // nothing.
-Status parse_variant_fields(Cursor& c, TreeBuilder& b) {
+Status parse_fields(Cursor& c, TreeBuilder& b) {
   const NodeId n = b.open(NodeKind::Fields, c);
   if (auto braces = c.group(Delimiter::Brace)) {
     KL_CHECK(parse_field_group(c, *braces, b, NodeKind::FieldsNamed, parse_named_field));
@@ -75,7 +75,7 @@ Status parse_variant(Cursor& c, TreeBuilder& b) {
   KL_CHECK(parse_outer_attrs(c, b));
   KL_CHECK(parse_visibility(c, b));
   KL_CHECK(parse_ident(c));
-  KL_CHECK(parse_variant_fields(c, b));
+  KL_CHECK(parse_fields(c, b));
   if (peek_op(c, "=")) {
     const NodeId d = b.open(NodeKind::Discriminant, c);
     eat_op(c, b, "=");
@@ -101,7 +101,7 @@ Status parse_struct_body(Cursor& c, TreeBuilder& b) {
     la = Lookahead(c);
   }
   if (!where_before && la.group(Delimiter::Parenthesis)) {
-    KL_CHECK(parse_variant_fields(c, b));
+    KL_CHECK(parse_fields(c, b));
     la = Lookahead(c);
     if (la.keyword("where")) {
       KL_CHECK(parse_where_clause(c, b));
@@ -113,7 +113,7 @@ Status parse_struct_body(Cursor& c, TreeBuilder& b) {
     return ok();
   }
   if (la.group(Delimiter::Brace)) {
-    KL_CHECK(parse_variant_fields(c, b));
+    KL_CHECK(parse_fields(c, b));
     b.close(n, c);
     return ok();
   }
