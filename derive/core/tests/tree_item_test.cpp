@@ -165,6 +165,8 @@ TEST(TreeItem, InvisibleGroups) {
       "$($(struct S;) x)",
       "$(struct S) {}",
       "$(enum E { A B })",
+      "$(struct S)",
+      "$($(struct S<T>(T)))",
       "$(struct S { a: u8 b })",
       // Groups the other families keep.
       "struct S($(u8), $() u16, $(pub) u32);",

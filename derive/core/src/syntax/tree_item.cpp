@@ -150,12 +150,12 @@ Status parse_union_body(Cursor& c, TreeBuilder& b) {
   return ok();
 }
 
-// How many invisible groups, one inside the other, hold the whole input (an
-// item that is a macro's fragment), each a level.
+// How many invisible groups, one inside the other, hold the whole buffer
+// from `c`, its start (an item that is a macro's fragment), each a level.
 Result<std::uint32_t> item_groups(const Cursor& c, std::size_t entries) {
   const std::uint32_t last = static_cast<std::uint32_t>(entries) - 2;  // before the End entry
   std::uint32_t n = 0;
-  while (n + 1 < entries && n <= last - n) {
+  while (n + 1 < entries) {
     const Entry& e = c.entry(n);
     if (e.kind != Entry::Kind::NoneOpen || e.partner != last - n) break;
     if (n == max_nesting) return nesting_error(std::get_if<tok::Group>(e.tree)->span_open, max_nesting);
