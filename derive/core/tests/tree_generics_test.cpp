@@ -34,7 +34,9 @@ auto new_generics = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_
 auto new_generic_param = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_generic_param(c, b); };
 auto new_type_param = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type_param(c, b); };
 auto new_bound = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type_param_bound(c, b); };
-auto new_bound_lifetimes = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_bound_lifetimes(c, b); };
+auto new_bound_lifetimes = [](syn::Cursor& c, syn::TreeBuilder& b) {
+  return syn::parse_bound_lifetimes(c, b);
+};
 auto new_where = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_where_clause(c, b); };
 auto new_predicate = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_where_predicate(c, b); };
 auto new_visibility = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_visibility(c, b); };
@@ -68,7 +70,8 @@ std::string tree_roots(const syn::Lexed& lexed, F&& parse) {
   if (st) st = syn::expect_end(c);
   if (!st) return test::error_outcome(lexed, st.error());
   std::string out;
-  for (syn::NodeId n = 0; n < tree.size(); n = tree.next(n)) out += (out.empty() ? "" : " ") + syn::dump(tree, n);
+  for (syn::NodeId n = 0; n < tree.size(); n = tree.next(n))
+    out += (out.empty() ? "" : " ") + syn::dump(tree, n);
   return out;
 }
 
@@ -304,7 +307,8 @@ TEST(TreeGenerics, WhereClauses) {
 // The model prints a type parameter's `:` only before bounds; the tree
 // prints the input.
 TEST(TreeGenerics, ColonWithoutBoundsIsPrinted) {
-  EXPECT_EQ(test::model_outcome<syn::Generics>("<T:>", old_generics), "(Generics < (GenericParam (TypeParam T)) >)");
+  EXPECT_EQ(test::model_outcome<syn::Generics>("<T:>", old_generics),
+            "(Generics < (GenericParam (TypeParam T)) >)");
   EXPECT_EQ(test::tree_outcome("<T:>", new_generics), "(Generics < (GenericParam (TypeParam T :)) >)");
   EXPECT_EQ(print_difference<syn::Generics>("<T:>", old_generics, new_generics),
             "record 0, model to tree: top level, tree 2: punct `>` Alone: span #3 printed as #2");
@@ -361,11 +365,13 @@ TEST(TreeVisibility, EmptyBeforeAGroupThatFollows) {
     b.close(n, c);
     return syn::ok();
   };
-  EXPECT_EQ(test::tree_outcome("$(u8)", field),
-            "(Field (Visibility) (Type (TypeGroup <none> (Type (TypePath (Path (PathSegment u8)))) </none>)))");
-  EXPECT_EQ(test::tree_outcome("$() $(u8)", field),
-            "(Field (Visibility <none> </none>) (Type (TypeGroup <none> (Type (TypePath (Path (PathSegment u8)))) "
-            "</none>)))");
+  EXPECT_EQ(
+      test::tree_outcome("$(u8)", field),
+      "(Field (Visibility) (Type (TypeGroup <none> (Type (TypePath (Path (PathSegment u8)))) </none>)))");
+  EXPECT_EQ(
+      test::tree_outcome("$() $(u8)", field),
+      "(Field (Visibility <none> </none>) (Type (TypeGroup <none> (Type (TypePath (Path (PathSegment u8)))) "
+      "</none>)))");
 }
 
 TEST(TreeAttr, FormsAndFailures) {
@@ -413,7 +419,8 @@ TEST(TreeAttr, FormsAndFailures) {
   for (const char* text : outer) {
     expect_same_attrs(text, old_outer_attrs, new_outer_attrs);
   }
-  for (const char* text : {"", "#[a]", "#![a] #!(b)", "#![a] #!", "# !x", "#![a] #![b(c)]", "#![a::b c]", "#![$(a)]"}) {
+  for (const char* text :
+       {"", "#[a]", "#![a] #!(b)", "#![a] #!", "# !x", "#![a] #![b(c)]", "#![a::b c]", "#![$(a)]"}) {
     expect_same_attrs(text, old_inner_attrs, new_inner_attrs);
   }
 }
@@ -475,6 +482,20 @@ TEST(TreeGenerics, NestedGroups) {
     const std::string outcome = model_attrs_on(attr, old_outer_attrs);
     EXPECT_EQ(outcome, tree_roots(attr, new_outer_attrs));
     EXPECT_EQ(outcome.find("nested too deeply") != std::string::npos, n > 256) << outcome.substr(0, 100);
+  }
+}
+
+// Bounds whose paths nest generic arguments: each argument list a level.
+TEST(TreeGenerics, NestedBoundArguments) {
+  for (const std::uint32_t n : {255u, 256u, 257u, 100'000u}) {
+    SCOPED_TRACE(n);
+    std::string text = "where T: ";
+    for (std::uint32_t i = 0; i < n; ++i) text += "A<";
+    text += "u8";
+    text.append(n, '>');
+    const std::string model = test::model_outcome<syn::WhereClause>(text, old_where);
+    EXPECT_EQ(model, test::tree_outcome(text, new_where));
+    EXPECT_EQ(model.find("nested too deeply") != std::string::npos, n > 256) << model.substr(0, 100);
   }
 }
 
