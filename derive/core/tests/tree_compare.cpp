@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <iostream>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -39,8 +39,7 @@ void show_input(const Input& in) {
   const ItemOutcome model = kl::test::model_item(*ok);
   const ItemOutcome tree = kl::test::tree_item(*ok);
   std::cout << "model:   " << model.text << "\ntree:    " << tree.text << "\n"
-            << "model printed: " << printed_text(model) << "\ntree printed:  " << printed_text(tree)
-            << "\n";
+            << "model printed: " << printed_text(model) << "\ntree printed:  " << printed_text(tree) << "\n";
   if (model.text != tree.text) std::cout << "dumps differ\n";
   if (auto d = kl::test::printed_difference(model, tree)) std::cout << "printed differ: " << *d << "\n";
 }
@@ -70,8 +69,8 @@ void report(const char* kind, std::size_t count, const std::vector<Mismatch>& fi
   std::cout << kind << " mismatches: " << count << "\n";
   for (const Mismatch& m : first) {
     const auto [model, tree] = windows(m.model, m.tree);
-    std::cout << "-- " << m.input->name << "\n" << m.input->text << "\n  model: " << model
-              << "\n  tree:  " << tree << "\n";
+    std::cout << "-- " << m.input->name << "\n"
+              << m.input->text << "\n  model: " << model << "\n  tree:  " << tree << "\n";
     if (!m.note.empty()) std::cout << "  " << m.note << "\n";
   }
 }
@@ -120,13 +119,15 @@ int main(int argc, char** argv) {
       const bool tree_prints_input = !kl::test::first_difference(ok->stream, *tree.printed);
       print_input_count += tree_prints_input ? 1 : 0;
       if (prints.size() < shown_mismatches)
-        prints.push_back({&in, printed_text(model), printed_text(tree),
-                          "first difference: " + *d + (tree_prints_input ? " (the tree prints the input)" : "")});
+        prints.push_back(
+            {&in, printed_text(model), printed_text(tree),
+             "first difference: " + *d + (tree_prints_input ? " (the tree prints the input)" : "")});
     }
     equal += same ? 1 : 0;
   }
   std::cout << "inputs: " << args->inputs.size() << ", lexed: " << lexed_count << ", equal: " << equal
-            << ", dump or error mismatches: " << dump_count << ", printed mismatches: " << print_count << "\n";
+            << ", dump or error mismatches: " << dump_count << ", printed mismatches: " << print_count
+            << "\n";
   report("dump", dump_count, dumps);
   report("printed", print_count, prints);
   std::cout << "printed mismatches where the tree prints the input: " << print_input_count << "\n";

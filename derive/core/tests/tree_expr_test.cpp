@@ -50,15 +50,6 @@ void expect_same_exprs(const std::vector<std::string>& texts) {
   }
 }
 
-// Whether the parsers of patterns and statements are built: many forms
-// hold a pattern or a block.
-bool patterns_and_blocks_parse() {
-  auto block = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_block(c, b); };
-  auto pat = [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_pat(c, b); };
-  return test::tree_outcome("{}", block).rfind("error: ", 0) != 0 &&
-         test::tree_outcome("x", pat).rfind("error: ", 0) != 0;
-}
-
 TEST(TreeExpr, OperatorsAndPrecedence) {
   expect_same_exprs({
       "1 + 2 * 3",
@@ -126,7 +117,7 @@ TEST(TreeExpr, PostfixOperators) {
       "(1)?.a.await?.b(1, 2,)",
       "_.await",
       "-(1).a",
-      "r#x.a",  // reaches paths
+      "r#x.a",
   });
 }
 
@@ -157,8 +148,8 @@ TEST(TreeExpr, Operands) {
       "break 1",
       "continue",
       "continue 'a",
-      "async + try",  // identifiers in older code: reaches paths
-      "\"s\".len() + 'c' as usize",  // reaches types
+      "async + try",  // identifiers in older code
+      "\"s\".len() + 'c' as usize",
   });
 }
 
@@ -173,7 +164,7 @@ TEST(TreeExpr, Failures) {
       "1.. == 2",
       "(1).",
       "(1).1e3",
-      "(1).f::<u8>",  // reaches paths
+      "(1).f::<u8>",
       "..=",
       "let x = 1",
       "(let x = 1)",
@@ -184,12 +175,12 @@ TEST(TreeExpr, Failures) {
       "[1 2]",
       "[1; 2; 3]",
       "&raw",
-      "1 as",  // reaches types
+      "1 as",
       "-",
       "*",
       "match 1",
-      "match 1 { #![a] }",  // reaches attributes
-      "|| -> u8 1",  // reaches types
+      "match 1 { #![a] }",
+      "|| -> u8 1",
   });
 }
 
@@ -387,7 +378,9 @@ TEST(TreeExpr, Nesting) {
       {"", "x", "?"},      {"", "x", ".a"},       {"x = ", "x", ""},    {"x += ", "x", ""},
       {"", "1", " as u8"}, {"|| ", "1", ""},      {"return ", "1", ""}, {"$(", "1", ")"},
       {"f(", "1", ")"},    {"S { a: ", "1", " }"}, {"1..", "2", ""},    {"(1, ", "2", ")"},
-      {"#[a] (", "1", ")"},
+      {"#[a] (", "1", ")"}, {"{", "1", "}"},       {"{ ", "1", "; }"},   {"|x| ", "1", ""},
+      {"if a { ", "1", " }"}, {"match 1 { _ => ", "1", " }"}, {"'a: loop { ", "1", " }"},
+      {"unsafe { ", "1", " }"}, {"{ let x = ", "1", "; }"}, {"$({", "1", "})"},
   };
   for (const Shape& s : shapes) {
     for (const std::size_t n : {1u, 100u, 126u, 127u, 128u, 250u, 252u, 253u, 254u, 255u, 256u, 257u, 258u, 1000u}) {
@@ -411,10 +404,8 @@ TEST(TreeExpr, Nesting) {
   }
 }
 
-// Forms that hold a block or a pattern, skipped until their parsers are
-// built.
+// Forms that hold a block or a pattern.
 TEST(TreeExpr, FormsWithBlocksAndPatterns) {
-  if (!patterns_and_blocks_parse()) GTEST_SKIP() << "patterns and statements are not built yet";
   expect_same_exprs({
       "unsafe 1",
       "if 1",
@@ -459,6 +450,169 @@ TEST(TreeExpr, FormsWithBlocksAndPatterns) {
       "{ let x = 1; x }",
       "$({ 1 }).f()",
       "|a, b: T| -> R { a }",
+  });
+}
+
+// The texts of the node model's own tests of expressions (but `x.0.1`,
+// above).
+TEST(TreeExpr, CasesOfTheModelsTests) {
+  expect_same_exprs({
+      "a + b * c",
+      "a * b + c",
+      "a - b - c",
+      "a / b % c",
+      "a + b - c * d / e + f * g",
+      "a * b + c || d && e && f",
+      "(a + b) + c",
+      "a = b = c",
+      "a += b -= c",
+      "a <<= b = c",
+      "a << b + c",
+      "a & b | c ^ d",
+      "a || b && c",
+      "a == b && c != d",
+      "a < b | c",
+      "a >= b >> c",
+      "-a.b()",
+      "-a?",
+      "!x as u8",
+      "x as u8 + 1",
+      "a + b as u8",
+      "x as u8 as u16",
+      "&mut *x",
+      "*&x",
+      "&&x",
+      "&raw const x",
+      "&raw mut x",
+      "&raw",
+      "x?.y",
+      "f(a)[b].c",
+      "x.await?",
+      "a..b",
+      "a..=b + 1",
+      "x = a..b",
+      "a || b..c",
+      "a..b = c",
+      "..a",
+      "a..",
+      "..",
+      "|x| x + 1",
+      "a = |x| x",
+      "x = return y",
+      "break 'a a + b",
+      "if a { b } else if c {} else { e }",
+      "match x { A | B if c => 1, _ => {} C => 2 }",
+      "'a: loop { break 'a 1; }",
+      "while let Some(x) = it.next() && x > 0 {}",
+      "for x in 0..n {}",
+      "|a, b: T| -> R { a }",
+      "async move |x| x",
+      "move || 1",
+      "S { a, b: 1, ..base }",
+      "S { .. }",
+      "<T as Tr>::C { 0: x }",
+      "m![1, 2]",
+      "[0u8; N * 2]",
+      "[a, b,]",
+      "(a,)",
+      "()",
+      "(a)",
+      "async move { 1 }",
+      "const { 3 }",
+      "unsafe { x }",
+      "try { x? }",
+      "size_of::<T>()",
+      "x.foo::<u8>(1)",
+      "<T as Tr>::C",
+      "f(#[a] x)",
+      "true",
+      "async + try",
+      "_",
+      "yield",
+      "return",
+      "continue 'a",
+      "if x == S {}",
+      "match S { _ => 1 }",
+      "for x in S {}",
+      "while (S { a }).ok() {}",
+      "for x in 0.. {}",
+      "if break {}",
+      "a + b * c - d / e % f",
+      "a <<= b >>= c",
+      "x as *const T as usize",
+      "!-*x",
+      "&raw const x.y",
+      "x?.y.await?.z(1, 2,)",
+      "x.foo::<u8, Vec<u8>>(a)[0]",
+      "a..=b",
+      "f(|| 1, |a, b: u8| -> u8 { a + b }, move |x| x, async move |x| x)",
+      "crate::S::<T> { #[cfg(x)] a: 1, 0: 2, }",
+      "<T as Tr<'a>>::C",
+      "<[u8]>::len(x)",
+      "m!{ a b c }",
+      "vec![1, 2, 3]",
+      "[(a,), (), ((a))]",
+      "if let Some(x) = a && let Ok(y) = b && x == y { 1 } else if c { 2 } else { 3 }",
+      "match x { #[a] A | B if c => 1, C(d, ..) => {} | D { e, f: g, .. } => d, _ => m!(), }",
+      "match x { 0..=9 | -3 | 'a'..'z' | X::Y.. => 1, [a, rest @ .., b] => 2, (&mut p, &&q) => 3 }",
+      "'outer: for (i, x) in v.iter().enumerate() { continue 'outer; }",
+      "'b: while x { break 'b; }",
+      "'l: loop { break 'l x; }",
+      "'c: { 1 }",
+      "unsafe { f() }",
+      "async { x.await }",
+      "const { N + 1 }",
+      "",
+      "a +",
+      "(a b)",
+      "f(1,,)",
+      "a == b == c",
+      "a < b > c",
+      "a.. == b",
+      "x.",
+      "x.1e3",
+      "x.foo::<u8>",
+      "x as",
+      "..=",
+      "let x = 1",
+      "a(let x = 1)",
+      "match x",
+      "match x { A 1 }",
+      "match x { A => 1 B => 2 }",
+      "match x { S { + } => 1 }",
+      "match x { 0..= => 1 }",
+      "match x { & => 1 }",
+      "if a",
+      "if a {} else b",
+      "'a: x",
+      "'a x",
+      "for x y {}",
+      "unsafe 1",
+      "|a b| a",
+      "|| -> u8 1",
+      "m!x",
+      "<T as A> + 1",
+      "S { + }",
+      "S { 0 }",
+      "S { a, .., }",
+      "[1; ]",
+      "[1 2]",
+      "{ a b }",
+      "{ let x = 1 }",
+      "{ let x }",
+      "{ fn f() }",
+      "{ use a }",
+      "break 1 2",
+      "a + b * -c",
+      "f::<Vec<&'a T>>(x, |y: u8| -> u8 { y }, [0; 4])",
+      "match v { Some(ref x) if x > 0 => x, (a, ..) | [a, _] => a, _ => 0 }",
+      "async move { let S { a, b: [c, ..] } = s; for i in 0..n { x.m::<T>(i)?; } }",
+      "<T as Tr<'a>>::C { f: if let Some(x) = y { x } else { loop { break 'l 1 } } }",
+      "&raw const *p as *const [u8; N]",
+      "x as T",
+      "f::<A>(x).m::<B>()",
+      "match x { S::<V> { .. } | <W>::K => () }",
+      "Vec::<Option<I>>::new()",
   });
 }
 

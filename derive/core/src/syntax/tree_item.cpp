@@ -11,25 +11,11 @@ namespace {
 using tok::Delimiter;
 using ParseOne = Status (*)(Cursor&, TreeBuilder&);
 
-// A field's visibility. An empty one stands before the invisible groups
-// that open where it is: they belong to the type that follows.
-Status parse_field_visibility(Cursor& c, TreeBuilder& b) {
-  const Cursor at = c;
-  const NodeId vis = b.mark();
-  KL_CHECK(parse_visibility(c, b));
-  const TreeNode& node = b.tree()[vis];
-  if (node.size == 1 && node.first == node.end && at.position() < node.first) {
-    b.start_at(vis, at.position());
-    b.close(vis, at);
-  }
-  return ok();
-}
-
 // `attrs vis name: Type`
 Status parse_named_field(Cursor& c, TreeBuilder& b) {
   const NodeId n = b.open(NodeKind::Field, c);
   KL_CHECK(parse_outer_attrs(c, b));
-  KL_CHECK(parse_field_visibility(c, b));
+  KL_CHECK(parse_visibility(c, b));
   KL_CHECK(parse_ident(c));
   KL_CHECK(expect_op(c, b, ":"));
   KL_CHECK(parse_type(c, b));
@@ -41,7 +27,7 @@ Status parse_named_field(Cursor& c, TreeBuilder& b) {
 Status parse_unnamed_field(Cursor& c, TreeBuilder& b) {
   const NodeId n = b.open(NodeKind::Field, c);
   KL_CHECK(parse_outer_attrs(c, b));
-  KL_CHECK(parse_field_visibility(c, b));
+  KL_CHECK(parse_visibility(c, b));
   KL_CHECK(parse_type(c, b));
   b.close(n, c);
   return ok();
@@ -70,7 +56,7 @@ Status parse_field_group(const Cursor& at, const Cursor::GroupHit& g, TreeBuilde
 
 // A Fields node: named fields in braces, unnamed ones in parentheses, or
 // nothing.
-Status parse_variant_fields(Cursor& c, TreeBuilder& b) {
+Status parse_fields(Cursor& c, TreeBuilder& b) {
   const NodeId n = b.open(NodeKind::Fields, c);
   if (auto braces = c.group(Delimiter::Brace)) {
     KL_CHECK(parse_field_group(c, *braces, b, NodeKind::FieldsNamed, parse_named_field));
@@ -89,7 +75,7 @@ Status parse_variant(Cursor& c, TreeBuilder& b) {
   KL_CHECK(parse_outer_attrs(c, b));
   KL_CHECK(parse_visibility(c, b));
   KL_CHECK(parse_ident(c));
-  KL_CHECK(parse_variant_fields(c, b));
+  KL_CHECK(parse_fields(c, b));
   if (peek_op(c, "=")) {
     const NodeId d = b.open(NodeKind::Discriminant, c);
     eat_op(c, b, "=");
@@ -115,7 +101,7 @@ Status parse_struct_body(Cursor& c, TreeBuilder& b) {
     la = Lookahead(c);
   }
   if (!where_before && la.group(Delimiter::Parenthesis)) {
-    KL_CHECK(parse_variant_fields(c, b));
+    KL_CHECK(parse_fields(c, b));
     la = Lookahead(c);
     if (la.keyword("where")) {
       KL_CHECK(parse_where_clause(c, b));
@@ -127,7 +113,7 @@ Status parse_struct_body(Cursor& c, TreeBuilder& b) {
     return ok();
   }
   if (la.group(Delimiter::Brace)) {
-    KL_CHECK(parse_variant_fields(c, b));
+    KL_CHECK(parse_fields(c, b));
     b.close(n, c);
     return ok();
   }
@@ -164,12 +150,12 @@ Status parse_union_body(Cursor& c, TreeBuilder& b) {
   return ok();
 }
 
-// How many invisible groups, one inside the other, hold the whole input (an
-// item that is a macro's fragment), each a level.
+// How many invisible groups, one inside the other, hold the whole buffer
+// from `c`, its start (an item that is a macro's fragment), each a level.
 Result<std::uint32_t> item_groups(const Cursor& c, std::size_t entries) {
   const std::uint32_t last = static_cast<std::uint32_t>(entries) - 2;  // before the End entry
   std::uint32_t n = 0;
-  while (n + 1 < entries && n <= last - n) {
+  while (n + 1 < entries) {
     const Entry& e = c.entry(n);
     if (e.kind != Entry::Kind::NoneOpen || e.partner != last - n) break;
     if (n == max_nesting) return nesting_error(std::get_if<tok::Group>(e.tree)->span_open, max_nesting);
