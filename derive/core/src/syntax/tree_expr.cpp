@@ -15,9 +15,11 @@ namespace {
 
 using tok::Delimiter;
 
-// `..b`, `..=b`, `..`. Like the node model's, it holds no level of
-// nesting: `..=..=x` nests as deep as the input does.
+// `..b`, `..=b`, `..`: a level, as every prefix operator, so that
+// `..=..=x` nests no deeper than the limit.
 Status parse_prefix_range(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
+  const Nesting level(c);
+  KL_CHECK(level.status());
   const NodeId e = b.open(NodeKind::Expr, c);
   const NodeId range = b.open(NodeKind::ExprRange, c);
   const OpSpelling* op = expr_parts::operator_at(c);
