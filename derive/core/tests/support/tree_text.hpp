@@ -3,9 +3,11 @@
 // the parser's own tests: the tree, its dump and printing, the error, and
 // the tokens left after what was parsed.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "syntax/cursor.hpp"
@@ -32,6 +34,39 @@ inline std::vector<std::string> child_kinds(const syn::Tree& t, syn::NodeId n) {
   for (syn::NodeId c = t.first_child(n); c != t.end_of(n); c = t.next(c))
     kinds.emplace_back(kind_name(t.kind(c)));
   return kinds;
+}
+
+// The tokens of `n` that lie in none of its children, as their texts.
+inline std::vector<std::string> own_tokens(const syn::Tree& t, syn::NodeId n) {
+  class Own final : public syn::TreeSink {
+   public:
+    Own(const syn::Tree& t, std::vector<std::string>& out) : t_(t), out_(out) {}
+    void enter(syn::NodeId) override { ++depth_; }
+    void leave(syn::NodeId) override { --depth_; }
+    void token(std::uint32_t pos) override {
+      if (depth_ != 1) return;
+      const syn::Entry& e = t_.entry(pos);
+      if (e.kind == syn::Entry::Kind::Punct) {
+        out_.emplace_back(1, e.ch);
+      } else if (const auto* i = std::get_if<tok::Ident>(e.tree)) {
+        out_.push_back(i->printed());
+      } else {
+        out_.push_back(std::get_if<tok::Literal>(e.tree)->text);
+      }
+    }
+    void open(const tok::Group&) override {}
+    void close(const tok::Group&) override {}
+    void whole(const tok::Group&) override {}
+
+   private:
+    const syn::Tree& t_;
+    std::vector<std::string>& out_;
+    int depth_ = 0;
+  };
+  std::vector<std::string> out;
+  Own own(t, out);
+  syn::walk_tree(t, n, own);
+  return out;
 }
 
 class TreeParse {
