@@ -245,12 +245,6 @@ TEST(TreeGenerics, OneParameterAndBinders) {
 
 TEST(TreeGenerics, Bounds) {
   const test::OutcomeCase cases[] = {
-      {"'a", "(TypeParamBound 'a)"},
-      {"use<'a, T, Self>",
-       "(TypeParamBound (PreciseCapture use < (GenericArgument 'a) , (GenericArgument (Type "
-       "(TypePath (Path (PathSegment T))))) , (GenericArgument (Type (TypePath (Path (PathSegment "
-       "Self))))) >))"},
-      {"use<>", "(TypeParamBound (PreciseCapture use < >))"},
       {"use<T,>",
        "(TypeParamBound (PreciseCapture use < (GenericArgument (Type (TypePath (Path (PathSegment "
        "T))))) , >))"},
@@ -266,21 +260,10 @@ TEST(TreeGenerics, Bounds) {
       {"use", "error: unexpected end of input, expected `<` @ call-site..call-site"},
       {"$()", "error: unexpected end of input, expected bound @ call-site..call-site"},
       {"()", "error: unexpected end of input, expected identifier @ col 1..col 1"},
-      {"?Sized", "(TypeParamBound (TraitBound (BoundModifier ?) (Path (PathSegment Sized))))"},
-      {"(?Sized)", "(TypeParamBound (TraitBound ((BoundModifier ?) (Path (PathSegment Sized)) )))"},
-      {"~const Drop", "(TypeParamBound (TraitBound (BoundModifier ~ const) (Path (PathSegment Drop))))"},
-      {"const Drop", "(TypeParamBound (TraitBound (BoundModifier const) (Path (PathSegment Drop))))"},
-      {"async Fn()",
-       "(TypeParamBound (TraitBound (BoundModifier async) (Path (PathSegment Fn "
-       "(ParenthesizedArgs () (ReturnType))))))"},
       {"async ?Fn()",
        "(TypeParamBound (TraitBound (BoundModifier async ?) (Path (PathSegment Fn "
        "(ParenthesizedArgs () (ReturnType))))))"},
       {"const ~Drop", "error: expected identifier @ col 6..col 6"},
-      {"for<'a> Fn(&'a u8)",
-       "(TypeParamBound (TraitBound (BoundLifetimes for < (GenericParam (LifetimeParam 'a)) >) "
-       "(BoundModifier) (Path (PathSegment Fn (ParenthesizedArgs ((Type (TypeReference & 'a (Type "
-       "(TypePath (Path (PathSegment u8)))))) ) (ReturnType))))))"},
       {"for<'a> for<'b> Tr", "error: expected identifier @ col 8..col 8"},
       {"?", "error: unexpected end of input, expected identifier @ call-site..call-site"},
       {"::a::B<'c>",

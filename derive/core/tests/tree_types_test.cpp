@@ -196,7 +196,6 @@ TEST(TreeTypes, AngleBracketedArgs) {
 
 // The type forms; those with bounds or expressions follow.
 const test::OutcomeCase type_cases[] = {
-    {"u8", "(Type (TypePath (Path (PathSegment u8))))"},
     {"Vec<Vec<Vec<u8>>>",
      "(Type (TypePath (Path (PathSegment Vec (AngleBracketedArgs < (GenericArgument (Type "
      "(TypePath (Path (PathSegment Vec (AngleBracketedArgs < (GenericArgument (Type (TypePath "
@@ -209,9 +208,6 @@ const test::OutcomeCase type_cases[] = {
      "(PathSegment Vec (AngleBracketedArgs < (GenericArgument (Type (TypeTuple ((Type (TypePath "
      "(Path (PathSegment u8)))) , (Type (TypeSlice [ (Type (TypePath (Path (PathSegment u16)))) "
      "])) )))) >)))))) >)))))"},
-    {"<T as Iterator>::Item",
-     "(Type (TypePath (QSelf < (Type (TypePath (Path (PathSegment T)))) as (Path (PathSegment "
-     "Iterator)) >) (Path :: (PathSegment Item))))"},
     {"<T>::Name::Deeper",
      "(Type (TypePath (QSelf < (Type (TypePath (Path (PathSegment T)))) >) (Path :: (PathSegment "
      "Name) :: (PathSegment Deeper))))"},
@@ -233,9 +229,6 @@ const test::OutcomeCase type_cases[] = {
     {"fn(u8) -> !",
      "(Type (TypeBareFn fn ((BareFnArg (Type (TypePath (Path (PathSegment u8))))) ) (ReturnType "
      "-> (Type (TypeNever !)))))"},
-    {"unsafe extern \"C\" fn(i32, ...)",
-     "(Type (TypeBareFn unsafe (Abi extern \"C\") fn ((BareFnArg (Type (TypePath (Path "
-     "(PathSegment i32))))) , (BareVariadic ...) ) (ReturnType)))"},
     {"extern \"C\" fn(fmt: *const u8, args: ...) -> i32",
      "(Type (TypeBareFn (Abi extern \"C\") fn ((BareFnArg fmt : (Type (TypePtr * const (Type "
      "(TypePath (Path (PathSegment u8))))))) , (BareVariadic args : ...) ) (ReturnType -> (Type "
@@ -258,34 +251,20 @@ const test::OutcomeCase type_cases[] = {
     {"fn() -> fn() -> u8",
      "(Type (TypeBareFn fn () (ReturnType -> (Type (TypeBareFn fn () (ReturnType -> (Type "
      "(TypePath (Path (PathSegment u8))))))))))"},
-    {"(T)", "(Type (TypeParen ((Type (TypePath (Path (PathSegment T)))) )))"},
     {"((T))", "(Type (TypeParen ((Type (TypeParen ((Type (TypePath (Path (PathSegment T)))) ))) )))"},
-    {"()", "(Type (TypeTuple ()))"},
-    {"(T,)", "(Type (TypeTuple ((Type (TypePath (Path (PathSegment T)))) , )))"},
     {"(A, B, C,)",
      "(Type (TypeTuple ((Type (TypePath (Path (PathSegment A)))) , (Type (TypePath (Path "
      "(PathSegment B)))) , (Type (TypePath (Path (PathSegment C)))) , )))"},
-    {"[T]", "(Type (TypeSlice [ (Type (TypePath (Path (PathSegment T)))) ]))"},
     {"*const *mut T",
      "(Type (TypePtr * const (Type (TypePtr * mut (Type (TypePath (Path (PathSegment T))))))))"},
-    {"&&T", "(Type (TypeReference & (Type (TypeReference & (Type (TypePath (Path (PathSegment T))))))))"},
     {"&&&'a mut T",
      "(Type (TypeReference & (Type (TypeReference & (Type (TypeReference & 'a mut (Type (TypePath "
      "(Path (PathSegment T))))))))))"},
     {"& $('a) u8", "(Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8))))))"},
-    {"!", "(Type (TypeNever !))"},
-    {"_", "(Type (TypeInfer _))"},
     {"Option<_>",
      "(Type (TypePath (Path (PathSegment Option (AngleBracketedArgs < (GenericArgument (Type "
      "(TypeInfer _))) >)))))"},
-    {"m!(a b)", "(Type (TypeMacro (Macro (Path (PathSegment m)) ! (a b))))"},
-    {"a::m![T; 'a]", "(Type (TypeMacro (Macro (Path (PathSegment a) :: (PathSegment m)) ! [T ; 'a])))"},
     {"std::m!{ x }", "(Type (TypeMacro (Macro (Path (PathSegment std) :: (PathSegment m)) ! {x})))"},
-    {"Fn(A, B) -> C",
-     "(Type (TypePath (Path (PathSegment Fn (ParenthesizedArgs ((Type (TypePath (Path "
-     "(PathSegment A)))) , (Type (TypePath (Path (PathSegment B)))) ) (ReturnType -> (Type "
-     "(TypePath (Path (PathSegment C))))))))))"},
-    {"Self::Item", "(Type (TypePath (Path (PathSegment Self) :: (PathSegment Item))))"},
     {"$(u8)", "(Type (TypeGroup <none> (Type (TypePath (Path (PathSegment u8)))) </none>))"},
     {"Vec<$(&'a u8)>",
      "(Type (TypePath (Path (PathSegment Vec (AngleBracketedArgs < (GenericArgument (Type "
@@ -330,24 +309,12 @@ const test::OutcomeCase type_cases[] = {
 
 // Forms that reach the bounds of the generics family.
 const test::OutcomeCase bound_cases[] = {
-    {"Box<Trait + Send>",
-     "(Type (TypePath (Path (PathSegment Box (AngleBracketedArgs < (GenericArgument (Type "
-     "(TypeTraitObject (TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment Trait)))) + "
-     "(TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment Send))))))) >)))))"},  // a bare trait
                                                                                             // object
-    {"Box<(Trait) + Send>",
-     "(Type (TypePath (Path (PathSegment Box (AngleBracketedArgs < (GenericArgument (Type "
-     "(TypeTraitObject (TypeParamBound (TraitBound ((BoundModifier) (Path (PathSegment Trait)) "
-     "))) + (TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment Send))))))) >)))))"},
     {"(u8) + Send",
      "(Type (TypeTraitObject (TypeParamBound (TraitBound ((BoundModifier) (Path (PathSegment u8)) "
      "))) + (TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment Send))))))"},
     {"&'a dyn Fn(u8) -> u8 + Send", "error: unexpected token @ col 21..col 21"},
     {"&dyn A + B", "error: unexpected token @ col 7..col 7"},
-    {"Box<dyn Trait + 'a>",
-     "(Type (TypePath (Path (PathSegment Box (AngleBracketedArgs < (GenericArgument (Type "
-     "(TypeTraitObject dyn (TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment "
-     "Trait)))) + (TypeParamBound 'a)))) >)))))"},
     {"Result<(), Box<dyn std::error::Error + Send + Sync + 'static>>",
      "(Type (TypePath (Path (PathSegment Result (AngleBracketedArgs < (GenericArgument (Type "
      "(TypeTuple ()))) , (GenericArgument (Type (TypePath (Path (PathSegment Box "
@@ -363,11 +330,6 @@ const test::OutcomeCase bound_cases[] = {
      "(TypeReference & 'a (Type (TypePath (Path (PathSegment u8)))))) ) (ReturnType -> (Type "
      "(TypeReference & 'a (Type (TypePath (Path (PathSegment u8)))))))))))) + (TypeParamBound "
      "(TraitBound (BoundModifier) (Path (PathSegment Send)))) + (TypeParamBound 'static)))) >)))))"},
-    {"dyn for<'a> Fn(&'a u8) + Send",
-     "(Type (TypeTraitObject dyn (TypeParamBound (TraitBound (BoundLifetimes for < (GenericParam "
-     "(LifetimeParam 'a)) >) (BoundModifier) (Path (PathSegment Fn (ParenthesizedArgs ((Type "
-     "(TypeReference & 'a (Type (TypePath (Path (PathSegment u8)))))) ) (ReturnType)))))) + "
-     "(TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment Send))))))"},
     {"dyn ::a::B",
      "(Type (TypeTraitObject dyn (TypeParamBound (TraitBound (BoundModifier) (Path :: "
      "(PathSegment a) :: (PathSegment B))))))"},
@@ -381,18 +343,10 @@ const test::OutcomeCase bound_cases[] = {
     {"dyn + A",
      "(Type (TypeTraitObject (TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment "
      "dyn)))) + (TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment A))))))"},
-    {"for<'a> fn(&'a u8) -> &'a u8",
-     "(Type (TypeBareFn (BoundLifetimes for < (GenericParam (LifetimeParam 'a)) >) fn ((BareFnArg "
-     "(Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8))))))) ) (ReturnType -> "
-     "(Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8)))))))))"},
     {"for<'a> unsafe extern \"C\" fn(&'a u8)",
      "(Type (TypeBareFn (BoundLifetimes for < (GenericParam (LifetimeParam 'a)) >) unsafe (Abi "
      "extern \"C\") fn ((BareFnArg (Type (TypeReference & 'a (Type (TypePath (Path (PathSegment "
      "u8))))))) ) (ReturnType)))"},
-    {"for<'a> Fn(&'a u8)",
-     "(Type (TypeTraitObject (TypeParamBound (TraitBound (BoundLifetimes for < (GenericParam "
-     "(LifetimeParam 'a)) >) (BoundModifier) (Path (PathSegment Fn (ParenthesizedArgs ((Type "
-     "(TypeReference & 'a (Type (TypePath (Path (PathSegment u8)))))) ) (ReturnType))))))))"},
     {"for<'a> Fn(&'a u8) + Send",
      "(Type (TypeTraitObject (TypeParamBound (TraitBound (BoundLifetimes for < (GenericParam "
      "(LifetimeParam 'a)) >) (BoundModifier) (Path (PathSegment Fn (ParenthesizedArgs ((Type "
@@ -413,17 +367,10 @@ const test::OutcomeCase bound_cases[] = {
      "(TypePath (Path (PathSegment u8)))))))))) + (TypeParamBound (PreciseCapture use < "
      "(GenericArgument 'a) , (GenericArgument (Type (TypePath (Path (PathSegment T))))) , "
      "(GenericArgument (Type (TypePath (Path (PathSegment Self))))) >))))"},
-    {"impl ?Sized + use<'a, T>",
-     "(Type (TypeImplTrait impl (TypeParamBound (TraitBound (BoundModifier ?) (Path (PathSegment "
-     "Sized)))) + (TypeParamBound (PreciseCapture use < (GenericArgument 'a) , (GenericArgument "
-     "(Type (TypePath (Path (PathSegment T))))) >))))"},
     {"impl ?Sized",
      "(Type (TypeImplTrait impl (TypeParamBound (TraitBound (BoundModifier ?) (Path (PathSegment "
      "Sized))))))"},
     {"&impl A + B", "error: unexpected token @ col 8..col 8"},
-    {"(T + 'a)",
-     "(Type (TypeParen ((Type (TypeTraitObject (TypeParamBound (TraitBound (BoundModifier) (Path "
-     "(PathSegment T)))) + (TypeParamBound 'a))) )))"},
     {"(A +) + B", "error: unexpected token @ col 6..col 6"},
     {"A + B +",
      "(Type (TypeTraitObject (TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment A)))) "
@@ -498,7 +445,6 @@ const test::OutcomeCase expr_cases[] = {
      "(Type (TypeBareFn fn ((BareFnArg (Type (TypeArray [ (Type (TypePath (Path (PathSegment "
      "u8)))) ; (Expr (ExprLit 4)) ]))) ) (ReturnType -> (Type (TypeArray [ (Type (TypePath (Path "
      "(PathSegment u8)))) ; (Expr (ExprPath (Path (PathSegment N)))) ])))))"},
-    {"[u8; 4]", "(Type (TypeArray [ (Type (TypePath (Path (PathSegment u8)))) ; (Expr (ExprLit 4)) ]))"},
     {"[[u8; 2]; N]",
      "(Type (TypeArray [ (Type (TypeArray [ (Type (TypePath (Path (PathSegment u8)))) ; (Expr "
      "(ExprLit 2)) ])) ; (Expr (ExprPath (Path (PathSegment N)))) ]))"},

@@ -122,6 +122,7 @@ TEST(ParseType, TreeShapes) {
     const test::TreeParse ty(s, type_parser);
     ASSERT_TRUE(ty.ok()) << tc.text << ": " << ty.error().text();
     EXPECT_EQ(ty.dump(), tc.dump) << tc.text;
+    EXPECT_EQ(test::first_difference(s, ty.printed()), std::nullopt) << tc.text;
   }
 }
 
