@@ -13,7 +13,12 @@
 
 #include "support/parse_text.hpp"
 #include "support/token_diff.hpp"
+#include "syntax/cursor.hpp"
+#include "syntax/peek.hpp"
+#include "syntax/result.hpp"
+#include "syntax/tree.hpp"
 #include "syntax/tree_walk.hpp"
+#include "tokens/error.hpp"
 
 namespace kl::test {
 
