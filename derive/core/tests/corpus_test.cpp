@@ -14,8 +14,8 @@
 #include "support/json_line.hpp"
 #include "support/rust_text.hpp"
 #include "support/token_diff.hpp"
-#include "syntax/parse.hpp"
-#include "syntax/print.hpp"
+#include "syntax/tree_parse.hpp"
+#include "syntax/tree_walk.hpp"
 
 namespace kl::syn {
 namespace {
@@ -42,10 +42,12 @@ std::optional<std::string> check_item(const std::string& text) {
     return "lex error " + err->message + " at " + std::to_string(err->at.line) + ":" +
            std::to_string(err->at.column);
   const Lexed& tokens = get<Lexed>(lexed);
-  auto item = parse_derive_input(tokens.stream);
-  if (!item)
-    return "parse error \"" + item.error().text() + "\" " + position(tokens, item.error().start());
-  if (auto diff = test::first_difference(tokens.stream, print(item.value())))
+  TokenBuffer buf(tokens.stream);
+  Tree tree(buf);
+  TreeBuilder b(tree);
+  if (Status st = parse_derive_input(buf.begin(), b); !st)
+    return "parse error \"" + st.error().text() + "\" " + position(tokens, st.error().start());
+  if (auto diff = test::first_difference(tokens.stream, printed(tree, 0)))
     return "printed tokens differ: " + *diff;
   return std::nullopt;
 }
@@ -61,9 +63,8 @@ std::optional<fs::path> corpus_lines() {
 }
 
 TEST(Corpus, JsonStringFields) {
-  const std::string line =
-      R"({"id": 7, "nested": {"text": "no", "list": [1, "]"]}, "kind": "struct",)"
-      R"( "text": "a\"b\\c\/\n\t\u00e9\u2019\ud83e\udd80"})";
+  const std::string line = R"({"id": 7, "nested": {"text": "no", "list": [1, "]"]}, "kind": "struct",)"
+                           R"( "text": "a\"b\\c\/\n\t\u00e9\u2019\ud83e\udd80"})";
   EXPECT_EQ(test::json_string_field(line, "kind"), "struct");
   EXPECT_EQ(test::json_string_field(line, "text"), "a\"b\\c/\n\t\u00e9\u2019\U0001F980");
   EXPECT_EQ(test::json_string_field(line, "id"), std::nullopt);      // not a string

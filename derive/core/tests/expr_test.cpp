@@ -1,6 +1,6 @@
 // The expression, pattern and statement parsers: precedence and
 // associativity, tree shapes, exact round trips, statement rules, failures
-// with their positions, and what the default walks reach.
+// with their positions, and the records a walk over the tree reaches.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -10,23 +10,15 @@
 
 #include "support/parse_text.hpp"
 #include "support/token_diff.hpp"
-#include "syntax/fold.hpp"
-#include "syntax/parse.hpp"
-#include "syntax/print.hpp"
-#include "syntax/visit.hpp"
+#include "support/tree_text.hpp"
+#include "syntax/tree_parse.hpp"
 
 namespace kl {
 namespace {
 
-syn::Result<syn::Expr> parse_expr_text(const tok::TokenStream& s) {
-  return test::parse_all<syn::Expr>(s, [](syn::Cursor& c) { return syn::parse_expr(c); });
-}
-syn::Result<syn::Pat> parse_pat_text(const tok::TokenStream& s) {
-  return test::parse_all<syn::Pat>(s, [](syn::Cursor& c) { return syn::parse_pat(c); });
-}
-syn::Result<syn::Block> parse_block_text(const tok::TokenStream& s) {
-  return test::parse_all<syn::Block>(s, [](syn::Cursor& c) { return syn::parse_block(c); });
-}
+syn::Status parse_expr_text(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_expr(c, b); }
+syn::Status parse_pat_text(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_pat(c, b); }
+syn::Status parse_block_text(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_block(c, b); }
 
 // The dump with one-word leaves: a path expression, type path or binding of
 // one identifier, a literal and a member stand as their token.
@@ -47,14 +39,22 @@ struct DumpCase {
   const char* dump;  // brief
 };
 
-template <class ParseText>
-void expect_dumps(const std::vector<DumpCase>& cases, ParseText parse_text) {
+template <class Parse>
+void expect_dumps(const std::vector<DumpCase>& cases, Parse parse) {
   for (const auto& tc : cases) {
     const tok::TokenStream s = test::tokens(tc.text);
-    auto node = parse_text(s);
+    const test::TreeParse node(s, parse);
     ASSERT_TRUE(node.ok()) << tc.text << ": " << node.error().text();
-    EXPECT_EQ(brief(syn::dump(node.value())), tc.dump) << tc.text;
+    EXPECT_EQ(brief(node.dump()), tc.dump) << tc.text;
   }
+}
+
+// The printed record of every TypePath, in order.
+std::vector<std::string> type_paths(const test::TreeParse& t) {
+  std::vector<std::string> seen;
+  for (syn::NodeId n = 0; n < t.tree().size(); ++n)
+    if (t.tree().kind(n) == syn::NodeKind::TypePath) seen.push_back(test::canonical(t.printed(n)));
+  return seen;
 }
 
 TEST(ParseExpr, PrecedenceAndAssociativity) {
@@ -75,8 +75,7 @@ TEST(ParseExpr, PrecedenceAndAssociativity) {
           {"a += b -= c", "(Expr (ExprBinary a += (Expr (ExprBinary b -= c))))"},
           {"a <<= b = c", "(Expr (ExprBinary a <<= (Expr (ExprAssign b = c))))"},
           {"a << b + c", "(Expr (ExprBinary a << (Expr (ExprBinary b + c))))"},
-          {"a & b | c ^ d",
-           "(Expr (ExprBinary (Expr (ExprBinary a & b)) | (Expr (ExprBinary c ^ d))))"},
+          {"a & b | c ^ d", "(Expr (ExprBinary (Expr (ExprBinary a & b)) | (Expr (ExprBinary c ^ d))))"},
           {"a || b && c", "(Expr (ExprBinary a || (Expr (ExprBinary b && c))))"},
           {"a == b && c != d",
            "(Expr (ExprBinary (Expr (ExprBinary a == b)) && (Expr (ExprBinary c != d))))"},
@@ -96,8 +95,8 @@ TEST(ParseExpr, PrecedenceAndAssociativity) {
           {"&raw", "(Expr (ExprReference & raw))"},
           {"x?.y", "(Expr (ExprField (Expr (ExprTry x ?)) . y))"},
           {"f(a)[b].c", "(Expr (ExprField (Expr (ExprIndex (Expr (ExprCall f (a ))) [ b ])) . c))"},
-          {"x.0.1", "(Expr (ExprField (Expr (ExprField x . 0)) . 1))"},
-          {"-x.0.1", "(Expr (ExprUnary - (Expr (ExprField (Expr (ExprField x . 0)) . 1))))"},
+          {"x.0.1", "(Expr (ExprField (Expr (ExprField x . 0.1))))"},  // `0.1` one literal
+          {"-x.0.1", "(Expr (ExprUnary - (Expr (ExprField (Expr (ExprField x . 0.1))))))"},
           {"x.await?", "(Expr (ExprTry (Expr (ExprAwait x . await)) ?))"},
           {"a..b", "(Expr (ExprRange a .. b))"},
           {"a..=b + 1", "(Expr (ExprRange a ..= (Expr (ExprBinary b + 1))))"},
@@ -133,8 +132,7 @@ TEST(ParseExpr, TreeShapes) {
            "(PathSegment Some)) (x ))) = (Expr (ExprMethodCall it . next ())))) && (Expr "
            "(ExprBinary x > "
            "0)))) (Block { })))"},
-          {"for x in 0..n {}",
-           "(Expr (ExprForLoop for x in (Expr (ExprRange 0 .. n)) (Block { })))"},
+          {"for x in 0..n {}", "(Expr (ExprForLoop for x in (Expr (ExprRange 0 .. n)) (Block { })))"},
           {"|a, b: T| -> R { a }",
            "(Expr (ExprClosure | (ClosureParam a) , (ClosureParam b : T) | (ReturnType -> R) (Expr "
            "(ExprBlock (Block { (Stmt (StmtExpr a)) })))))"},
@@ -156,8 +154,7 @@ TEST(ParseExpr, TreeShapes) {
           {"async move { 1 }", "(Expr (ExprAsync async move (Block { (Stmt (StmtExpr 1)) })))"},
           {"const { 3 }", "(Expr (ExprConst const (Block { (Stmt (StmtExpr 3)) })))"},
           {"unsafe { x }", "(Expr (ExprUnsafe unsafe (Block { (Stmt (StmtExpr x)) })))"},
-          {"try { x? }",
-           "(Expr (ExprTryBlock try (Block { (Stmt (StmtExpr (Expr (ExprTry x ?)))) })))"},
+          {"try { x? }", "(Expr (ExprTryBlock try (Block { (Stmt (StmtExpr (Expr (ExprTry x ?)))) })))"},
           {"size_of::<T>()",
            "(Expr (ExprCall (Expr (ExprPath (Path (PathSegment size_of (AngleBracketedArgs :: < "
            "(GenericArgument T) >))))) ()))"},
@@ -209,14 +206,12 @@ TEST(ParsePat, TreeShapes) {
           {"(..)", "(Pat (PatTuple ((Pat (PatRest ..)) )))"},
           {"(p)", "(Pat (PatParen (p )))"},
           {"[a, .., b]", "(Pat (PatSlice [ a , (Pat (PatRest ..)) , b ]))"},
-          {"[first, rest @ ..]",
-           "(Pat (PatSlice [ first , (Pat (PatIdent rest @ (Pat (PatRest ..)))) ]))"},
+          {"[first, rest @ ..]", "(Pat (PatSlice [ first , (Pat (PatIdent rest @ (Pat (PatRest ..)))) ]))"},
           {"&mut p", "(Pat (PatReference & mut p))"},
           {"&&p", "(Pat (PatReference & (Pat (PatReference & p))))"},
           {"a | b", "(Pat (PatOr a | b))"},
           {"| a", "(Pat (PatOr | a))"},
-          {"Some(A | B)",
-           "(Pat (PatTupleStruct (Path (PathSegment Some)) ((Pat (PatOr A | B)) )))"},
+          {"Some(A | B)", "(Pat (PatTupleStruct (Path (PathSegment Some)) ((Pat (PatOr A | B)) )))"},
           {"m!(x)", "(Pat (PatMacro (Macro (Path (PathSegment m)) ! (x))))"},
           {"<T as Tr>::C",
            "(Pat (PatPath (QSelf < T as (Path (PathSegment Tr)) >) (Path :: (PathSegment C))))"},
@@ -281,8 +276,7 @@ TEST(ParseStmt, Statements) {
            "(Block { (Stmt (StmtItem pub (crate) unsafe extern \"C\" fn f () ;)) (Stmt (StmtItem "
            "static mut X "
            ": u8 = 0 ;)) })"},
-          {"{ macro_rules! m { () => {} } }",
-           "(Block { (Stmt (StmtItem macro_rules ! m {() => {}})) })"},
+          {"{ macro_rules! m { () => {} } }", "(Block { (Stmt (StmtItem macro_rules ! m {() => {}})) })"},
           {"{ union U { a: u8 } union(1) }",
            "(Block { (Stmt (StmtItem union U {a : u8})) (Stmt (StmtExpr (Expr (ExprCall union (1 "
            "))))) })"},
@@ -334,29 +328,23 @@ TEST(ParseExpr, RoundTrip) {
   };
   for (const char* text : exprs) {
     const tok::TokenStream s = test::tokens(text);
-    auto e = parse_expr_text(s);
+    const test::TreeParse e(s, parse_expr_text);
     ASSERT_TRUE(e.ok()) << text << ": " << e.error().text();
-    const auto diff = test::first_difference(s, syn::print(e.value()));
+    const auto diff = test::first_difference(s, e.printed());
     EXPECT_FALSE(diff) << text << ": " << diff.value_or("");
   }
 }
 
-// `x.0.1` comes as `x`, `.` and the float literal `0.1`: two fields, both
-// carrying the literal's span, which also stands for the dot between them.
-TEST(ParseExpr, TupleIndexSplitFromFloatLiteral) {
+// `x.0.1` comes as `x`, `.` and the float literal `0.1`: two fields, the
+// outer one's member the literal, which prints as the input held it.
+TEST(ParseExpr, TupleIndexFromFloatLiteralKeepsTheLiteral) {
   const tok::TokenStream s = test::tokens("x.0.1");
   ASSERT_EQ(s.size(), 3u);
-  const tok::Span lit_span = get<tok::Literal>(s[2]).span;
-  auto e = parse_expr_text(s);
+  const test::TreeParse e(s, parse_expr_text);
   ASSERT_TRUE(e.ok()) << e.error().text();
-  const tok::TokenStream out = syn::print(e.value());
-  ASSERT_EQ(out.size(), 5u);
-  EXPECT_EQ(test::canonical(out), "x . 0 . 1");
-  EXPECT_EQ(get<tok::Literal>(out[2]).span, lit_span);
-  EXPECT_EQ(get<tok::Punct>(out[3]).span, lit_span);
-  EXPECT_EQ(get<tok::Punct>(out[3]).spacing, tok::Spacing::Alone);
-  EXPECT_EQ(get<tok::Literal>(out[4]).span, lit_span);
-  EXPECT_EQ(get<tok::Punct>(out[1]).span, get<tok::Punct>(s[1]).span);
+  EXPECT_EQ(brief(e.dump()), "(Expr (ExprField (Expr (ExprField x . 0.1))))");
+  EXPECT_EQ(test::first_difference(s, e.printed()), std::nullopt);
+  EXPECT_EQ(e.printed().size(), 3u);
 }
 
 // Multi-character operators print Joint but the last character; operators
@@ -364,9 +352,9 @@ TEST(ParseExpr, TupleIndexSplitFromFloatLiteral) {
 TEST(ParseExpr, PrintedSpacing) {
   auto spaced = [](const char* text) {
     const tok::TokenStream in = test::tokens(text);
-    auto e = parse_expr_text(in);
+    const test::TreeParse e(in, parse_expr_text);
     EXPECT_TRUE(e.ok()) << text;
-    return e.ok() ? test::canonical(syn::print(e.value())) : std::string();
+    return e.ok() ? test::canonical(e.printed()) : std::string();
   };
   EXPECT_EQ(spaced("a<<=b"), "a <<= b");
   EXPECT_EQ(spaced("a..=b"), "a ..= b");
@@ -376,9 +364,9 @@ TEST(ParseExpr, PrintedSpacing) {
   EXPECT_EQ(spaced("'a:loop{break 'a}"), "'a : loop {break 'a}");
 
   const tok::TokenStream s = test::tokens("a >>= b");
-  auto e = parse_expr_text(s);
+  const test::TreeParse e(s, parse_expr_text);
   ASSERT_TRUE(e.ok());
-  const tok::TokenStream out = syn::print(e.value());
+  const tok::TokenStream out = e.printed();
   ASSERT_EQ(out.size(), 5u);
   const tok::Spacing expected[] = {tok::Spacing::Joint, tok::Spacing::Joint, tok::Spacing::Alone};
   for (std::size_t i = 0; i < 3; ++i) {
@@ -398,30 +386,30 @@ tok::TokenStream none_group(const char* inner) {
 TEST(ParseExpr, InvisibleGroups) {
   tok::TokenStream s = none_group("a + b");
   s.append(test::tokens("* c.d"));
-  auto e = parse_expr_text(s);
+  const test::TreeParse e(s, parse_expr_text);
   ASSERT_TRUE(e.ok()) << e.error().text();
-  EXPECT_EQ(brief(syn::dump(e.value())),
+  EXPECT_EQ(brief(e.dump()),
             "(Expr (ExprBinary (Expr (ExprGroup <none> (Expr (ExprBinary a + b)) </none>)) * (Expr "
             "(ExprField c . d))))");
-  EXPECT_FALSE(test::first_difference(s, syn::print(e.value())));
+  EXPECT_FALSE(test::first_difference(s, e.printed()));
 
   tok::TokenStream m = none_group("x");
   m.append(test::tokens(".f()"));
-  auto call = parse_expr_text(m);
+  const test::TreeParse call(m, parse_expr_text);
   ASSERT_TRUE(call.ok()) << call.error().text();
-  EXPECT_EQ(brief(syn::dump(call.value())),
-            "(Expr (ExprMethodCall (Expr (ExprGroup <none> x </none>)) . f ()))");
+  EXPECT_EQ(brief(call.dump()), "(Expr (ExprMethodCall (Expr (ExprGroup <none> x </none>)) . f ()))");
 
   tok::TokenStream p = test::tokens("Some");
   tok::TokenStream args = none_group("x");
   p.push(tok::make_group(tok::Delimiter::Parenthesis, args));
-  auto pat = parse_pat_text(p);
+  const test::TreeParse pat(p, parse_pat_text);
   ASSERT_TRUE(pat.ok()) << pat.error().text();
-  EXPECT_EQ(brief(syn::dump(pat.value())),
+  EXPECT_EQ(brief(pat.dump()),
             "(Pat (PatTupleStruct (Path (PathSegment Some)) ((Pat <none> (PatIdent x) </none>) )))");
-  EXPECT_FALSE(test::first_difference(p, syn::print(pat.value())));
+  EXPECT_FALSE(test::first_difference(p, pat.printed()));
 
-  auto bad = parse_expr_text(none_group("a b"));
+  const tok::TokenStream bad_group = none_group("a b");
+  const test::TreeParse bad(bad_group, parse_expr_text);
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().text(), "unexpected token");
 }
@@ -495,7 +483,7 @@ TEST(ParseExpr, Failures) {
   };
   for (const auto& tc : cases) {
     const syn::Lexed lx = test::lex_text(tc.text);
-    auto e = parse_expr_text(lx.stream);
+    const test::TreeParse e(lx.stream, parse_expr_text);
     ASSERT_FALSE(e.ok()) << tc.text;
     EXPECT_EQ(e.error().text(), tc.message) << tc.text;
     EXPECT_EQ(test::span_position(lx, e.error().start()), tc.position) << tc.text;
@@ -512,14 +500,17 @@ TEST(ParseExpr, InDeriveInput) {
       "  F([u8; N * 2], Foo<{ N + 1 }>, Foo<3>, Foo<-1>, [u8; size_of::<T>()]),\n"
       "}";
   const tok::TokenStream s = test::tokens(text);
-  auto item = syn::parse_derive_input(s);
+  // The whole buffer: the derive input's parser checks the end itself.
+  const test::TreeParse item(
+      s, [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_derive_input(c, b); }, false);
   ASSERT_TRUE(item.ok()) << item.error().text();
-  EXPECT_FALSE(test::first_difference(s, syn::print(item.value())));
-  const auto& body = get<syn::EnumBody>(item.value().body);
+  EXPECT_FALSE(test::first_difference(s, item.printed()));
+  const syn::Tree& t = item.tree();
   std::vector<std::string> discriminants;
-  body.variants.for_each([&](const syn::Variant& v) {
-    if (v.discriminant) discriminants.push_back(brief(syn::dump(*v.discriminant->expr)));
-  });
+  for (syn::NodeId n = 0; n < t.size(); ++n) {
+    if (t.kind(n) == syn::NodeKind::Discriminant)
+      discriminants.push_back(brief(item.dump(t.child(n, syn::NodeKind::Expr))));
+  }
   const std::vector<std::string> expected = {
       "(Expr (ExprBinary 1 << 3))",
       "(Expr (ExprUnary - 1))",
@@ -531,25 +522,15 @@ TEST(ParseExpr, InDeriveInput) {
   EXPECT_EQ(discriminants, expected);
 }
 
-struct TypesReached : syn::Visit {
-  std::vector<std::string> seen;
-  void visit_type_path(const syn::TypePath& p) override {
-    seen.push_back(test::canonical(syn::print(p)));
-    walk(p);
-  }
-};
-
-// Types inside expressions are nodes the walks reach: casts, turbofish
+// Types inside expressions are records of the tree: casts, turbofish
 // arguments, closure parameters and return types, `let` types, struct
 // literal and pattern paths, qualified selves.
-TEST(ParseExpr, DefaultWalkReachesTypesInExpressions) {
+TEST(ParseExpr, TypesInExpressionsAreRecords) {
   {
     const tok::TokenStream s = test::tokens("[u8; size_of::<T>()]");
-    auto ty = test::parse_all<syn::Type>(s, [](syn::Cursor& c) { return syn::parse_type(c); });
+    const test::TreeParse ty(s, [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type(c, b); });
     ASSERT_TRUE(ty.ok()) << ty.error().text();
-    TypesReached v;
-    v.visit_type(ty.value());
-    EXPECT_EQ(v.seen, (std::vector<std::string>{"u8", "T"}));
+    EXPECT_EQ(type_paths(ty), (std::vector<std::string>{"u8", "T"}));
   }
   struct Case {
     const char* text;
@@ -558,67 +539,70 @@ TEST(ParseExpr, DefaultWalkReachesTypesInExpressions) {
   const Case cases[] = {
       {"x as T", {"T"}},
       {"f::<A>(x).m::<B>()", {"A", "B"}},
-      {"|a: A| -> R { let b: B = S::<C> { f: <D as Tr<E>>::X }; b }",
-       {"A", "R", "B", "C", "D", "E"}},
+      {"|a: A| -> R { let b: B = S::<C> { f: <D as Tr<E>>::X }; b }", {"A", "R", "B", "C", "D", "E"}},
       {"match x { S::<V> { .. } | <W>::K => () }", {"V", "W"}},
       {"Vec::<Option<I>>::new()", {"Option < I >", "I"}},
   };
   for (const auto& tc : cases) {
     const tok::TokenStream s = test::tokens(tc.text);
-    auto e = parse_expr_text(s);
+    const test::TreeParse e(s, parse_expr_text);
     ASSERT_TRUE(e.ok()) << tc.text << ": " << e.error().text();
-    TypesReached v;
-    v.visit_expr(e.value());
-    EXPECT_EQ(v.seen, tc.seen) << tc.text;
+    EXPECT_EQ(type_paths(e), tc.seen) << tc.text;
   }
 }
 
-struct RenameT : syn::Fold {
-  void fold_type_path(syn::TypePath& p) override {
-    walk(p);
-    if (const tok::Ident* i = p.path.single_ident(); i && i->is("T"))
-      p.path.segments.last->ident.text = "u64";
-  }
-};
-
-TEST(ParseExpr, DefaultFoldRewritesTypesInExpressions) {
+// Each type path in a `let`, a cast and a turbofish is a record of its own,
+// under the node that holds the type: what a rewrite of types finds.
+TEST(ParseExpr, TypePathsUnderTheirHolders) {
   const tok::TokenStream s = test::tokens("{ let x: T = 0 as T; [x; size_of::<T>()] }");
-  auto e = parse_expr_text(s);
+  const test::TreeParse e(s, parse_expr_text);
   ASSERT_TRUE(e.ok()) << e.error().text();
-  RenameT r;
-  syn::Expr out = std::move(e.value());
-  r.fold_expr(out);
-  EXPECT_EQ(test::canonical(syn::print(out)),
-            "{let x : u64 = 0 as u64 ; [x ; size_of :: < u64 > ()]}");
+  const syn::Tree& t = e.tree();
+  std::vector<std::string> holders;
+  for (syn::NodeId n = 0; n < t.size(); ++n) {
+    if (t.kind(n) != syn::NodeKind::Type) continue;
+    ASSERT_EQ(t.kind(t.first_child(n)), syn::NodeKind::TypePath);
+    EXPECT_EQ(test::canonical(e.printed(n)), "T");
+    // The innermost node around the Type.
+    syn::NodeId holder = syn::no_node;
+    for (syn::NodeId p = 0; p < n; ++p)
+      if (t.end_of(p) > n) holder = p;
+    ASSERT_NE(holder, syn::no_node);
+    holders.emplace_back(test::kind_name(t.kind(holder)));
+  }
+  EXPECT_EQ(holders, (std::vector<std::string>{"Local", "ExprCast", "GenericArgument"}));
 }
 
-// Every hook of each walk, recording the kind and the printed node it saw.
-struct VisitOrder : syn::Visit {
-  std::vector<std::string> seen;
-#define KL_NODE(Name, snake)                                            \
-  void visit_##snake(const syn::Name& n) override {                     \
-    seen.push_back(#snake ": " + test::canonical(syn::print(n)));       \
-    walk(n);                                                            \
+// The nodes the walk enters and leaves, checking the tokens it hands over.
+class WalkOrder final : public syn::TreeSink {
+ public:
+  explicit WalkOrder(const syn::Tree& t) : t_(t) {}
+  std::vector<syn::NodeId> entered, left;
+  std::vector<syn::NodeId> inside;  // the nodes entered and not yet left
+  void enter(syn::NodeId n) override {
+    entered.push_back(n);
+    inside.push_back(n);
   }
-#include "syntax/nodes.def"
-#undef KL_NODE
+  void leave(syn::NodeId n) override {
+    EXPECT_EQ(inside.back(), n);
+    inside.pop_back();
+    left.push_back(n);
+  }
+  void token(std::uint32_t pos) override {
+    // Every token is inside the range of each node around it.
+    for (syn::NodeId n : inside) EXPECT_TRUE(t_[n].first <= pos && pos < t_[n].end) << n;
+  }
+  void open(const tok::Group&) override {}
+  void close(const tok::Group&) override {}
+  void whole(const tok::Group&) override {}
+
+ private:
+  const syn::Tree& t_;
 };
 
-struct FoldOrder : syn::Fold {
-  std::vector<std::string> seen;
-#define KL_NODE(Name, snake)                                            \
-  void fold_##snake(syn::Name& n) override {                            \
-    seen.push_back(#snake ": " + test::canonical(syn::print(n)));       \
-    walk(n);                                                            \
-  }
-#include "syntax/nodes.def"
-#undef KL_NODE
-};
-
-// The in-place rewriting walk reaches the same nodes as the read-only walk,
-// in the same order and each still whole when its hook runs, and a fold that
-// rewrites nothing leaves the tree as it was.
-TEST(ParseExpr, FoldHooksRunInVisitOrderAndKeepTheTree) {
+// The walk enters every record in preorder, each once, and leaves it after
+// its subtree; the tokens it hands over lie within the nodes around them.
+TEST(ParseExpr, WalkEntersRecordsInOrder) {
   const char* const cases[] = {
       "a + b * -c",
       "f::<Vec<&'a T>>(x, |y: u8| -> u8 { y }, [0; 4])",
@@ -629,15 +613,16 @@ TEST(ParseExpr, FoldHooksRunInVisitOrderAndKeepTheTree) {
   };
   for (const char* text : cases) {
     const tok::TokenStream s = test::tokens(text);
-    auto e = parse_expr_text(s);
+    const test::TreeParse e(s, parse_expr_text);
     ASSERT_TRUE(e.ok()) << text << ": " << e.error().text();
-    VisitOrder v;
-    v.visit_expr(e.value());
-    syn::Expr copy = e.value();
-    FoldOrder f;
-    f.fold_expr(copy);
-    EXPECT_EQ(f.seen, v.seen) << text;
-    EXPECT_EQ(test::canonical(syn::print(copy)), test::canonical(syn::print(e.value()))) << text;
+    const syn::Tree& t = e.tree();
+    WalkOrder w(t);
+    syn::walk_tree(t, 0, w);
+    std::vector<syn::NodeId> all(t.size());
+    for (syn::NodeId n = 0; n < t.size(); ++n) all[n] = n;
+    EXPECT_EQ(w.entered, all) << text;
+    EXPECT_EQ(w.left.size(), t.size()) << text;
+    EXPECT_TRUE(w.inside.empty()) << text;
   }
 }
 

@@ -3,35 +3,48 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/parse_text.hpp"
 #include "support/token_diff.hpp"
-#include "syntax/parse.hpp"
-#include "syntax/print.hpp"
+#include "support/tree_text.hpp"
+#include "syntax/tree_parse.hpp"
 
 namespace kl {
 namespace {
 
-syn::Result<syn::Generics> generics_of(const tok::TokenStream& s) {
-  return test::parse_all<syn::Generics>(s, [](syn::Cursor& c) { return syn::parse_generics(c); });
+syn::Status generics_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_generics(c, b); }
+syn::Status where_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_where_clause(c, b); }
+syn::Status bound_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type_param_bound(c, b); }
+
+// The children of `n`, in order.
+std::vector<syn::NodeId> children(const syn::Tree& t, syn::NodeId n) {
+  std::vector<syn::NodeId> out;
+  for (syn::NodeId c = t.first_child(n); c != t.end_of(n); c = t.next(c)) out.push_back(c);
+  return out;
 }
 
 TEST(ParseGenerics, ParameterKinds) {
-  const tok::TokenStream s =
-      test::tokens("<'a: 'b + 'c, T: Bound + ?Sized = Default, const N: usize = 3,>");
-  auto g = generics_of(s);
+  const tok::TokenStream s = test::tokens("<'a: 'b + 'c, T: Bound + ?Sized = Default, const N: usize = 3,>");
+  const test::TreeParse g(s, generics_parser);
   ASSERT_TRUE(g.ok()) << g.error().text();
-  EXPECT_EQ(
-      syn::dump(g.value()),
-      "(Generics < (GenericParam (LifetimeParam 'a : 'b + 'c)) , (GenericParam (TypeParam T : "
-      "(TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment Bound)))) + "
-      "(TypeParamBound (TraitBound (BoundModifier ?) (Path (PathSegment Sized)))) = (Type "
-      "(TypePath (Path (PathSegment Default)))))) , (GenericParam (ConstParam const N : (Type "
-      "(TypePath (Path (PathSegment usize)))) = (Expr (ExprLit 3)))) , >)");
-  EXPECT_TRUE(g.value().params.trailing());
-  const auto* t = get_if<syn::TypeParam>(&g.value().params.pairs[1].value.v);
-  ASSERT_TRUE(t);
-  EXPECT_TRUE(get<syn::TraitBound>(t->bounds.last->v).is_maybe_sized());
+  EXPECT_EQ(g.dump(),
+            "(Generics < (GenericParam (LifetimeParam 'a : 'b + 'c)) , (GenericParam (TypeParam T : "
+            "(TypeParamBound (TraitBound (BoundModifier) (Path (PathSegment Bound)))) + "
+            "(TypeParamBound (TraitBound (BoundModifier ?) (Path (PathSegment Sized)))) = (Type "
+            "(TypePath (Path (PathSegment Default)))))) , (GenericParam (ConstParam const N : (Type "
+            "(TypePath (Path (PathSegment usize)))) = (Expr (ExprLit 3)))) , >)");
+  // The trailing comma is the list's own, the last bound `?Sized`.
+  EXPECT_TRUE(test::canonical(g.printed()).ends_with(", >"));
+  const syn::Tree& t = g.tree();
+  const std::vector<syn::NodeId> params = children(t, 0);
+  ASSERT_EQ(params.size(), 3u);
+  const syn::NodeId type_param = t.first_child(params[1]);
+  ASSERT_EQ(t.kind(type_param), syn::NodeKind::TypeParam);
+  EXPECT_EQ(test::child_kinds(t, type_param),
+            (std::vector<std::string>{"TypeParamBound", "TypeParamBound", "Type"}));
+  EXPECT_EQ(g.dump(children(t, type_param)[1]),
+            "(TypeParamBound (TraitBound (BoundModifier ?) (Path (PathSegment Sized))))");
 }
 
 TEST(ParseGenerics, RoundTrip) {
@@ -49,61 +62,59 @@ TEST(ParseGenerics, RoundTrip) {
   };
   for (const char* text : cases) {
     const tok::TokenStream s = test::tokens(text);
-    auto g = generics_of(s);
+    const test::TreeParse g(s, generics_parser);
     ASSERT_TRUE(g.ok()) << text << ": " << g.error().text();
-    const auto diff = test::first_difference(s, syn::print(g.value()));
+    const auto diff = test::first_difference(s, g.printed());
     EXPECT_FALSE(diff) << text << ": " << diff.value_or("");
   }
 }
 
 TEST(ParseGenerics, AttributesBelongToTheirParameter) {
   const tok::TokenStream s = test::tokens("<#[kelplend(may_borrow)] T, U>");
-  auto g = generics_of(s);
+  const test::TreeParse g(s, generics_parser);
   ASSERT_TRUE(g.ok()) << g.error().text();
-  const auto params = g.value().params.values();
+  const syn::Tree& t = g.tree();
+  const std::vector<syn::NodeId> params = children(t, 0);
   ASSERT_EQ(params.size(), 2u);
-  EXPECT_EQ(get<syn::TypeParam>(params[0]->v).attrs.size(), 1u);
-  EXPECT_TRUE(get<syn::TypeParam>(params[1]->v).attrs.empty());
+  EXPECT_EQ(test::child_kinds(t, t.first_child(params[0])), std::vector<std::string>{"Attribute"});
+  EXPECT_TRUE(test::child_kinds(t, t.first_child(params[1])).empty());
 }
 
 TEST(ParseGenerics, NothingWithoutAngleBracket) {
   const tok::TokenStream s = test::tokens("where T: Copy");
-  syn::TokenBuffer buf(s);
-  syn::Cursor c = buf.begin();
-  auto g = syn::parse_generics(c);
+  const test::TreeParse g(s, generics_parser, false);
   ASSERT_TRUE(g.ok());
-  EXPECT_FALSE(g.value().lt);
-  EXPECT_TRUE(g.value().params.empty());
-  EXPECT_EQ(c, buf.begin());
-  EXPECT_TRUE(syn::print(g.value()).empty());
+  EXPECT_EQ(g.dump(), "(Generics)");
+  EXPECT_EQ(test::canonical(g.rest()), "where T : Copy");
+  EXPECT_TRUE(g.printed().empty());
 }
 
 TEST(ParseWhereClause, PredicatesAndWhereItEnds) {
   const tok::TokenStream s =
       test::tokens("where T: Trait<'a>, for<'b> F: Fn(&'b u8), 'a: 'b + 'c, Vec<T>: Clone, { x }");
-  syn::TokenBuffer buf(s);
-  syn::Cursor c = buf.begin();
-  auto w = syn::parse_where_clause(c);
+  const test::TreeParse w(s, where_parser, false);
   ASSERT_TRUE(w.ok()) << w.error().text();
-  EXPECT_EQ(w.value().predicates.size(), 4u);
-  EXPECT_TRUE(w.value().predicates.trailing());
-  ASSERT_TRUE(c.group(tok::Delimiter::Brace));  // stops before the body
-  EXPECT_EQ(
-      test::canonical(syn::print(w.value())),
-      "where T : Trait < 'a > , for < 'b > F : Fn (& 'b u8) , 'a : 'b + 'c , Vec < T > : Clone ,");
-  const auto preds = w.value().predicates.values();
-  EXPECT_TRUE(get<syn::PredicateType>(preds[1]->v).lifetimes);
-  EXPECT_EQ(get<syn::PredicateLifetime>(preds[2]->v).bounds.size(), 2u);
+  const syn::Tree& t = w.tree();
+  const std::vector<syn::NodeId> preds = children(t, 0);
+  EXPECT_EQ(preds.size(), 4u);
+  EXPECT_EQ(test::canonical(w.rest()), "{x}");  // stops before the body
+  EXPECT_EQ(test::canonical(w.printed()),
+            "where T : Trait < 'a > , for < 'b > F : Fn (& 'b u8) , 'a : 'b + 'c , Vec < T > : Clone ,");
+  ASSERT_EQ(preds.size(), 4u);
+  EXPECT_EQ(test::child_kinds(t, preds[1]), std::vector<std::string>{"PredicateType"});
+  EXPECT_EQ(test::child_kinds(t, t.first_child(preds[1])),
+            (std::vector<std::string>{"BoundLifetimes", "Type", "TypeParamBound"}));
+  EXPECT_EQ(test::child_kinds(t, preds[2]), std::vector<std::string>{"PredicateLifetime"});
+  EXPECT_EQ(test::child_kinds(t, t.first_child(preds[2])),
+            (std::vector<std::string>{"Lifetime", "Lifetime", "Lifetime"}));
 
   // An empty clause, and one ending at `;`.
   for (const char* text : {"where", "where T: Copy;", "where (u8, T): Copy"}) {
     const tok::TokenStream t = test::tokens(text);
-    syn::TokenBuffer b(t);
-    syn::Cursor at = b.begin();
-    auto clause = syn::parse_where_clause(at);
+    const test::TreeParse clause(t, where_parser, false);
     ASSERT_TRUE(clause.ok()) << text << ": " << clause.error().text();
-    tok::TokenStream printed = syn::print(clause.value());
-    if (auto semi = at.punct()) printed.push(*semi->punct);
+    tok::TokenStream printed = clause.printed();
+    printed.append(clause.rest());
     EXPECT_FALSE(test::first_difference(t, printed)) << text;
   }
 }
@@ -116,10 +127,8 @@ TEST(ParseBounds, Forms) {
       {"'a", "(TypeParamBound 'a)"},
       {"?Sized", "(TypeParamBound (TraitBound (BoundModifier ?) (Path (PathSegment Sized))))"},
       {"(?Sized)", "(TypeParamBound (TraitBound ((BoundModifier ?) (Path (PathSegment Sized)) )))"},
-      {"~const Drop",
-       "(TypeParamBound (TraitBound (BoundModifier ~ const) (Path (PathSegment Drop))))"},
-      {"const Drop",
-       "(TypeParamBound (TraitBound (BoundModifier const) (Path (PathSegment Drop))))"},
+      {"~const Drop", "(TypeParamBound (TraitBound (BoundModifier ~ const) (Path (PathSegment Drop))))"},
+      {"const Drop", "(TypeParamBound (TraitBound (BoundModifier const) (Path (PathSegment Drop))))"},
       {"async Fn()",
        "(TypeParamBound (TraitBound (BoundModifier async) (Path (PathSegment Fn (ParenthesizedArgs "
        "() (ReturnType))))))"},
@@ -135,11 +144,10 @@ TEST(ParseBounds, Forms) {
   };
   for (const auto& tc : cases) {
     const tok::TokenStream s = test::tokens(tc.text);
-    auto b = test::parse_all<syn::TypeParamBound>(
-        s, [](syn::Cursor& c) { return syn::parse_type_param_bound(c); });
+    const test::TreeParse b(s, bound_parser);
     ASSERT_TRUE(b.ok()) << tc.text << ": " << b.error().text();
-    EXPECT_EQ(syn::dump(b.value()), tc.dump) << tc.text;
-    EXPECT_FALSE(test::first_difference(s, syn::print(b.value()))) << tc.text;
+    EXPECT_EQ(b.dump(), tc.dump) << tc.text;
+    EXPECT_FALSE(test::first_difference(s, b.printed())) << tc.text;
   }
 }
 
@@ -149,11 +157,11 @@ struct ErrorCase {
   const char* position;
 };
 
-template <class T, class F>
+template <class F>
 void expect_failures(const std::vector<ErrorCase>& cases, F parse) {
   for (const auto& tc : cases) {
     const syn::Lexed lx = test::lex_text(tc.text);
-    auto r = test::parse_all<T>(lx.stream, parse);
+    const test::TreeParse r(lx.stream, parse);
     ASSERT_FALSE(r.ok()) << tc.text;
     EXPECT_EQ(r.error().text(), tc.message) << tc.text;
     EXPECT_EQ(test::span_position(lx, r.error().start()), tc.position) << tc.text;
@@ -161,7 +169,7 @@ void expect_failures(const std::vector<ErrorCase>& cases, F parse) {
 }
 
 TEST(ParseGenerics, Failures) {
-  expect_failures<syn::Generics>(
+  expect_failures(
       {
           {"<T U>", "expected `,` or `>`", "col 3"},
           {"<1>", "expected one of: lifetime, `const`, identifier, `>`", "col 1"},
@@ -176,22 +184,22 @@ TEST(ParseGenerics, Failures) {
           {"<T: (?Sized + Send)>", "unexpected token", "col 12"},
           {"<#[a] >", "expected one of: lifetime, `const`, identifier", "col 6"},
       },
-      [](syn::Cursor& c) { return syn::parse_generics(c); });
-  expect_failures<syn::WhereClause>(
+      generics_parser);
+  expect_failures(
       {
           {"where T Copy", "expected `:`", "col 8"},
           {"where 'a 'b", "expected `:`", "col 9"},
           {"where for<T> T: Copy", "expected lifetime or `>`", "col 10"},
           {"where T: Copy U: Copy", "unexpected token", "col 14"},
       },
-      [](syn::Cursor& c) { return syn::parse_where_clause(c); });
-  expect_failures<syn::TypeParamBound>(
+      where_parser);
+  expect_failures(
       {
           {"", "unexpected end of input, expected bound", "call-site"},
           {"use<T U>", "expected `,` or `>`", "col 6"},
           {"use<1>", "expected one of: lifetime, identifier, `>`", "col 4"},
       },
-      [](syn::Cursor& c) { return syn::parse_type_param_bound(c); });
+      bound_parser);
 }
 
 }  // namespace

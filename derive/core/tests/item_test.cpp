@@ -3,22 +3,32 @@
 // position.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/caret.hpp"
 #include "support/rust_text.hpp"
 #include "support/token_diff.hpp"
-#include "syntax/parse.hpp"
-#include "syntax/print.hpp"
+#include "support/tree_text.hpp"
+#include "syntax/tree_parse.hpp"
 
 namespace kl::syn {
 namespace {
 
-DeriveItem parse_ok(std::string_view source) {
-  auto item = parse_derive_input(test::tokens(source));
-  if (!item) {
-    ADD_FAILURE() << source << ": " << item.error().text();
-    return DeriveItem{};
-  }
-  return item.take();
+using Strings = std::vector<std::string>;
+
+// The whole buffer: the derive input's parser checks the end itself.
+struct ItemParse : test::TreeParse {
+  explicit ItemParse(const tok::TokenStream& s)
+      : TreeParse(
+            s, [](Cursor& c, TreeBuilder& b) { return parse_derive_input(c, b); }, false) {}
+};
+
+// The children of `n`, in order.
+std::vector<NodeId> children(const Tree& t, NodeId n) {
+  std::vector<NodeId> out;
+  for (NodeId c = t.first_child(n); c != t.end_of(n); c = t.next(c)) out.push_back(c);
+  return out;
 }
 
 TEST(DeriveInput, RoundTripsEveryBodyForm) {
@@ -46,50 +56,67 @@ TEST(DeriveInput, RoundTripsEveryBodyForm) {
   for (const char* source : sources) {
     SCOPED_TRACE(source);
     const auto lexed = test::lex_text(source);
-    auto item = parse_derive_input(lexed.stream);
-    ASSERT_TRUE(item) << item.error().text();
-    EXPECT_EQ(test::first_difference(lexed.stream, print(item.value())), std::nullopt);
+    const ItemParse item(lexed.stream);
+    ASSERT_TRUE(item.ok()) << item.error().text();
+    EXPECT_EQ(test::first_difference(lexed.stream, item.printed()), std::nullopt);
   }
 }
 
 TEST(DeriveInput, PartsLandInTheirFields) {
-  const DeriveItem e =
-      parse_ok("#[a] #[b] #[c] pub enum E<'a, T> { A, B(&'a T), C { x: T } = 3, }");
-  ASSERT_EQ(e.attrs.size(), 3u);
-  EXPECT_EQ(print(e.attrs[0].path).to_string(), "a");
-  EXPECT_EQ(print(e.attrs[2].path).to_string(), "c");
-  EXPECT_EQ(dump(e.vis), "(Visibility pub)");
-  EXPECT_EQ(e.kind_kw.text, "enum");
-  EXPECT_EQ(e.name.text, "E");
-  EXPECT_EQ(e.generics.params.size(), 2u);
-  const auto& body = get<EnumBody>(e.body);
-  ASSERT_EQ(body.variants.size(), 3u);
-  EXPECT_TRUE(body.variants.trailing());
-  const auto variants = body.variants.values();
-  EXPECT_EQ(variants[0]->fields.shape(), FieldShape::Unit);
-  EXPECT_EQ(variants[1]->fields.shape(), FieldShape::Tuple);
-  EXPECT_EQ(variants[2]->fields.shape(), FieldShape::Named);
-  EXPECT_FALSE(variants[1]->discriminant);
-  ASSERT_TRUE(variants[2]->discriminant);
-  EXPECT_EQ(print(*variants[2]->discriminant).to_string(), "= 3");
-  EXPECT_EQ(variants[2]->fields.list()[0]->name->text, "x");
+  const tok::TokenStream es =
+      test::tokens("#[a] #[b] #[c] pub enum E<'a, T> { A, B(&'a T), C { x: T } = 3, }");
+  const ItemParse e(es);
+  ASSERT_TRUE(e.ok()) << e.error().text();
+  const Tree& et = e.tree();
+  const std::vector<NodeId> parts = children(et, 0);
+  EXPECT_EQ(test::child_kinds(et, 0),
+            (Strings{"Attribute", "Attribute", "Attribute", "Visibility", "Generics", "EnumBody"}));
+  ASSERT_EQ(parts.size(), 6u);
+  EXPECT_EQ(e.printed(et.child(parts[0], NodeKind::Path)).to_string(), "a");
+  EXPECT_EQ(e.printed(et.child(parts[2], NodeKind::Path)).to_string(), "c");
+  EXPECT_EQ(e.dump(parts[3]), "(Visibility pub)");
+  EXPECT_EQ(test::own_tokens(et, 0), (Strings{"enum", "E"}));
+  EXPECT_EQ(children(et, parts[4]).size(), 2u);
+  const NodeId body = parts[5];
+  const std::vector<NodeId> variants = children(et, body);
+  ASSERT_EQ(variants.size(), 3u);
+  EXPECT_EQ(test::own_tokens(et, body), (Strings{",", ",", ","}));  // the last one trailing
+  // Fields: none (a unit variant), a tuple's, or named ones.
+  EXPECT_EQ(e.dump(et.child(variants[0], NodeKind::Fields)), "(Fields)");
+  EXPECT_EQ(test::child_kinds(et, et.child(variants[1], NodeKind::Fields)), Strings{"FieldsUnnamed"});
+  EXPECT_EQ(test::child_kinds(et, et.child(variants[2], NodeKind::Fields)), Strings{"FieldsNamed"});
+  EXPECT_EQ(et.child(variants[1], NodeKind::Discriminant), no_node);
+  const NodeId discriminant = et.child(variants[2], NodeKind::Discriminant);
+  ASSERT_NE(discriminant, no_node);
+  EXPECT_EQ(e.printed(discriminant).to_string(), "= 3");
+  const NodeId named = et.first_child(et.child(variants[2], NodeKind::Fields));
+  EXPECT_EQ(test::own_tokens(et, et.child(named, NodeKind::Field)), (Strings{"x", ":"}));
 
-  const DeriveItem t = parse_ok("struct S<T>(T) where T: Copy;");
-  const auto& tuple = get<StructBody>(t.body);
-  EXPECT_FALSE(tuple.where_before);
-  ASSERT_TRUE(tuple.where_after);
-  EXPECT_TRUE(tuple.semi);
-  EXPECT_EQ(t.where_clause(), &*tuple.where_after);
+  // A tuple struct's where clause follows its fields, before the `;`; a
+  // named one's comes before them.
+  const tok::TokenStream ts = test::tokens("struct S<T>(T) where T: Copy;");
+  const ItemParse t(ts);
+  ASSERT_TRUE(t.ok()) << t.error().text();
+  const NodeId tuple = t.tree().child(0, NodeKind::StructBody);
+  EXPECT_EQ(test::child_kinds(t.tree(), tuple), (Strings{"Fields", "WhereClause"}));
+  EXPECT_EQ(test::own_tokens(t.tree(), tuple), Strings{";"});
 
-  const DeriveItem n = parse_ok("struct S<T> where T: Copy { a: T }");
-  const auto& named = get<StructBody>(n.body);
-  EXPECT_TRUE(named.where_before);
-  EXPECT_FALSE(named.semi);
-  EXPECT_EQ(named.fields.shape(), FieldShape::Named);
+  const tok::TokenStream ns = test::tokens("struct S<T> where T: Copy { a: T }");
+  const ItemParse n(ns);
+  ASSERT_TRUE(n.ok()) << n.error().text();
+  const NodeId named_body = n.tree().child(0, NodeKind::StructBody);
+  EXPECT_EQ(test::child_kinds(n.tree(), named_body), (Strings{"WhereClause", "Fields"}));
+  EXPECT_TRUE(test::own_tokens(n.tree(), named_body).empty());
+  EXPECT_EQ(test::child_kinds(n.tree(), n.tree().child(named_body, NodeKind::Fields)),
+            Strings{"FieldsNamed"});
 
-  const DeriveItem u = parse_ok("union U { a: u32, b: f32 }");
-  EXPECT_EQ(u.kind_kw.text, "union");
-  EXPECT_EQ(get<UnionBody>(u.body).fields.fields.size(), 2u);
+  const tok::TokenStream us = test::tokens("union U { a: u32, b: f32 }");
+  const ItemParse u(us);
+  ASSERT_TRUE(u.ok()) << u.error().text();
+  EXPECT_EQ(test::own_tokens(u.tree(), 0), (Strings{"union", "U"}));
+  const NodeId fields = u.tree().child(u.tree().child(0, NodeKind::UnionBody), NodeKind::FieldsNamed);
+  ASSERT_NE(fields, no_node);
+  EXPECT_EQ(test::child_kinds(u.tree(), fields), (Strings{"Field", "Field"}));
 }
 
 TEST(DeriveInput, VisibilityRestrictionOrTupleType) {
@@ -101,23 +128,28 @@ TEST(DeriveInput, VisibilityRestrictionOrTupleType) {
   const Case cases[] = {
       {"struct S(pub (A, B));", "(Visibility pub)", "(A , B)"},
       {"struct S(pub (crate::A, B));", "(Visibility pub)", "(crate :: A , B)"},
-      {"struct S(pub (crate) u8);",
-       "(Visibility (VisRestricted pub ((Path (PathSegment crate)) )))", "u8"},
-      {"struct S(pub(self) u8);", "(Visibility (VisRestricted pub ((Path (PathSegment self)) )))",
-       "u8"},
-      {"struct S(pub(super) (u8));",
-       "(Visibility (VisRestricted pub ((Path (PathSegment super)) )))", "(u8)"},
+      {"struct S(pub (crate) u8);", "(Visibility (VisRestricted pub ((Path (PathSegment crate)) )))", "u8"},
+      {"struct S(pub(self) u8);", "(Visibility (VisRestricted pub ((Path (PathSegment self)) )))", "u8"},
+      {"struct S(pub(super) (u8));", "(Visibility (VisRestricted pub ((Path (PathSegment super)) )))",
+       "(u8)"},
       {"struct S(pub(in a::b) u8);",
        "(Visibility (VisRestricted pub (in (Path (PathSegment a) :: (PathSegment b)) )))", "u8"},
       {"struct S(u8);", "(Visibility)", "u8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    const DeriveItem item = parse_ok(c.source);
-    const auto fields = get<StructBody>(item.body).fields.list();
-    ASSERT_EQ(fields.size(), 1u);
-    EXPECT_EQ(dump(fields[0]->vis), c.vis);
-    EXPECT_EQ(print(fields[0]->ty).to_string(), c.type);
+    const tok::TokenStream s = test::tokens(c.source);
+    const ItemParse item(s);
+    ASSERT_TRUE(item.ok()) << item.error().text();
+    const Tree& t = item.tree();
+    NodeId fields = no_node;
+    for (NodeId n = 0; n < t.size(); ++n)
+      if (t.kind(n) == NodeKind::FieldsUnnamed) fields = n;
+    ASSERT_NE(fields, no_node);
+    ASSERT_EQ(children(t, fields).size(), 1u);
+    const NodeId field = t.first_child(fields);
+    EXPECT_EQ(item.dump(t.child(field, NodeKind::Visibility)), c.vis);
+    EXPECT_EQ(item.printed(t.child(field, NodeKind::Type)).to_string(), c.type);
   }
 }
 
@@ -129,14 +161,15 @@ TEST(DeriveInput, LooksThroughInvisibleGroups) {
     tok::TokenStream input;
     input.push(tok::make_group(tok::Delimiter::None, vis ? *vis : tok::TokenStream{}));
     input.append(rest);
-    auto item = parse_derive_input(input);
-    ASSERT_TRUE(item) << item.error().text();
-    EXPECT_EQ(dump(item.value().vis), vis ? "(Visibility <none> pub </none>)" : "(Visibility <none> </none>)");
+    const ItemParse item(input);
+    ASSERT_TRUE(item.ok()) << item.error().text();
+    EXPECT_EQ(item.dump(item.tree().child(0, NodeKind::Visibility)),
+              vis ? "(Visibility <none> pub </none>)" : "(Visibility <none> </none>)");
   }
   // A whole item inside one invisible group.
   tok::TokenStream wrapped;
   wrapped.push(tok::make_group(tok::Delimiter::None, rest));
-  EXPECT_TRUE(parse_derive_input(wrapped));
+  EXPECT_TRUE(ItemParse(wrapped).ok());
 }
 
 // Parses `source`, written with `$( ... )` for invisible groups, and checks
@@ -144,9 +177,9 @@ TEST(DeriveInput, LooksThroughInvisibleGroups) {
 void expect_prints_back_with_its_groups(const char* source) {
   SCOPED_TRACE(source);
   const tok::TokenStream input = test::tokens_with_invisible_groups(source);
-  auto item = parse_derive_input(input);
-  ASSERT_TRUE(item) << item.error().text();
-  const auto diff = test::first_difference(input, print(item.value()));
+  const ItemParse item(input);
+  ASSERT_TRUE(item.ok()) << item.error().text();
+  const auto diff = test::first_difference(input, item.printed());
   EXPECT_FALSE(diff) << *diff;
 }
 
@@ -164,11 +197,11 @@ TEST(DeriveInput, EmptyInvisibleGroupIsAnEmptyVisibility) {
   };
   for (const char* source : sources) expect_prints_back_with_its_groups(source);
   // A group that holds something is not a visibility.
-  auto refused = parse_derive_input(test::tokens_with_invisible_groups("struct N($(u8) u8);"));
-  ASSERT_FALSE(refused);
+  const tok::TokenStream refused_input = test::tokens_with_invisible_groups("struct N($(u8) u8);");
+  const ItemParse refused(refused_input);
+  ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().text(), "expected `,`");
 }
-
 // Fragments a macro hands over in invisible groups (types, paths as
 // bounds, expressions) print back inside their groups, spans and all.
 TEST(DeriveInput, FragmentsPrintBackInTheirGroups) {
@@ -207,12 +240,10 @@ TEST(DeriveInput, FailuresHaveTheirMessageAndPosition) {
   const Case cases[] = {
       {"fn f() {}", "expected one of: `struct`, `enum`, `union`", "^^"},
       {"", "unexpected end of input, expected one of: `struct`, `enum`, `union`", ""},
-      {"#[a] pub(crate) trait T {}", "expected one of: `struct`, `enum`, `union`",
-       "                ^^^^^"},
+      {"#[a] pub(crate) trait T {}", "expected one of: `struct`, `enum`, `union`", "                ^^^^^"},
       {"pub(crate x) struct S;", "expected one of: `struct`, `enum`, `union`", "   ^"},
       {"struct fn;", "expected identifier", "       ^^"},
-      {"struct S",
-       "unexpected end of input, expected one of: `where`, parentheses, curly braces, `;`", ""},
+      {"struct S", "unexpected end of input, expected one of: `where`, parentheses, curly braces, `;`", ""},
       {"struct S = 1;", "expected one of: `where`, parentheses, curly braces, `;`", "         ^"},
       {"struct S; x", "unexpected token", "          ^"},
       {"struct S; {}", "unexpected token", "          ^^"},
@@ -241,8 +272,8 @@ TEST(DeriveInput, FailuresHaveTheirMessageAndPosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const auto lexed = test::lex_text(c.source);
-    auto item = parse_derive_input(lexed.stream);
-    ASSERT_FALSE(item);
+    const ItemParse item(lexed.stream);
+    ASSERT_FALSE(item.ok());
     EXPECT_EQ(item.error().text(), c.message);
     EXPECT_EQ(test::caret_line(lexed, item.error().start()), c.at);
     EXPECT_EQ(item.error().start(), item.error().end());

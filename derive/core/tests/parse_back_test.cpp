@@ -1,14 +1,15 @@
-// Parsing built tokens back into nodes: the node prints the very tokens it
-// was built from; leftovers and failures panic with the parse error's text.
-#include "syntax/parse_back.hpp"
-
+// Parsing built tokens back into a tree: the tree prints the very tokens it
+// was built from; leftovers and failures are the parse error.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "support/rust_text.hpp"
 #include "support/token_diff.hpp"
-#include "syntax/print.hpp"
+#include "support/tree_text.hpp"
+#include "syntax/tree_parse.hpp"
 #include "tokens/build.hpp"
-#include "tokens/panic.hpp"
 
 namespace kl::syn {
 namespace {
@@ -41,15 +42,27 @@ tok::TokenStream lend_predicate() {
   return s;
 }
 
-TEST(ParseBack, NodesPrintTheTokensTheyWereBuiltFrom) {
+Status predicate(Cursor& c, TreeBuilder& b) { return parse_where_predicate(c, b); }
+Status type_param(Cursor& c, TreeBuilder& b) { return parse_type_param(c, b); }
+Status type(Cursor& c, TreeBuilder& b) { return parse_type(c, b); }
+
+// A type that is a path: its TypePath record.
+NodeId type_path_of(const test::TreeParse& t) {
+  return t.ok() && t.tree().size() > 1 && t.tree().kind(1) == NodeKind::TypePath ? 1 : no_node;
+}
+
+TEST(ParseBack, TreesPrintTheTokensTheyWereBuiltFrom) {
   const tok::TokenStream copy = copy_predicate(tok::Span::input(4));
-  const WherePredicate p = parse_back_where_predicate(copy);
-  EXPECT_TRUE(holds_alternative<PredicateType>(p.v));
-  EXPECT_EQ(test::first_difference(copy, print(p)), std::nullopt);
-  EXPECT_EQ(print(p).to_string(), "N : Copy + 'static");
+  const test::TreeParse p(copy, predicate);
+  ASSERT_TRUE(p.ok()) << p.error().text();
+  EXPECT_EQ(test::child_kinds(p.tree(), 0), std::vector<std::string>{"PredicateType"});
+  EXPECT_EQ(test::first_difference(copy, p.printed()), std::nullopt);
+  EXPECT_EQ(p.printed().to_string(), "N : Copy + 'static");
 
   const tok::TokenStream lend = lend_predicate();
-  EXPECT_EQ(test::first_difference(lend, print(parse_back_where_predicate(lend))), std::nullopt);
+  const test::TreeParse l(lend, predicate);
+  ASSERT_TRUE(l.ok()) << l.error().text();
+  EXPECT_EQ(test::first_difference(lend, l.printed()), std::nullopt);
 
   // Tokens lexed from text keep their input spans.
   const tok::TokenStream lexed = test::tokens("T: for<'a> Fn(&'a u8) -> &'a u8, x");
@@ -58,51 +71,54 @@ TEST(ParseBack, NodesPrintTheTokensTheyWereBuiltFrom) {
     if (const auto* p = get_if<tok::Punct>(&t); p && p->ch == ',') break;
     first.push(t);
   }
-  EXPECT_EQ(test::first_difference(first, print(parse_back_where_predicate(first))), std::nullopt);
+  const test::TreeParse f(first, predicate);
+  ASSERT_TRUE(f.ok()) << f.error().text();
+  EXPECT_EQ(test::first_difference(first, f.printed()), std::nullopt);
 
   tok::TokenStream name;
   tok::emit_ident_at(name, "TKLParamC", tok::Span::input(9));
-  const TypeParam param = parse_back_type_param(name);
-  EXPECT_EQ(param.ident.text, "TKLParamC");
-  EXPECT_EQ(test::first_difference(name, print(param)), std::nullopt);
-  const TypePath path = parse_back_type_path(name);
-  ASSERT_NE(path.path.single_ident(), nullptr);
-  EXPECT_EQ(path.path.single_ident()->span, tok::Span::input(9));
-  EXPECT_EQ(test::first_difference(name, print(path)), std::nullopt);
+  const test::TreeParse param(name, type_param);
+  ASSERT_TRUE(param.ok()) << param.error().text();
+  EXPECT_EQ(test::own_tokens(param.tree(), 0), std::vector<std::string>{"TKLParamC"});
+  EXPECT_EQ(test::first_difference(name, param.printed()), std::nullopt);
+  const test::TreeParse path(name, type);
+  const NodeId tp = type_path_of(path);
+  ASSERT_NE(tp, no_node);
+  EXPECT_EQ(path.dump(tp), "(TypePath (Path (PathSegment TKLParamC)))");
+  EXPECT_EQ(get<tok::Ident>(path.printed(tp)[0]).span, tok::Span::input(9));
+  EXPECT_EQ(test::first_difference(name, path.printed(tp)), std::nullopt);
 
   const tok::TokenStream qualified = test::tokens("<T as Trait<'a>>::Assoc");
-  const TypePath q = parse_back_type_path(qualified);
-  EXPECT_TRUE(q.qself);
-  EXPECT_EQ(test::first_difference(qualified, print(q)), std::nullopt);
+  const test::TreeParse q(qualified, type);
+  const NodeId qp = type_path_of(q);
+  ASSERT_NE(qp, no_node);
+  EXPECT_EQ(q.tree().kind(q.tree().first_child(qp)), NodeKind::QSelf);
+  EXPECT_EQ(test::first_difference(qualified, q.printed(qp)), std::nullopt);
 }
 
-std::string panic_message(auto&& f) {
-  try {
-    f();
-  } catch (const Panic& p) {
-    return p.message();
-  }
-  return "<no panic>";
+template <class F>
+std::string error_of(const tok::TokenStream& s, F parse) {
+  const test::TreeParse t(s, parse);
+  return t.ok() ? "<no error>" : t.error().text();
 }
 
-TEST(ParseBack, LeftoversAndFailuresPanic) {
+TEST(ParseBack, LeftoversAndFailuresAreTheParseError) {
   tok::TokenStream extra = copy_predicate(tok::Span::call_site());
   tok::emit_punct(extra, ',');
-  EXPECT_EQ(panic_message([&] { (void)parse_back_where_predicate(extra); }), "unexpected token");
+  EXPECT_EQ(error_of(extra, predicate), "unexpected token");
 
   tok::TokenStream two;
   tok::emit_ident(two, "A");
   tok::emit_ident(two, "B");
-  EXPECT_EQ(panic_message([&] { (void)parse_back_type_param(two); }), "unexpected token");
-  EXPECT_EQ(panic_message([&] { (void)parse_back_type_path(two); }), "unexpected token");
+  EXPECT_EQ(error_of(two, type_param), "unexpected token");
+  EXPECT_EQ(error_of(two, type), "unexpected token");
 
-  // The panic carries the parse error's text.
   tok::TokenStream lifetime;
   tok::emit_lifetime(lifetime, "'a");
-  EXPECT_EQ(panic_message([&] { (void)parse_back_type_param(lifetime); }), "expected identifier");
+  EXPECT_EQ(error_of(lifetime, type_param), "expected identifier");
   tok::TokenStream keyword;
   tok::emit_ident(keyword, "struct");
-  EXPECT_EQ(panic_message([&] { (void)parse_back_type_param(keyword); }), "expected identifier");
+  EXPECT_EQ(error_of(keyword, type_param), "expected identifier");
 }
 
 }  // namespace

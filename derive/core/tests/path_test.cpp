@@ -2,23 +2,20 @@
 // qualified-self parts and their failures.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/parse_text.hpp"
 #include "support/token_diff.hpp"
-#include "syntax/parse.hpp"
-#include "syntax/print.hpp"
+#include "support/tree_text.hpp"
+#include "syntax/tree_parse.hpp"
 
 namespace kl {
 namespace {
 
-tok::TokenStream rest_of(syn::Cursor c) {
-  tok::TokenStream rest;
-  while (auto tree = c.token_tree()) {
-    rest.push(*tree->tree);
-    c = tree->next;
-  }
-  return rest;
+auto path_parser(syn::PathStyle style) {
+  return [style](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_path(c, b, style); };
 }
 
 struct StyleCase {
@@ -49,12 +46,10 @@ TEST(ParsePath, Styles) {
   };
   for (const auto& tc : cases) {
     const tok::TokenStream s = test::tokens(tc.text);
-    syn::TokenBuffer buf(s);
-    syn::Cursor c = buf.begin();
-    auto path = syn::parse_path(c, tc.style);
+    const test::TreeParse path(s, path_parser(tc.style), false);
     ASSERT_TRUE(path.ok()) << tc.text << ": " << path.error().text();
-    EXPECT_EQ(test::canonical(syn::print(path.value())), tc.path) << tc.text;
-    EXPECT_EQ(test::canonical(rest_of(c)), tc.rest) << tc.text;
+    EXPECT_EQ(test::canonical(path.printed()), tc.path) << tc.text;
+    EXPECT_EQ(test::canonical(path.rest()), tc.rest) << tc.text;
   }
 }
 
@@ -62,10 +57,9 @@ TEST(ParsePath, DollarCrateIsASegment) {
   tok::TokenStream s;
   s.push(tok::Ident{"$crate", false, tok::Span::input(0)});
   s.append(test::tokens("::X"));
-  auto path = test::parse_all<syn::Path>(
-      s, [](syn::Cursor& c) { return syn::parse_path(c, syn::PathStyle::Type); });
+  const test::TreeParse path(s, path_parser(syn::PathStyle::Type));
   ASSERT_TRUE(path.ok()) << path.error().text();
-  EXPECT_EQ(path.value().segments.size(), 2u);
+  EXPECT_EQ(test::child_kinds(path.tree(), 0), (std::vector<std::string>{"PathSegment", "PathSegment"}));
 }
 
 // Which kind each argument becomes.
@@ -73,44 +67,39 @@ TEST(ParsePath, GenericArgumentKinds) {
   const char* text =
       "X<'a, T, 3, \"s\", Item = u8, Item<'b> = Vec<T>, N = 3, Item: Bound + 'a, Item<T>: Copy, "
       "Vec<u8>, Vec<u8>::Iter, A + B>";
-  const char* kinds[] = {"Lifetime",   "Type",      "ConstArg",   "ConstArg",
-                         "AssocType",  "AssocType", "AssocConst", "Constraint",
-                         "Constraint", "Type",      "Type",       "Type"};
+  const char* kinds[] = {"Lifetime",   "Type",       "ConstArg",   "ConstArg", "AssocType", "AssocType",
+                         "AssocConst", "Constraint", "Constraint", "Type",     "Type",      "Type"};
   const tok::TokenStream s = test::tokens(text);
-  auto path = test::parse_all<syn::Path>(
-      s, [](syn::Cursor& c) { return syn::parse_path(c, syn::PathStyle::Type); });
+  const test::TreeParse path(s, path_parser(syn::PathStyle::Type));
   ASSERT_TRUE(path.ok()) << path.error().text();
-  const auto& args = get<syn::AngleBracketedArgs>(path.value().segments.last->args).args;
-  ASSERT_EQ(args.size(), std::size(kinds));
-  std::size_t i = 0;
-  args.for_each([&](const syn::GenericArgument& arg) {
-    const char* kind = "Constraint";
-    arg.v.visit([&](const auto& alt) {
-      using A = std::decay_t<decltype(alt)>;
-      if constexpr (std::is_same_v<A, syn::Lifetime>) kind = "Lifetime";
-      if constexpr (std::is_same_v<A, syn::Box<syn::Type>>) kind = "Type";
-      if constexpr (std::is_same_v<A, syn::ConstArg>) kind = "ConstArg";
-      if constexpr (std::is_same_v<A, syn::AssocType>) kind = "AssocType";
-      if constexpr (std::is_same_v<A, syn::AssocConst>) kind = "AssocConst";
-    });
-    EXPECT_STREQ(kind, kinds[i]) << "argument " << i;
-    ++i;
-  });
-  EXPECT_FALSE(test::first_difference(s, syn::print(path.value())));
+  const syn::Tree& t = path.tree();
+  const syn::NodeId args = t.child(t.child(0, syn::NodeKind::PathSegment), syn::NodeKind::AngleBracketedArgs);
+  ASSERT_NE(args, syn::no_node);
+  std::vector<std::string> seen;
+  std::vector<syn::NodeId> arg_nodes;
+  for (syn::NodeId c = t.first_child(args); c != t.end_of(args); c = t.next(c)) {
+    ASSERT_EQ(t.kind(c), syn::NodeKind::GenericArgument);
+    const std::vector<std::string> inner = test::child_kinds(t, c);
+    ASSERT_EQ(inner.size(), 1u);
+    seen.push_back(inner[0]);
+    arg_nodes.push_back(c);
+  }
+  EXPECT_EQ(seen, std::vector<std::string>(std::begin(kinds), std::end(kinds)));
+  EXPECT_FALSE(test::first_difference(s, path.printed()));
   // `Vec<u8>::Iter` as an argument: one type path of two segments.
-  const auto* iter = get_if<syn::Box<syn::Type>>(&args.pairs[10].value.v);
-  ASSERT_TRUE(iter);
-  EXPECT_EQ(get<syn::TypePath>((**iter).v).path.segments.size(), 2u);
+  ASSERT_EQ(arg_nodes.size(), std::size(kinds));
+  EXPECT_EQ(path.dump(arg_nodes[10]),
+            "(GenericArgument (Type (TypePath (Path (PathSegment Vec (AngleBracketedArgs < (GenericArgument "
+            "(Type (TypePath (Path (PathSegment u8))))) >)) :: (PathSegment Iter)))))");
 }
 
 // Const arguments other than plain literals come from the expression parser.
 TEST(ParsePath, ConstArgumentExpressions) {
   for (const char* text : {"A<-1>", "A<{ N + 1 }>", "A<true>", "A<Item = { 2 }>"}) {
     const tok::TokenStream s = test::tokens(text);
-    auto path = test::parse_all<syn::Path>(
-        s, [](syn::Cursor& c) { return syn::parse_path(c, syn::PathStyle::Type); });
+    const test::TreeParse path(s, path_parser(syn::PathStyle::Type));
     ASSERT_TRUE(path.ok()) << text << ": " << path.error().text();
-    EXPECT_FALSE(test::first_difference(s, syn::print(path.value()))) << text;
+    EXPECT_FALSE(test::first_difference(s, path.printed())) << text;
   }
 }
 
@@ -118,16 +107,17 @@ TEST(ParsePath, ConstArgumentExpressions) {
 // ordinary path starting with `::`.
 TEST(ParsePath, QualifiedSelfThenRest) {
   const tok::TokenStream s = test::tokens("<Vec<T> as IntoIterator>::into_iter::<U>");
-  syn::TokenBuffer buf(s);
-  syn::Cursor c = buf.begin();
-  auto qself = syn::parse_qself(c);
-  ASSERT_TRUE(qself.ok()) << qself.error().text();
-  auto rest = syn::parse_path(c, syn::PathStyle::Expr);
-  ASSERT_TRUE(rest.ok()) << rest.error().text();
-  EXPECT_TRUE(c.eof());
-  EXPECT_TRUE(rest.value().leading_colon);
-  EXPECT_EQ(test::canonical(syn::print(qself.value())), "< Vec < T > as IntoIterator >");
-  EXPECT_EQ(test::canonical(syn::print(rest.value())), ":: into_iter :: < U >");
+  const test::TreeParse t(s, [](syn::Cursor& c, syn::TreeBuilder& b) -> syn::Status {
+    KL_CHECK(syn::parse_qself(c, b));
+    return syn::parse_path(c, b, syn::PathStyle::Expr);
+  });
+  ASSERT_TRUE(t.ok()) << t.error().text();
+  const syn::NodeId rest = t.tree().next(0);
+  ASSERT_EQ(t.tree().kind(0), syn::NodeKind::QSelf);
+  ASSERT_EQ(t.tree().kind(rest), syn::NodeKind::Path);
+  EXPECT_EQ(t.tree().next(rest), t.tree().size());
+  EXPECT_EQ(test::canonical(t.printed(0)), "< Vec < T > as IntoIterator >");
+  EXPECT_EQ(test::canonical(t.printed(rest)), ":: into_iter :: < U >");
 }
 
 struct ErrorCase {
@@ -156,8 +146,7 @@ TEST(ParsePath, Failures) {
   };
   for (const auto& tc : cases) {
     const syn::Lexed lx = test::lex_text(tc.text);
-    auto path = test::parse_all<syn::Path>(
-        lx.stream, [&](syn::Cursor& c) { return syn::parse_path(c, tc.style); });
+    const test::TreeParse path(lx.stream, path_parser(tc.style));
     ASSERT_FALSE(path.ok()) << tc.text;
     EXPECT_EQ(path.error().text(), tc.message) << tc.text;
     EXPECT_EQ(test::span_position(lx, path.error().start()), tc.position) << tc.text;
@@ -171,8 +160,8 @@ TEST(ParsePath, Failures) {
   };
   for (const auto& tc : qself_cases) {
     const syn::Lexed lx = test::lex_text(tc.text);
-    auto qself =
-        test::parse_all<syn::QSelf>(lx.stream, [](syn::Cursor& c) { return syn::parse_qself(c); });
+    const test::TreeParse qself(lx.stream,
+                                [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_qself(c, b); });
     ASSERT_FALSE(qself.ok()) << tc.text;
     EXPECT_EQ(qself.error().text(), tc.message) << tc.text;
     EXPECT_EQ(test::span_position(lx, qself.error().start()), tc.position) << tc.text;

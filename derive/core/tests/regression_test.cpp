@@ -4,13 +4,13 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "lib/kl_derive.hpp"
-#include "support/parse_text.hpp"
 #include "support/rust_text.hpp"
+#include "support/tree_text.hpp"
 #include "syntax/lexer.hpp"
-#include "syntax/parse.hpp"
-#include "syntax/print.hpp"
+#include "syntax/tree_parse.hpp"
 #include "tokens/panic.hpp"
 
 namespace kl {
@@ -65,23 +65,26 @@ TEST(Regression, DynAsATypeParameterName) {
   }
 }
 
+syn::Status type_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type(c, b); }
+
 // `dyn` starts a trait object only where a bound follows it.
 TEST(Regression, DynIsANameWhereNoBoundFollows) {
   // Types that name `dyn`, and none of them a trait object.
   const char* const names[] = {"dyn", "dyn<u8>", "Vec<dyn>", "(dyn, dyn)", "&dyn"};
   for (const char* text : names) {
-    auto ty = test::parse_all<syn::Type>(test::tokens(text), syn::parse_type);
+    const tok::TokenStream s = test::tokens(text);
+    const test::TreeParse ty(s, type_parser);
     ASSERT_TRUE(ty.ok()) << text << ": " << ty.error().text();
-    EXPECT_EQ(syn::print(ty.value()).to_string(), test::tokens(text).to_string());
-    EXPECT_EQ(syn::dump(ty.value()).find("TypeTraitObject"), std::string::npos) << text;
+    EXPECT_EQ(ty.printed().to_string(), s.to_string());
+    EXPECT_EQ(ty.dump().find("TypeTraitObject"), std::string::npos) << text;
   }
-  const char* const objects[] = {"dyn Send",   "dyn 'a + Send",
-                                 "dyn ?Sized", "dyn for<'a> Fn(&'a u8)",
+  const char* const objects[] = {"dyn Send",   "dyn 'a + Send",      "dyn ?Sized", "dyn for<'a> Fn(&'a u8)",
                                  "dyn (Send)", "dyn ::std::any::Any"};
   for (const char* text : objects) {
-    auto ty = test::parse_all<syn::Type>(test::tokens(text), syn::parse_type);
+    const tok::TokenStream s = test::tokens(text);
+    const test::TreeParse ty(s, type_parser);
     ASSERT_TRUE(ty.ok()) << text << ": " << ty.error().text();
-    EXPECT_TRUE(holds_alternative<syn::TypeTraitObject>(ty.value().v)) << text;
+    EXPECT_EQ(test::child_kinds(ty.tree(), 0), std::vector<std::string>{"TypeTraitObject"}) << text;
   }
 }
 

@@ -1,5 +1,5 @@
 // The type parser: tree shapes, exact round trips, where `+` may stand,
-// failure messages with their positions, and what the default walk reaches.
+// failure messages with their positions, and the records a walk reaches.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,16 +7,13 @@
 
 #include "support/parse_text.hpp"
 #include "support/token_diff.hpp"
-#include "syntax/parse.hpp"
-#include "syntax/print.hpp"
-#include "syntax/visit.hpp"
+#include "support/tree_text.hpp"
+#include "syntax/tree_parse.hpp"
 
 namespace kl {
 namespace {
 
-syn::Result<syn::Type> parse_type_text(const tok::TokenStream& s) {
-  return test::parse_all<syn::Type>(s, [](syn::Cursor& c) { return syn::parse_type(c); });
-}
+syn::Status type_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type(c, b); }
 
 struct DumpCase {
   const char* text;
@@ -79,8 +76,7 @@ TEST(ParseType, TreeShapes) {
        "(Type (TypeImplTrait impl (TypeParamBound (TraitBound (BoundModifier ?) (Path (PathSegment "
        "Sized)))) + (TypeParamBound (PreciseCapture use < (GenericArgument 'a) , (GenericArgument "
        "(Type (TypePath (Path (PathSegment T))))) >))))"},
-      {"[u8; 4]",
-       "(Type (TypeArray [ (Type (TypePath (Path (PathSegment u8)))) ; (Expr (ExprLit 4)) ]))"},
+      {"[u8; 4]", "(Type (TypeArray [ (Type (TypePath (Path (PathSegment u8)))) ; (Expr (ExprLit 4)) ]))"},
       {"[T]", "(Type (TypeSlice [ (Type (TypePath (Path (PathSegment T)))) ]))"},
       {"()", "(Type (TypeTuple ()))"},
       {"(T,)", "(Type (TypeTuple ((Type (TypePath (Path (PathSegment T)))) , )))"},
@@ -106,8 +102,7 @@ TEST(ParseType, TreeShapes) {
       {"!", "(Type (TypeNever !))"},
       {"_", "(Type (TypeInfer _))"},
       {"m!(a b)", "(Type (TypeMacro (Macro (Path (PathSegment m)) ! (a b))))"},
-      {"a::m![T; 'a]",
-       "(Type (TypeMacro (Macro (Path (PathSegment a) :: (PathSegment m)) ! [T ; 'a])))"},
+      {"a::m![T; 'a]", "(Type (TypeMacro (Macro (Path (PathSegment a) :: (PathSegment m)) ! [T ; 'a])))"},
       {"Fn(A, B) -> C",
        "(Type (TypePath (Path (PathSegment Fn (ParenthesizedArgs ((Type (TypePath (Path "
        "(PathSegment "
@@ -124,9 +119,10 @@ TEST(ParseType, TreeShapes) {
   };
   for (const auto& tc : cases) {
     const tok::TokenStream s = test::tokens(tc.text);
-    auto ty = parse_type_text(s);
+    const test::TreeParse ty(s, type_parser);
     ASSERT_TRUE(ty.ok()) << tc.text << ": " << ty.error().text();
-    EXPECT_EQ(syn::dump(ty.value()), tc.dump) << tc.text;
+    EXPECT_EQ(ty.dump(), tc.dump) << tc.text;
+    EXPECT_EQ(test::first_difference(s, ty.printed()), std::nullopt) << tc.text;
   }
 }
 
@@ -177,9 +173,9 @@ TEST(ParseType, RoundTrip) {
   };
   for (const char* text : cases) {
     const tok::TokenStream s = test::tokens(text);
-    auto ty = parse_type_text(s);
+    const test::TreeParse ty(s, type_parser);
     ASSERT_TRUE(ty.ok()) << text << ": " << ty.error().text();
-    const auto diff = test::first_difference(s, syn::print(ty.value()));
+    const auto diff = test::first_difference(s, ty.printed());
     EXPECT_FALSE(diff) << text << ": " << diff.value_or("");
   }
 }
@@ -188,9 +184,9 @@ TEST(ParseType, RoundTrip) {
 // closing angle brackets read as `>>` print Alone with their own spans.
 TEST(ParseType, PrintedSpacing) {
   const tok::TokenStream s = test::tokens("Vec<Vec<u8>>");
-  auto ty = parse_type_text(s);
+  const test::TreeParse ty(s, type_parser);
   ASSERT_TRUE(ty.ok());
-  const tok::TokenStream out = syn::print(ty.value());
+  const tok::TokenStream out = ty.printed();
   ASSERT_EQ(out.size(), s.size());
   for (std::size_t i : {out.size() - 2, out.size() - 1}) {
     const auto& printed = get<tok::Punct>(out[i]);
@@ -202,9 +198,9 @@ TEST(ParseType, PrintedSpacing) {
 
   auto spaced = [](const char* text) {
     const tok::TokenStream in = test::tokens(text);
-    auto t = parse_type_text(in);
+    const test::TreeParse t(in, type_parser);
     EXPECT_TRUE(t.ok()) << text;
-    return t.ok() ? test::canonical(syn::print(t.value())) : std::string();
+    return t.ok() ? test::canonical(t.printed()) : std::string();
   };
   EXPECT_EQ(spaced("&&T"), "& & T");
   EXPECT_EQ(spaced("&'a T"), "& 'a T");
@@ -228,22 +224,16 @@ TEST(ParseType, PlusOnlyWhereAllowed) {
   };
   for (const auto& tc : no_plus) {
     const tok::TokenStream s = test::tokens(tc.text);
-    syn::TokenBuffer buf(s);
-    syn::Cursor c = buf.begin();
-    auto ty = syn::parse_type_no_plus(c);
+    const test::TreeParse ty(
+        s, [](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type_no_plus(c, b); }, false);
     ASSERT_TRUE(ty.ok()) << tc.text << ": " << ty.error().text();
-    tok::TokenStream rest;
-    while (auto tree = c.token_tree()) {
-      rest.push(*tree->tree);
-      c = tree->next;
-    }
-    EXPECT_EQ(test::canonical(rest), tc.rest) << tc.text;
+    EXPECT_EQ(test::canonical(ty.rest()), tc.rest) << tc.text;
   }
 
   // After `&` and `->` the type ends before `+`: Rust refuses these.
   for (const char* text : {"&'a dyn Fn(u8) -> u8 + Send", "&dyn A + B", "fn() -> u8 + Send"}) {
     const syn::Lexed lx = test::lex_text(text);
-    auto ty = parse_type_text(lx.stream);
+    const test::TreeParse ty(lx.stream, type_parser);
     ASSERT_FALSE(ty.ok()) << text;
     EXPECT_EQ(ty.error().text(), "unexpected token") << text;
     EXPECT_EQ(test::span_position(lx, ty.error().start()),
@@ -263,26 +253,25 @@ TEST(ParseType, InvisibleGroups) {
   tok::TokenStream s = test::tokens("Vec<");
   s.append(none("&'a u8"));
   s.append(test::tokens(">"));
-  auto ty = parse_type_text(s);
+  const test::TreeParse ty(s, type_parser);
   ASSERT_TRUE(ty.ok()) << ty.error().text();
-  EXPECT_EQ(
-      syn::dump(ty.value()),
-      "(Type (TypePath (Path (PathSegment Vec (AngleBracketedArgs < (GenericArgument (Type "
-      "(TypeGroup <none> (Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8)))))) "
-      "</none>))) >)))))");
-  EXPECT_FALSE(test::first_difference(s, syn::print(ty.value())));
+  EXPECT_EQ(ty.dump(),
+            "(Type (TypePath (Path (PathSegment Vec (AngleBracketedArgs < (GenericArgument (Type "
+            "(TypeGroup <none> (Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8)))))) "
+            "</none>))) >)))))");
+  EXPECT_FALSE(test::first_difference(s, ty.printed()));
 
   // `&` followed by an invisible group holding a lifetime: looked through.
   tok::TokenStream r = test::tokens("&");
   r.append(none("'a"));
   r.append(test::tokens("u8"));
-  auto ref = parse_type_text(r);
+  const test::TreeParse ref(r, type_parser);
   ASSERT_TRUE(ref.ok()) << ref.error().text();
-  EXPECT_EQ(syn::dump(ref.value()),
-            "(Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8))))))");
+  EXPECT_EQ(ref.dump(), "(Type (TypeReference & 'a (Type (TypePath (Path (PathSegment u8))))))");
 
   // An invisible group whose contents are not one whole type.
-  auto bad = parse_type_text(none("u8 u16"));
+  const tok::TokenStream bad_group = none("u8 u16");
+  const test::TreeParse bad(bad_group, type_parser);
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().text(), "unexpected token");
 }
@@ -320,7 +309,7 @@ TEST(ParseType, Failures) {
   };
   for (const auto& tc : cases) {
     const syn::Lexed lx = test::lex_text(tc.text);
-    auto ty = parse_type_text(lx.stream);
+    const test::TreeParse ty(lx.stream, type_parser);
     ASSERT_FALSE(ty.ok()) << tc.text;
     EXPECT_EQ(ty.error().text(), tc.message) << tc.text;
     EXPECT_EQ(test::span_position(lx, ty.error().start()), tc.position) << tc.text;
@@ -328,20 +317,17 @@ TEST(ParseType, Failures) {
   }
 }
 
-// Collects every lifetime and type path the default walk reaches, in order.
-struct Reached : syn::Visit {
+// Every lifetime and type path among the records of the tree, in order.
+std::vector<std::string> lifetimes_and_type_paths(const test::TreeParse& t) {
   std::vector<std::string> seen;
-  void visit_lifetime(const syn::Lifetime& lt) override {
-    seen.push_back("'" + lt.ident.printed());
-    walk(lt);
+  for (syn::NodeId n = 0; n < t.tree().size(); ++n) {
+    if (t.tree().kind(n) == syn::NodeKind::Lifetime || t.tree().kind(n) == syn::NodeKind::TypePath)
+      seen.push_back(test::canonical(t.printed(n)));
   }
-  void visit_type_path(const syn::TypePath& p) override {
-    seen.push_back(test::canonical(syn::print(p)));
-    walk(p);
-  }
-};
+  return seen;
+}
 
-TEST(ParseType, DefaultWalkReachesLifetimesAndTypePaths) {
+TEST(ParseType, RecordsHoldLifetimesAndTypePaths) {
   struct Case {
     const char* text;
     std::vector<std::string> seen;
@@ -359,11 +345,9 @@ TEST(ParseType, DefaultWalkReachesLifetimesAndTypePaths) {
   };
   for (const auto& tc : cases) {
     const tok::TokenStream s = test::tokens(tc.text);
-    auto ty = parse_type_text(s);
+    const test::TreeParse ty(s, type_parser);
     ASSERT_TRUE(ty.ok()) << tc.text << ": " << ty.error().text();
-    Reached r;
-    r.visit_type(ty.value());
-    EXPECT_EQ(r.seen, tc.seen) << tc.text;
+    EXPECT_EQ(lifetimes_and_type_paths(ty), tc.seen) << tc.text;
   }
 }
 
