@@ -1,0 +1,48 @@
+#pragma once
+// The type scanner over a type node of the flat tree: does a field type
+// mention one of the item's type parameters, and does it mention a lifetime
+// (or a may-borrow parameter, which may hide one)?
+#include <cstddef>
+#include <utility>
+
+#include "syntax/tree.hpp"
+#include "visitor/borrow_param_map.hpp"
+
+namespace kl::next {
+
+// A read-only walk over one node: one loop over the records of its subtree,
+// with a rule for Lifetime records and one for TypePath records; the other
+// records, types inside expressions included, are passed over. The flags
+// only ever go from false to true.
+class TypeVisitor {
+ public:
+  explicit TypeVisitor(const BorrowParamMap& map) : param_map(map) {}
+
+  void visit(const syn::Tree& t, syn::NodeId n);
+
+  // `'static` is not counted.
+  void note_lifetime(const syn::Tree& t, syn::NodeId lifetime);
+  // A type parameter counts only as a whole path: `T`, not `T::Assoc`.
+  void note_type_path(const syn::Tree& t, syn::NodeId type_path);
+
+  const BorrowParamMap& param_map;
+  bool saw_type_param = false;
+  bool saw_lifetime = false;
+};
+
+// What the scan finds in a field type.
+struct TypeFacts {
+  bool type_param;  // mentions a type parameter
+  bool lifetime;    // mentions a lifetime other than `'static`, or a may-borrow parameter
+  // How many trees the type prints at its top level (a group counts as
+  // one), as its restated forms do too: a size for reserving.
+  std::size_t restated_trees;
+};
+TypeFacts scan_field_type(const syn::Tree& t, syn::NodeId ty, const BorrowParamMap& map);
+
+// (mentions a type parameter, mentions a lifetime other than `'static` or a
+// may-borrow type parameter): `TypeVisitor`'s flags after a walk of the
+// whole type.
+std::pair<bool, bool> check_type_for_parameters(const syn::Tree& t, syn::NodeId ty, const BorrowParamMap& map);
+
+}  // namespace kl::next
