@@ -1,213 +1,132 @@
 #include "lib/rewrite.hpp"
 
-#include <type_traits>
+#include <utility>
+#include <vector>
 
-#include "syntax/parse_back.hpp"
-#include "syntax/print.hpp"
-#include "syntax/traits.hpp"
-#include "tokens/build.hpp"
-#include "tokens/panic.hpp"
-#include "visitor/type_forms.hpp"
-#include "visitor/type_visitor.hpp"
+#include "syntax/tree_view.hpp"
+#include "syntax/tree_walk.hpp"
 
 namespace kl {
 
 namespace {
 
-// A rewritten copy of a node.
-syn::Type folded(syn::Fold& f, syn::Type n) {
-  f.fold_type(n);
-  return n;
-}
-syn::GenericArgument folded(syn::Fold& f, syn::GenericArgument n) {
-  f.fold_generic_argument(n);
-  return n;
-}
-syn::PathSegment folded(syn::Fold& f, syn::PathSegment n) {
-  f.fold_path_segment(n);
-  return n;
-}
-
-// The replacement name of a type path that is exactly a may-borrow
-// parameter, or null.
-const tok::Ident* replacement_name(const syn::TypePath& p, const BorrowParamMap& map) {
-  if (p.qself) return nullptr;
-  const tok::Ident* id = p.path.single_ident();
-  if (!id) return nullptr;
-  auto it = map.find(*id);
-  return it != map.end() && it->second ? &*it->second : nullptr;
-}
-
-// The rewriter: prints a type as the rewriting walks rewrite it, without
-// building the rewritten copy. Every lifetime the type holds prints as the
-// given one and, with a map, a type path that is exactly a may-borrow
-// parameter prints as its replacement (`replacement_name`, the walks' rule);
-// a node holding one of the rarer forms is rewritten by the walks and
-// printed.
-class Restater {
+// Prints a node as `print_node_split` does, but a node the rule replaces prints
+// what the rule gives, and nothing inside it.
+class Restater final : public syn::TreeSink {
  public:
-  Restater(tok::TokenStream& out, const syn::Lifetime& lt, const BorrowParamMap* map, SharedGroups* shared)
-      : out_(&out), lt_(lt), map_(map), shared_(shared) {}
+  Restater(tok::TokenStream& out, const syn::Tree& t, const ReplaceLifetime& rule)
+      : tree_(t), rule_(rule), root_(&out) {}
 
-  template <class T>
-  void operator()(T&& x) {
-    using U = std::remove_cvref_t<T>;
-    // Tokens the node's shape adds while printing are prvalues; the walks
-    // leave them alone.
-    constexpr bool held = std::is_lvalue_reference_v<T>;
-    if constexpr (std::is_same_v<U, syn::Lifetime>) {
-      if (held) ++changes_;
-      syn::emit_lifetime(*out_, held ? lt_ : x);
-    } else if constexpr (std::is_same_v<U, syn::TypePath>) {
-      if (const tok::Ident* r = held ? replaced(x) : nullptr)
-        out_->push(*r);
-      else
-        U::each(x, *this);
-    } else if constexpr (std::is_same_v<U, syn::Type>) {
-      // A plain type prints its name or its replacement, without the walk.
-      if (const tok::Ident* id = plain_type_ident(x)) {
-        const tok::Ident* r = held ? replaced(get<syn::TypePath>(x.v)) : nullptr;
-        out_->push(r ? *r : *id);
-      } else if (!type_forms::hands_on(x)) {
-        U::each(x, *this);
-      } else {
-        print_handed_on(x);
-      }
-    } else if constexpr (type_forms::may_hand_on<U>) {
-      if (!type_forms::hands_on(x))
-        U::each(x, *this);
-      else
-        print_handed_on(x);
-    } else if constexpr (type_forms::handed_on<U>) {
-      panic("a rare type form reached the restating printer");
-    } else if constexpr (std::is_same_v<U, syn::Op>) {
-      // Most operators in types are one character: `&`, `<`, `,`, `>`.
-      if (x.text.size() == 1)
-        out_->push(tok::Punct{x.text[0], tok::Spacing::Alone, x.spans[0]});
-      else
-        syn::emit_op(*out_, x);
-    } else if constexpr (std::is_same_v<U, tok::Ident> || std::is_same_v<U, tok::Literal> ||
-                         std::is_same_v<U, tok::Group> || std::is_same_v<U, tok::Punct>) {
-      out_->push(x);
-    } else if constexpr (std::is_same_v<U, tok::TokenStream>) {
-      out_->append(x);
-    } else if constexpr (std::is_same_v<U, std::monostate>) {
-    } else if constexpr (syn::detail::is_optional<U>::value || syn::detail::is_box<U>::value) {
-      if (x) (*this)(*x);
-    } else if constexpr (syn::detail::is_vector<U>::value) {
-      for (const auto& e : x) (*this)(e);
-    } else {
-      static_assert(syn::is_node_v<U> || syn::detail::is_punctuated<U>::value, "not printable");
-      U::each(x, *this);
-    }
+  void enter(syn::NodeId n) override {
+    if (replaced_ != syn::no_node) return;
+    if (rule_.replace(this->out(), tree_, n))
+      replaced_ = n;
+    else if (tree_.kind(n) == syn::NodeKind::Member)
+      member_ = n;
   }
-
-  template <class F>
-  void group(const syn::Delim& d, F&& inner) {
-    if (const tok::Group* made = shared_ ? shared_->find(d) : nullptr) {
-      out_->push(*made);
+  void leave(syn::NodeId n) override {
+    if (replaced_ == n) replaced_ = syn::no_node;
+    if (member_ == n) member_ = syn::no_node;
+  }
+  void token(std::uint32_t pos) override {
+    if (replaced_ != syn::no_node) return;
+    if (member_ != syn::no_node && syn::is_split_index(tree_, member_, pos)) {
+      syn::emit_split_index(out(), tree_, pos);
       return;
     }
-    const std::size_t changes_before = changes_;
-    tok::TokenStream* outer = out_;
-    tok::TokenStream contents;
-    out_ = &contents;
-    ++inside_groups_;
-    inner();
-    --inside_groups_;
-    out_ = outer;
-    // The group takes the contents' block as it is.
-    tok::Group g{d.delimiter, std::move(contents), d.span, d.open, d.close};
-    if (shared_ && changes_ == changes_before) shared_->add(d, g);
-    out_->push(std::move(g));
+    const syn::Entry& e = tree_.entry(pos);
+    if (e.kind != syn::Entry::Kind::Punct) {
+      out().push(*e.tree);
+      return;
+    }
+    const auto spacing = (tree_.marks(pos) & syn::mark::joint) != 0 ? tok::Spacing::Joint : tok::Spacing::Alone;
+    out().push(tok::Punct{e.ch, spacing, tok::Span::from_code(e.partner)});
+  }
+  void open(const tok::Group&) override {
+    if (replaced_ == syn::no_node) inner_.emplace_back();
+  }
+  void close(const tok::Group& g) override {
+    if (replaced_ != syn::no_node || inner_.empty()) return;  // empty: a close whose open lies before the node
+    tok::TokenStream contents = std::move(inner_.back());
+    inner_.pop_back();
+    out().push(tok::Group{g.delimiter, std::move(contents), g.span, g.span_open, g.span_close});
+  }
+  void whole(const tok::Group& g) override {
+    if (replaced_ == syn::no_node) out().push(g);
+  }
+
+  // Groups left open at the node's end give their tokens without delimiters.
+  void finish() {
+    while (!inner_.empty()) {
+      tok::TokenStream contents = std::move(inner_.back());
+      inner_.pop_back();
+      out().append(contents);
+    }
   }
 
  private:
-  const tok::Ident* replacement(const syn::TypePath& p) const {
-    return map_ && !map_->empty() ? replacement_name(p, *map_) : nullptr;
-  }
-  // The replacement, counting a path inside a group that is replaced in
-  // some restatement of the type as a change.
-  const tok::Ident* replaced(const syn::TypePath& p) {
-    const tok::Ident* r = replacement(p);
-    if (r || (inside_groups_ > 0 && shared_ && !shared_->map().empty() && replacement_name(p, shared_->map())))
-      ++changes_;
-    return r;
-  }
+  tok::TokenStream& out() { return inner_.empty() ? *root_ : inner_.back(); }
 
-  // A node holding one of the rarer forms: rewritten by the walk, printed.
-  template <class N>
-  void print_handed_on(const N& x) {
-    ++changes_;
-    if (map_) {
-      ReplaceLifetimeAndTy r(*map_, lt_);
-      syn::emit_node(*out_, folded(r, x));
-    } else {
-      ReplaceLifetime r(lt_);
-      syn::emit_node(*out_, folded(r, x));
-    }
-  }
-
-  tok::TokenStream* out_;
-  const syn::Lifetime& lt_;
-  const BorrowParamMap* map_;
-  SharedGroups* shared_;
-  std::size_t changes_ = 0;  // lifetimes, replacements and rarer forms printed so far
-  std::size_t inside_groups_ = 0;
+  const syn::Tree& tree_;
+  const ReplaceLifetime& rule_;
+  tok::TokenStream* root_;
+  std::vector<tok::TokenStream> inner_;  // the groups being printed, innermost last
+  syn::NodeId replaced_ = syn::no_node;  // the replaced node being passed over
+  syn::NodeId member_ = syn::no_node;    // the Member being printed
 };
 
 }  // namespace
 
-syn::Lifetime custom_lt(tok::LifetimeWord word) {
-  return syn::Lifetime{tok::Span::call_site(), tok::Ident{word.text().substr(1), false, tok::Span::call_site()}};
+Lifetime custom_lt(tok::LifetimeWord word) {
+  return Lifetime{tok::Span::call_site(), tok::Ident{word.text().substr(1), false, tok::Span::call_site()}};
 }
 
-void ReplaceLifetimeAndTy::fold_type_path(syn::TypePath& p) {
-  if (const tok::Ident* r = replacement_name(p, param_map)) {
-    tok::TokenStream s;
-    s.reserve(1);
-    s.push(*r);
-    p = syn::parse_back_type_path(s);
-    return;
+bool ReplaceLifetime::replace(tok::TokenStream& out, const syn::Tree& t, syn::NodeId n) const {
+  switch (t.kind(n)) {
+    case syn::NodeKind::Lifetime:
+      out.push(tok::Punct{'\'', tok::Spacing::Joint, new_lifetime.apostrophe});
+      out.push(new_lifetime.ident);
+      return true;
+    case syn::NodeKind::TypePath: {
+      if (map_ == nullptr || map_->empty()) return false;
+      const tok::Ident* id = syn::type_path_ident(t, n);
+      if (id == nullptr) return false;
+      const auto it = map_->find(*id);
+      if (it == map_->end() || !it->second) return false;
+      out.push(*it->second);
+      return true;
+    }
+    default:
+      return false;
   }
-  walk(p);
 }
 
-syn::Type replace_lifetime(const syn::Type& ty, syn::Lifetime lt) {
-  tok::TokenStream s;
-  emit_replace_lifetime(s, ty, lt);
-  return syn::parse_back_type(s);
+void emit_restated(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule) {
+  Restater r(out, t, rule);
+  syn::walk_tree(t, ty, r);
+  r.finish();
 }
 
-syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const BorrowParamMap& map) {
-  tok::TokenStream s;
-  emit_replace_lifetime_and_type(s, ty, lt, map);
-  return syn::parse_back_type(s);
+void emit_replace_lifetime(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt) {
+  emit_restated(out, t, ty, ReplaceLifetime(lt));
 }
 
-const tok::Group* SharedGroups::find(const syn::Delim& d) const {
-  for (std::size_t i = 0; i < size_; ++i)
-    if (delims_[i] == &d) return &*groups_[i];
-  return nullptr;
+void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
+                                    const BorrowParamMap& map) {
+  emit_restated(out, t, ty, ReplaceLifetimeAndTy(map, lt));
 }
 
-void SharedGroups::add(const syn::Delim& d, const tok::Group& g) {
-  if (size_ == capacity) return;
-  delims_[size_] = &d;
-  groups_[size_].emplace(g);
-  ++size_;
+tok::TokenStream replace_lifetime(const syn::Tree& t, syn::NodeId ty, const Lifetime& lt) {
+  tok::TokenStream out;
+  emit_replace_lifetime(out, t, ty, lt);
+  return out;
 }
 
-void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
-                           SharedGroups* shared) {
-  Restater r(out, lt, nullptr, shared);
-  r(ty);
-}
-
-void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
-                                    const BorrowParamMap& map, SharedGroups* shared) {
-  Restater r(out, lt, &map, shared);
-  r(ty);
+tok::TokenStream replace_lifetime_and_type(const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
+                                           const BorrowParamMap& map) {
+  tok::TokenStream out;
+  emit_replace_lifetime_and_type(out, t, ty, lt, map);
+  return out;
 }
 
 }  // namespace kl

@@ -69,9 +69,19 @@ namespace {
 
 class Printer final : public TreeSink {
  public:
-  Printer(const Tree& tree, tok::TokenStream& out) : tree_(tree), root_(&out) {}
+  Printer(const Tree& tree, tok::TokenStream& out, bool split) : tree_(tree), root_(&out), split_(split) {}
 
+  void enter(NodeId n) override {
+    if (split_ && tree_.kind(n) == NodeKind::Member) member_ = n;
+  }
+  void leave(NodeId n) override {
+    if (member_ == n) member_ = no_node;
+  }
   void token(std::uint32_t pos) override {
+    if (member_ != no_node && is_split_index(tree_, member_, pos)) {
+      emit_split_index(out(), tree_, pos);
+      return;
+    }
     const Entry& e = tree_.entry(pos);
     if (e.kind != Entry::Kind::Punct) {
       out().push(*e.tree);
@@ -104,12 +114,34 @@ class Printer final : public TreeSink {
   const Tree& tree_;
   tok::TokenStream* root_;
   std::vector<tok::TokenStream> inner_;  // the groups being printed, innermost last
+  bool split_;
+  NodeId member_ = no_node;  // the Member being printed, when splitting
 };
 
 }  // namespace
 
+bool is_split_index(const Tree& tree, NodeId member, std::uint32_t pos) {
+  if (tree.kind(member) != NodeKind::Member || tree.entry(pos).kind != Entry::Kind::Literal) return false;
+  return std::get_if<tok::Literal>(tree.entry(pos).tree)->text.view().find('.') != std::string_view::npos;
+}
+
+void emit_split_index(tok::TokenStream& out, const Tree& tree, std::uint32_t pos) {
+  const tok::Literal& lit = *std::get_if<tok::Literal>(tree.entry(pos).tree);
+  const std::string_view text = lit.text.view();
+  const std::size_t point = text.find('.');
+  out.push(tok::Literal{tok::TokenText(text.substr(0, point)), lit.span});
+  out.push(tok::Punct{'.', tok::Spacing::Alone, lit.span});
+  out.push(tok::Literal{tok::TokenText(text.substr(point + 1)), lit.span});
+}
+
 void print_node(tok::TokenStream& out, const Tree& tree, NodeId n) {
-  Printer p(tree, out);
+  Printer p(tree, out, false);
+  walk_tree(tree, n, p);
+  p.finish();
+}
+
+void print_node_split(tok::TokenStream& out, const Tree& tree, NodeId n) {
+  Printer p(tree, out, true);
   walk_tree(tree, n, p);
   p.finish();
 }
