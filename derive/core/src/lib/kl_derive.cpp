@@ -9,6 +9,8 @@ namespace kl {
 tok::TokenStream kl_derive(const tok::TokenStream& input) {
   const syn::TokenBuffer buffer(input);
   syn::Tree tree(buffer);
+  // An item takes about as many records as entries, a few more with paths.
+  tree.reserve(buffer.size() + buffer.size() / 2);
   syn::TreeBuilder builder(tree);
   if (auto parsed = syn::parse_derive_input(buffer.begin(), builder); !parsed)
     return tok::compile_error_tokens(parsed.error());

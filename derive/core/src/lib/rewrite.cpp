@@ -1,7 +1,7 @@
 #include "lib/rewrite.hpp"
 
+#include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "syntax/tree_view.hpp"
 #include "syntax/tree_walk.hpp"
@@ -10,69 +10,93 @@ namespace kl {
 
 namespace {
 
-// Prints a node as `print_node_split` does, but a node the rule replaces prints
-// what the rule gives, and nothing inside it.
-class Restater final : public syn::TreeSink {
+// Prints a type's entries as `print_node_split` does, in one pass over them
+// and its records together, but a node the rule replaces prints what the
+// rule gives, and nothing inside it. Records are in preorder, which is the
+// order of the entries they start at.
+class Restater {
  public:
-  Restater(tok::TokenStream& out, const syn::Tree& t, const ReplaceLifetime& rule)
-      : tree_(t), rule_(rule), root_(&out) {}
+  Restater(const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule)
+      : tree_(t), rule_(rule), next_(ty + 1), records_end_(t.end_of(ty)) {}
 
-  void enter(syn::NodeId n) override {
-    if (replaced_ != syn::no_node) return;
-    if (rule_.replace(this->out(), tree_, n))
-      replaced_ = n;
-    else if (tree_.kind(n) == syn::NodeKind::Member)
-      member_ = n;
-  }
-  void leave(syn::NodeId n) override {
-    if (replaced_ == n) replaced_ = syn::no_node;
-    if (member_ == n) member_ = syn::no_node;
-  }
-  void token(std::uint32_t pos) override {
-    if (replaced_ != syn::no_node) return;
-    if (member_ != syn::no_node && syn::is_split_index(tree_, member_, pos)) {
-      syn::emit_split_index(out(), tree_, pos);
-      return;
-    }
-    const syn::Entry& e = tree_.entry(pos);
-    if (e.kind != syn::Entry::Kind::Punct) {
-      out().push(*e.tree);
-      return;
-    }
-    const auto spacing = (tree_.marks(pos) & syn::mark::joint) != 0 ? tok::Spacing::Joint : tok::Spacing::Alone;
-    out().push(tok::Punct{e.ch, spacing, tok::Span::from_code(e.partner)});
-  }
-  void open(const tok::Group&) override {
-    if (replaced_ == syn::no_node) inner_.emplace_back();
-  }
-  void close(const tok::Group& g) override {
-    if (replaced_ != syn::no_node || inner_.empty()) return;  // empty: a close whose open lies before the node
-    tok::TokenStream contents = std::move(inner_.back());
-    inner_.pop_back();
-    out().push(tok::Group{g.delimiter, std::move(contents), g.span, g.span_open, g.span_close});
-  }
-  void whole(const tok::Group& g) override {
-    if (replaced_ == syn::no_node) out().push(g);
-  }
-
-  // Groups left open at the node's end give their tokens without delimiters.
-  void finish() {
-    while (!inner_.empty()) {
-      tok::TokenStream contents = std::move(inner_.back());
-      inner_.pop_back();
-      out().append(contents);
+  // Appends what the entries [p, end) print.
+  void emit(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {
+    while (p < end) {
+      if (const std::uint32_t past = replaced_at(out, p); past != 0) {
+        p = past;
+        continue;
+      }
+      const syn::Entry& e = tree_.entry(p);
+      switch (e.kind) {
+        case syn::Entry::Kind::Literal:
+          if (member_at_ == p && syn::is_split_index(tree_, member_, p)) {
+            syn::emit_split_index(out, tree_, p);
+            break;
+          }
+          [[fallthrough]];
+        case syn::Entry::Kind::Ident:
+        case syn::Entry::Kind::Punct:
+          syn::emit_entry(out, tree_, p);
+          break;
+        case syn::Entry::Kind::Open:
+          if ((tree_.marks(p) & syn::mark::verbatim) != 0) {
+            out.push(*e.tree);
+            p = e.partner;
+            break;
+          }
+          p = group(out, p, end);
+          continue;
+        case syn::Entry::Kind::NoneOpen:
+          if ((tree_.marks(p) & syn::mark::kept) == 0) break;
+          p = group(out, p, end);
+          continue;
+        case syn::Entry::Kind::Close:
+        case syn::Entry::Kind::NoneClose:
+        case syn::Entry::Kind::End:
+          break;  // a close whose open lies before the node
+      }
+      ++p;
     }
   }
 
  private:
-  tok::TokenStream& out() { return inner_.empty() ? *root_ : inner_.back(); }
+  // The group opening at `p`, printed; where to go on. A group left open
+  // at `end` gives its tokens without delimiters.
+  std::uint32_t group(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {
+    const syn::Entry& e = tree_.entry(p);
+    if (e.partner >= end) return p + 1;
+    const tok::Group& g = *std::get_if<tok::Group>(e.tree);
+    tok::TokenStream contents;
+    emit(contents, p + 1, e.partner);
+    out.push(tok::Group{g.delimiter, std::move(contents), g.span, g.span_open, g.span_close});
+    return e.partner + 1;
+  }
+
+  // The nodes starting at `p`, outermost first: past the first the rule
+  // replaces, once its replacement is appended; 0 when it replaces none.
+  std::uint32_t replaced_at(tok::TokenStream& out, std::uint32_t p) {
+    for (; next_ < records_end_ && tree_[next_].first <= p; ++next_) {
+      if (tree_[next_].first != p) continue;
+      const syn::NodeKind kind = tree_.kind(next_);
+      if (kind == syn::NodeKind::Member) {
+        member_ = next_;
+        member_at_ = p;
+      } else if ((kind == syn::NodeKind::Lifetime || kind == syn::NodeKind::TypePath) &&
+                 rule_.replace(out, tree_, next_)) {
+        const syn::NodeId n = next_;
+        next_ = tree_.end_of(n);
+        return tree_[n].end;
+      }
+    }
+    return 0;
+  }
 
   const syn::Tree& tree_;
   const ReplaceLifetime& rule_;
-  tok::TokenStream* root_;
-  std::vector<tok::TokenStream> inner_;  // the groups being printed, innermost last
-  syn::NodeId replaced_ = syn::no_node;  // the replaced node being passed over
-  syn::NodeId member_ = syn::no_node;    // the Member being printed
+  syn::NodeId next_;  // the next record to reach
+  syn::NodeId records_end_;
+  syn::NodeId member_ = syn::no_node;  // the last Member reached, and its entry
+  std::uint32_t member_at_ = 0xffffffffu;
 };
 
 }  // namespace
@@ -102,9 +126,7 @@ bool ReplaceLifetime::replace(tok::TokenStream& out, const syn::Tree& t, syn::No
 }
 
 void emit_restated(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule) {
-  Restater r(out, t, rule);
-  syn::walk_tree(t, ty, r);
-  r.finish();
+  Restater(t, ty, rule).emit(out, t[ty].first, t[ty].end);
 }
 
 void emit_replace_lifetime(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt) {

@@ -1,14 +1,45 @@
 #include "syntax/tree_walk.hpp"
 
+#include <array>
 #include <utility>
 #include <vector>
 
 namespace kl::syn {
 
+namespace {
+
+// The nodes entered and not yet left, innermost last: in place for the
+// depth of common types, on the heap past it.
+class OpenNodes {
+ public:
+  void push_back(NodeId n) {
+    if (size_ < in_place_.size())
+      in_place_[size_] = n;
+    else
+      more_.push_back(n);
+    ++size_;
+  }
+  void pop_back() {
+    if (size_ > in_place_.size()) more_.pop_back();
+    --size_;
+  }
+  NodeId back() const { return (*this)[size_ - 1]; }
+  NodeId operator[](std::size_t i) const { return i < in_place_.size() ? in_place_[i] : more_[i - in_place_.size()]; }
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::array<NodeId, 32> in_place_;
+  std::vector<NodeId> more_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
 void walk_tree(const Tree& tree, NodeId n, TreeSink& sink) {
-  // The nodes entered and not yet left, innermost last; `k` the next
-  // record to enter.
-  std::vector<NodeId> open{n};
+  // The nodes entered and not yet left; `k` the next record to enter.
+  OpenNodes open;
+  open.push_back(n);
   sink.enter(n);
   NodeId k = n + 1;
   std::uint32_t p = tree[n].first;
