@@ -17,7 +17,9 @@ namespace {
 class Restater {
  public:
   Restater(const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule)
-      : tree_(t), rule_(rule), next_(ty + 1), records_end_(t.end_of(ty)) {}
+      : tree_(t), rule_(rule), records_end_(t.end_of(ty)) {
+    seek(ty + 1);
+  }
 
   // Appends what the entries [p, end) print.
   void emit(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {
@@ -75,28 +77,44 @@ class Restater {
   // The nodes starting at `p`, outermost first: past the first the rule
   // replaces, once its replacement is appended; 0 when it replaces none.
   std::uint32_t replaced_at(tok::TokenStream& out, std::uint32_t p) {
-    for (; next_ < records_end_ && tree_[next_].first <= p; ++next_) {
-      if (tree_[next_].first != p) continue;
-      const syn::NodeKind kind = tree_.kind(next_);
-      if (kind == syn::NodeKind::Member) {
-        member_ = next_;
-        member_at_ = p;
-      } else if ((kind == syn::NodeKind::Lifetime || kind == syn::NodeKind::TypePath) &&
-                 rule_.replace(out, tree_, next_)) {
-        const syn::NodeId n = next_;
-        next_ = tree_.end_of(n);
-        return tree_[n].end;
+    while (next_first_ <= p) {
+      const syn::NodeId k = next_;
+      if (next_first_ == p) {
+        if (tree_.kind(k) == syn::NodeKind::Member) {
+          member_ = k;
+          member_at_ = p;
+        } else if (rule_.replace(out, tree_, k)) {
+          seek(tree_.end_of(k));
+          return tree_[k].end;
+        }
       }
+      seek(k + 1);
     }
     return 0;
   }
 
+  // The first record from `k` on that the rule may replace, or a Member.
+  void seek(syn::NodeId k) {
+    const bool paths = rule_.replaces_paths();
+    for (; k < records_end_; ++k) {
+      const syn::NodeKind kind = tree_.kind(k);
+      if (kind == syn::NodeKind::Lifetime || kind == syn::NodeKind::Member ||
+          (paths && kind == syn::NodeKind::TypePath))
+        break;
+    }
+    next_ = k;
+    next_first_ = k < records_end_ ? tree_[k].first : no_entry;
+  }
+
+  static constexpr std::uint32_t no_entry = 0xffffffffu;
+
   const syn::Tree& tree_;
   const ReplaceLifetime& rule_;
-  syn::NodeId next_;  // the next record to reach
   syn::NodeId records_end_;
+  syn::NodeId next_ = 0;            // the next record the rule may replace
+  std::uint32_t next_first_ = 0;  // its first entry, or `no_entry`
   syn::NodeId member_ = syn::no_node;  // the last Member reached, and its entry
-  std::uint32_t member_at_ = 0xffffffffu;
+  std::uint32_t member_at_ = no_entry;
 };
 
 }  // namespace
@@ -126,6 +144,11 @@ bool ReplaceLifetime::replace(tok::TokenStream& out, const syn::Tree& t, syn::No
 }
 
 void emit_restated(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule) {
+  // A plain type prints its name or its replacement.
+  if (const tok::Ident* id = syn::plain_type_ident(t, ty)) {
+    if (!rule.replace(out, t, t.first_child(ty))) out.push(*id);
+    return;
+  }
   Restater(t, ty, rule).emit(out, t[ty].first, t[ty].end);
 }
 

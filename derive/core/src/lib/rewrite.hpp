@@ -31,6 +31,9 @@ class ReplaceLifetime {
   // nothing appended, for a node the rule keeps.
   bool replace(tok::TokenStream& out, const syn::Tree& t, syn::NodeId n) const;
 
+  // Whether the rule replaces type paths as well as lifetimes.
+  bool replaces_paths() const { return map_ != nullptr && !map_->empty(); }
+
   const Lifetime& new_lifetime;
 
  protected:

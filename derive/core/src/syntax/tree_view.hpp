@@ -65,6 +65,10 @@ inline const tok::Ident* plain_type_ident(const Tree& t, NodeId type) {
 // token Alone unless a mark makes it Joint.
 inline void emit_entry(tok::TokenStream& out, const Tree& t, std::uint32_t pos) {
   const Entry& e = t.entry(pos);
+  if (e.kind == Entry::Kind::Ident) {
+    out.push(*std::get_if<tok::Ident>(e.tree));
+    return;
+  }
   if (e.kind != Entry::Kind::Punct) {
     out.push(*e.tree);
     return;

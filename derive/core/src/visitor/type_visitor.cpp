@@ -80,6 +80,10 @@ void TypeVisitor::note_type_path(const syn::Tree& t, syn::NodeId type_path) {
 
 TypeFacts scan_field_type(const syn::Tree& t, syn::NodeId ty, const BorrowParamMap& map) {
   TypeVisitor v(map);
+  if (syn::plain_type_ident(t, ty) != nullptr) {  // the commonest field types, one tree
+    if (!map.empty()) v.note_type_path(t, t.first_child(ty));
+    return {v.saw_type_param, v.saw_lifetime, 1};
+  }
   v.visit(t, ty);
   return {v.saw_type_param, v.saw_lifetime, printed_trees(t, ty)};
 }
