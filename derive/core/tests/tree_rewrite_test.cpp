@@ -96,6 +96,12 @@ std::optional<std::string> difference(const syn::Type& old_ty, const syn::Tree& 
   emit_replace_lifetime_and_type(shared_source, old_ty, lt.old_kl_inner, map, &shared);
   if (auto d = token_difference(shared_target, new_target)) return "shared target: " + *d;
   if (auto d = token_difference(shared_source, new_source)) return "shared source: " + *d;
+  next::SharedGroups new_shared(map);
+  tok::TokenStream new_shared_target, new_shared_source;
+  next::emit_replace_lifetime(new_shared_target, t, ty, lt.kl, &new_shared);
+  next::emit_replace_lifetime_and_type(new_shared_source, t, ty, lt.kl_inner, map, &new_shared);
+  if (auto d = token_difference(old_target, new_shared_target)) return "new shared target: " + *d;
+  if (auto d = token_difference(old_source, new_shared_source)) return "new shared source: " + *d;
   if (auto d = token_difference(new_target, next::replace_lifetime(t, ty, lt.kl))) return "replace_lifetime: " + *d;
   if (auto d = token_difference(new_source, next::replace_lifetime_and_type(t, ty, lt.kl_inner, map)))
     return "replace_lifetime_and_type: " + *d;

@@ -1,74 +1,148 @@
 #include "lib/tree_rewrite.hpp"
 
 #include <utility>
-#include <vector>
 
 #include "syntax/tree_view.hpp"
-#include "syntax/tree_walk.hpp"
 
 namespace kl::next {
 
 namespace {
 
-// Prints a node as `print_node` does, but a node the rule replaces prints
-// what the rule gives, and nothing inside it.
-class Restater final : public syn::TreeSink {
+// Prints the entries of a type node as `print_node` does, but a node the
+// rule replaces prints what the rule gives instead of its entries. One pass
+// over the entries with the records beside it: the records come in the
+// order of their first entries, so the next one to look at is always
+// `next_`. Recursion follows the groups, whose nesting the parser bounds.
+class Restater {
  public:
-  Restater(tok::TokenStream& out, const syn::Tree& t, const ReplaceLifetime& rule)
-      : tree_(t), rule_(rule), root_(&out) {}
+  Restater(const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule, SharedGroups* shared)
+      : tree_(t),
+        rule_(rule),
+        shared_(shared),
+        next_(ty),
+        end_(t.end_of(ty)),
+        paths_((rule.map() != nullptr && !rule.map()->empty()) || (shared != nullptr && !shared->map().empty())) {}
 
-  void enter(syn::NodeId n) override {
-    if (replaced_ == syn::no_node && rule_.replace(this->out(), tree_, n)) replaced_ = n;
-  }
-  void leave(syn::NodeId n) override {
-    if (replaced_ == n) replaced_ = syn::no_node;
-  }
-  void token(std::uint32_t pos) override {
-    if (replaced_ != syn::no_node) return;
-    const syn::Entry& e = tree_.entry(pos);
-    if (e.kind != syn::Entry::Kind::Punct) {
-      out().push(*e.tree);
-      return;
-    }
-    const auto spacing = (tree_.marks(pos) & syn::mark::joint) != 0 ? tok::Spacing::Joint : tok::Spacing::Alone;
-    out().push(tok::Punct{e.ch, spacing, tok::Span::from_code(e.partner)});
-  }
-  void open(const tok::Group&) override {
-    if (replaced_ == syn::no_node) inner_.emplace_back();
-  }
-  void close(const tok::Group& g) override {
-    if (replaced_ != syn::no_node || inner_.empty()) return;  // empty: a close whose open lies before the node
-    tok::TokenStream contents = std::move(inner_.back());
-    inner_.pop_back();
-    out().push(tok::Group{g.delimiter, std::move(contents), g.span, g.span_open, g.span_close});
-  }
-  void whole(const tok::Group& g) override {
-    if (replaced_ == syn::no_node) out().push(g);
-  }
-
-  // Groups left open at the node's end give their tokens without delimiters.
-  void finish() {
-    while (!inner_.empty()) {
-      tok::TokenStream contents = std::move(inner_.back());
-      inner_.pop_back();
-      out().append(contents);
-    }
-  }
+  // Appends the entries from `p` to `end`.
+  void print(tok::TokenStream& out, std::uint32_t p, std::uint32_t end);
 
  private:
-  tok::TokenStream& out() { return inner_.empty() ? *root_ : inner_.back(); }
+  // Appends the group opening at `p` and returns the entry after it. A
+  // group that closes past `end` gives its tokens without delimiters.
+  std::uint32_t print_group(tok::TokenStream& out, std::uint32_t p, std::uint32_t end);
+  // Passes the records starting at or before `p`, outermost first. One the
+  // rule replaces is printed replaced and passed over with its subtree: the
+  // entry after it is returned; else `p`.
+  std::uint32_t pass_records(tok::TokenStream& out, std::uint32_t p) {
+    syn::NodeId k = next_;
+    for (; k != end_ && tree_[k].first <= p; ++k) {
+      const syn::NodeKind kind = tree_.kind(k);
+      if (kind != syn::NodeKind::Lifetime && (kind != syn::NodeKind::TypePath || !paths_)) continue;
+      if (rule_.replace(out, tree_, k)) {
+        ++changes_;
+        next_ = tree_.end_of(k);
+        return tree_[k].end;
+      }
+      if (changes_shared(k)) ++changes_;
+    }
+    next_ = k;
+    return p;
+  }
+  // Whether the record `n`, inside a group, prints otherwise in some
+  // restatement sharing the groups.
+  bool changes_shared(syn::NodeId n) const {
+    return shared_ != nullptr && groups_ > 0 && tree_.kind(n) == syn::NodeKind::TypePath &&
+           ReplaceLifetime::replacement_name(tree_, n, shared_->map()) != nullptr;
+  }
 
   const syn::Tree& tree_;
   const ReplaceLifetime& rule_;
-  tok::TokenStream* root_;
-  std::vector<tok::TokenStream> inner_;  // the groups being printed, innermost last
-  syn::NodeId replaced_ = syn::no_node;  // the replaced node being passed over
+  SharedGroups* shared_;
+  syn::NodeId next_;  // the first record not yet passed
+  syn::NodeId end_;
+  bool paths_;               // whether a type path may print otherwise
+  std::size_t groups_ = 0;   // the groups being printed
+  std::size_t changes_ = 0;  // records printed otherwise so far, in this restatement or another
 };
+
+void Restater::print(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {
+  using K = syn::Entry::Kind;
+  while (p < end) {
+    if (const std::uint32_t after = pass_records(out, p); after != p) {
+      p = after;
+      continue;
+    }
+    const syn::Entry& e = tree_.entry(p);
+    switch (e.kind) {
+      case K::Ident:
+        out.push(*std::get_if<tok::Ident>(e.tree));
+        ++p;
+        break;
+      case K::Literal:
+        out.push(*std::get_if<tok::Literal>(e.tree));
+        ++p;
+        break;
+      case K::Punct: {
+        const bool joint = (tree_.marks(p) & syn::mark::joint) != 0;
+        out.push(tok::Punct{e.ch, joint ? tok::Spacing::Joint : tok::Spacing::Alone, tok::Span::from_code(e.partner)});
+        ++p;
+        break;
+      }
+      case K::Open:
+        if ((tree_.marks(p) & syn::mark::verbatim) != 0) {
+          out.push(*e.tree);
+          p = e.partner + 1;
+        } else {
+          p = print_group(out, p, end);
+        }
+        break;
+      case K::NoneOpen:
+        p = (tree_.marks(p) & syn::mark::kept) != 0 ? print_group(out, p, end) : p + 1;
+        break;
+      case K::Close:  // a close whose open lies before the node
+      case K::NoneClose:
+      case K::End:
+        ++p;
+        break;
+    }
+  }
+}
+
+std::uint32_t Restater::print_group(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {
+  const syn::Entry& e = tree_.entry(p);
+  if (e.partner >= end) {
+    print(out, p + 1, end);
+    return end;
+  }
+  if (const tok::Group* made = shared_ != nullptr ? shared_->find(p) : nullptr) {
+    out.push(*made);
+    while (next_ != end_ && tree_[next_].first <= e.partner) ++next_;
+    return e.partner + 1;
+  }
+  const std::size_t changes_before = changes_;
+  tok::TokenStream contents;
+  ++groups_;
+  print(contents, p + 1, e.partner);
+  --groups_;
+  const auto& g = *std::get_if<tok::Group>(e.tree);
+  tok::Group made{g.delimiter, std::move(contents), g.span, g.span_open, g.span_close};
+  if (shared_ != nullptr && changes_ == changes_before) shared_->add(p, made);
+  out.push(std::move(made));
+  return e.partner + 1;
+}
 
 }  // namespace
 
 Lifetime custom_lt(tok::LifetimeWord word) {
   return Lifetime{tok::Span::call_site(), tok::Ident{word.text().substr(1), false, tok::Span::call_site()}};
+}
+
+const tok::Ident* ReplaceLifetime::replacement_name(const syn::Tree& t, syn::NodeId type_path,
+                                                    const BorrowParamMap& map) {
+  const tok::Ident* id = syn::type_path_ident(t, type_path);
+  if (id == nullptr) return nullptr;
+  const auto it = map.find(*id);
+  return it != map.end() && it->second ? &*it->second : nullptr;
 }
 
 bool ReplaceLifetime::replace(tok::TokenStream& out, const syn::Tree& t, syn::NodeId n) const {
@@ -77,33 +151,44 @@ bool ReplaceLifetime::replace(tok::TokenStream& out, const syn::Tree& t, syn::No
       out.push(tok::Punct{'\'', tok::Spacing::Joint, new_lifetime.apostrophe});
       out.push(new_lifetime.ident);
       return true;
-    case syn::NodeKind::TypePath: {
+    case syn::NodeKind::TypePath:
       if (map_ == nullptr || map_->empty()) return false;
-      const tok::Ident* id = syn::type_path_ident(t, n);
-      if (id == nullptr) return false;
-      const auto it = map_->find(*id);
-      if (it == map_->end() || !it->second) return false;
-      out.push(*it->second);
-      return true;
-    }
+      if (const tok::Ident* r = replacement_name(t, n, *map_)) {
+        out.push(*r);
+        return true;
+      }
+      return false;
     default:
       return false;
   }
 }
 
-void emit_restated(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule) {
-  Restater r(out, t, rule);
-  syn::walk_tree(t, ty, r);
-  r.finish();
+const tok::Group* SharedGroups::find(std::uint32_t open) const {
+  for (std::size_t i = 0; i < size_; ++i)
+    if (opens_[i] == open) return &*groups_[i];
+  return nullptr;
 }
 
-void emit_replace_lifetime(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt) {
-  emit_restated(out, t, ty, ReplaceLifetime(lt));
+void SharedGroups::add(std::uint32_t open, const tok::Group& g) {
+  if (size_ == capacity) return;
+  opens_[size_] = open;
+  groups_[size_].emplace(g);
+  ++size_;
+}
+
+void emit_restated(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule,
+                   SharedGroups* shared) {
+  Restater(t, ty, rule, shared).print(out, t[ty].first, t[ty].end);
+}
+
+void emit_replace_lifetime(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
+                           SharedGroups* shared) {
+  emit_restated(out, t, ty, ReplaceLifetime(lt), shared);
 }
 
 void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
-                                    const BorrowParamMap& map) {
-  emit_restated(out, t, ty, ReplaceLifetimeAndTy(map, lt));
+                                    const BorrowParamMap& map, SharedGroups* shared) {
+  emit_restated(out, t, ty, ReplaceLifetimeAndTy(map, lt), shared);
 }
 
 tok::TokenStream replace_lifetime(const syn::Tree& t, syn::NodeId ty, const Lifetime& lt) {

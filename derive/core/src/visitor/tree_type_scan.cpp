@@ -1,7 +1,5 @@
 #include "visitor/tree_type_scan.hpp"
 
-#include "syntax/tree_view.hpp"
-
 namespace kl::next {
 
 namespace {
@@ -58,21 +56,6 @@ void TypeVisitor::visit(const syn::Tree& t, syn::NodeId n) {
     else if (kind == syn::NodeKind::TypePath && !no_params)
       note_type_path(t, k);
   }
-}
-
-void TypeVisitor::note_lifetime(const syn::Tree& t, syn::NodeId lifetime) {
-  if (!syn::lifetime_name(t, lifetime).is("static")) saw_lifetime = true;
-}
-
-// A path after a qualified self starts with `::`: only a path without one
-// can be a single identifier.
-void TypeVisitor::note_type_path(const syn::Tree& t, syn::NodeId type_path) {
-  const tok::Ident* id = syn::type_path_ident(t, type_path);
-  if (id == nullptr) return;
-  auto it = param_map.find(*id);
-  if (it == param_map.end()) return;
-  saw_type_param = true;
-  if (it->second) saw_lifetime = true;
 }
 
 TypeFacts scan_field_type(const syn::Tree& t, syn::NodeId ty, const BorrowParamMap& map) {

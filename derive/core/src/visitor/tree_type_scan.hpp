@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "syntax/tree.hpp"
+#include "syntax/tree_view.hpp"
 #include "visitor/borrow_param_map.hpp"
 
 namespace kl::next {
@@ -21,9 +22,19 @@ class TypeVisitor {
   void visit(const syn::Tree& t, syn::NodeId n);
 
   // `'static` is not counted.
-  void note_lifetime(const syn::Tree& t, syn::NodeId lifetime);
-  // A type parameter counts only as a whole path: `T`, not `T::Assoc`.
-  void note_type_path(const syn::Tree& t, syn::NodeId type_path);
+  void note_lifetime(const syn::Tree& t, syn::NodeId lifetime) {
+    if (!syn::lifetime_name(t, lifetime).is("static")) saw_lifetime = true;
+  }
+  // A type parameter counts only as a whole path: `T`, not `T::Assoc`. A
+  // path after a qualified self starts with `::`, so it is never one.
+  void note_type_path(const syn::Tree& t, syn::NodeId type_path) {
+    const tok::Ident* id = syn::type_path_ident(t, type_path);
+    if (id == nullptr) return;
+    auto it = param_map.find(*id);
+    if (it == param_map.end()) return;
+    saw_type_param = true;
+    if (it->second) saw_lifetime = true;
+  }
 
   const BorrowParamMap& param_map;
   bool saw_type_param = false;
