@@ -186,6 +186,8 @@ TEST(TreeRewrite, EveryFormAsTheNodeModel) {
       "[u8; { let x: &'a M = y; 1 }]",
       "[u8; |x: M| -> &'a M { x }]",
       "[u8; match x { M::A => 1, _ => 2 }]",
+      "[u8; { fn f<T: 'a>(x: &'a M) {} 0 }]",
+      "[&'a M; { struct S<'b>(&'b M); 0 }]",
       // Function pointers and `for<'a>` binders.
       "fn(&u8)",
       "fn(M) -> M",
@@ -193,6 +195,7 @@ TEST(TreeRewrite, EveryFormAsTheNodeModel) {
       "unsafe extern \"C\" fn(x: M, ...) -> (M,)",
       "for<'b: 'a> unsafe extern \"C\" fn(#[a] x: &'b M, ...) -> (M,)",
       "extern fn() -> !",
+      "for<'b:> fn(&'b M)",
       // Trait objects and `impl Trait` with lifetimes.
       "Box<dyn Trait<'a> + 'b>",
       "Box<dyn Fn(M) -> M + 'a>",

@@ -10,9 +10,10 @@ namespace {
 
 // Prints the entries of a type node as `print_node` does, but a node the
 // rule replaces prints what the rule gives instead of its entries. One pass
-// over the entries with the records beside it: the records come in the
-// order of their first entries, so the next one to look at is always
-// `next_`. Recursion follows the groups, whose nesting the parser bounds.
+// over the entries, with the records beside it: the records come in the
+// order of their first entries, and only Lifetime and TypePath records can
+// be replaced, so the entries up to the next such record print as they
+// are. Recursion follows the groups, whose nesting the parser bounds.
 class Restater {
  public:
   Restater(const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule, SharedGroups* shared)
@@ -27,29 +28,41 @@ class Restater {
   void print(tok::TokenStream& out, std::uint32_t p, std::uint32_t end);
 
  private:
+  static constexpr std::uint32_t no_entry = 0xffffffffu;
+
+  // The first entry of the next record the rule may replace, or `no_entry`.
+  // An item statement's tokens are kept as written: the Lifetime records
+  // among them only mark how they print.
+  std::uint32_t next_candidate() {
+    for (; next_ != end_; ++next_) {
+      const syn::NodeKind k = tree_.kind(next_);
+      if ((k == syn::NodeKind::Lifetime && next_ >= item_end_) || (k == syn::NodeKind::TypePath && paths_))
+        return tree_[next_].first;
+      if (k == syn::NodeKind::StmtItem && next_ >= item_end_) item_end_ = tree_.end_of(next_);
+    }
+    return no_entry;
+  }
+  // At the candidate record: printed replaced and passed over with its
+  // subtree, the entry after it returned; or passed, and `p` returned.
+  std::uint32_t at_candidate(tok::TokenStream& out, std::uint32_t p) {
+    const syn::NodeId k = next_;
+    if (rule_.replace(out, tree_, k)) {
+      ++changes_;
+      next_ = tree_.end_of(k);
+      return tree_[k].end;
+    }
+    if (changes_shared(k)) ++changes_;
+    ++next_;
+    return p;
+  }
+  // Appends the entries from `p` until `stop`, and any group begun before
+  // it, and returns where it stopped.
+  std::uint32_t print_until(tok::TokenStream& out, std::uint32_t p, std::uint32_t stop, std::uint32_t end);
   // Appends the group opening at `p` and returns the entry after it. A
   // group that closes past `end` gives its tokens without delimiters.
   std::uint32_t print_group(tok::TokenStream& out, std::uint32_t p, std::uint32_t end);
-  // Passes the records starting at or before `p`, outermost first. One the
-  // rule replaces is printed replaced and passed over with its subtree: the
-  // entry after it is returned; else `p`.
-  std::uint32_t pass_records(tok::TokenStream& out, std::uint32_t p) {
-    syn::NodeId k = next_;
-    for (; k != end_ && tree_[k].first <= p; ++k) {
-      const syn::NodeKind kind = tree_.kind(k);
-      if (kind != syn::NodeKind::Lifetime && (kind != syn::NodeKind::TypePath || !paths_)) continue;
-      if (rule_.replace(out, tree_, k)) {
-        ++changes_;
-        next_ = tree_.end_of(k);
-        return tree_[k].end;
-      }
-      if (changes_shared(k)) ++changes_;
-    }
-    next_ = k;
-    return p;
-  }
-  // Whether the record `n`, inside a group, prints otherwise in some
-  // restatement sharing the groups.
+  // Whether the TypePath record `n`, inside a group, prints otherwise in
+  // some restatement sharing the groups.
   bool changes_shared(syn::NodeId n) const {
     return shared_ != nullptr && groups_ > 0 && tree_.kind(n) == syn::NodeKind::TypePath &&
            ReplaceLifetime::replacement_name(tree_, n, shared_->map()) != nullptr;
@@ -60,18 +73,22 @@ class Restater {
   SharedGroups* shared_;
   syn::NodeId next_;  // the first record not yet passed
   syn::NodeId end_;
-  bool paths_;               // whether a type path may print otherwise
-  std::size_t groups_ = 0;   // the groups being printed
-  std::size_t changes_ = 0;  // records printed otherwise so far, in this restatement or another
+  syn::NodeId item_end_ = 0;  // the end of the item statement the records are in
+  bool paths_;                // whether a type path may print otherwise
+  std::size_t groups_ = 0;    // the groups being printed
+  std::size_t changes_ = 0;   // records printed otherwise so far, in this restatement or another
 };
 
 void Restater::print(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {
-  using K = syn::Entry::Kind;
   while (p < end) {
-    if (const std::uint32_t after = pass_records(out, p); after != p) {
-      p = after;
-      continue;
-    }
+    const std::uint32_t stop = next_candidate();
+    p = stop <= p ? at_candidate(out, p) : print_until(out, p, stop < end ? stop : end, end);
+  }
+}
+
+std::uint32_t Restater::print_until(tok::TokenStream& out, std::uint32_t p, std::uint32_t stop, std::uint32_t end) {
+  using K = syn::Entry::Kind;
+  while (p < stop) {
     const syn::Entry& e = tree_.entry(p);
     switch (e.kind) {
       case K::Ident:
@@ -106,6 +123,7 @@ void Restater::print(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) 
         break;
     }
   }
+  return p;
 }
 
 std::uint32_t Restater::print_group(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {

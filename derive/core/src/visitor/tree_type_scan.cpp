@@ -49,12 +49,22 @@ std::size_t printed_trees(const syn::Tree& t, syn::NodeId n) {
 
 void TypeVisitor::visit(const syn::Tree& t, syn::NodeId n) {
   const bool no_params = param_map.empty();
-  for (syn::NodeId k = n; k != t.end_of(n); ++k) {
-    const syn::NodeKind kind = t.kind(k);
-    if (kind == syn::NodeKind::Lifetime)
-      note_lifetime(t, k);
-    else if (kind == syn::NodeKind::TypePath && !no_params)
-      note_type_path(t, k);
+  const syn::NodeId end = t.end_of(n);
+  syn::NodeId item_end = 0;  // the end of the item statement the records are in
+  for (syn::NodeId k = n; k != end; ++k) {
+    switch (t.kind(k)) {
+      case syn::NodeKind::Lifetime:
+        if (k >= item_end) note_lifetime(t, k);
+        break;
+      case syn::NodeKind::TypePath:
+        if (!no_params) note_type_path(t, k);
+        break;
+      case syn::NodeKind::StmtItem:
+        if (k >= item_end) item_end = t.end_of(k);
+        break;
+      default:
+        break;
+    }
   }
 }
 

@@ -12,9 +12,10 @@
 namespace kl::next {
 
 // A read-only walk over one node: one loop over the records of its subtree,
-// with a rule for Lifetime records and one for TypePath records; the other
-// records, types inside expressions included, are passed over. The flags
-// only ever go from false to true.
+// with a rule for Lifetime records and one for TypePath records, types
+// inside expressions included. An item statement's tokens are kept as
+// written: the Lifetime records among them only mark how they print, and
+// are passed over. The flags only ever go from false to true.
 class TypeVisitor {
  public:
   explicit TypeVisitor(const BorrowParamMap& map) : param_map(map) {}
