@@ -34,13 +34,23 @@ class Restater {
   // An item statement's tokens are kept as written: the Lifetime records
   // among them only mark how they print.
   std::uint32_t next_candidate() {
-    for (; next_ != end_; ++next_) {
-      const syn::NodeKind k = tree_.kind(next_);
-      if ((k == syn::NodeKind::Lifetime && next_ >= item_end_) || (k == syn::NodeKind::TypePath && paths_))
-        return tree_[next_].first;
-      if (k == syn::NodeKind::StmtItem && next_ >= item_end_) item_end_ = tree_.end_of(next_);
+    syn::NodeId n = next_;
+    const syn::TreeNode* const records = &tree_[0];
+    for (; n != end_; ++n) {
+      const syn::NodeKind k = records[n].kind;
+      if ((k == syn::NodeKind::Lifetime && n >= item_end_) || (k == syn::NodeKind::TypePath && paths_)) break;
+      if (k == syn::NodeKind::StmtItem && n >= item_end_) item_end_ = n + records[n].size;
+      // A plain path type (`u8`, `T`): its one TypePath, or nothing.
+      if (syn::is_plain_path_type(tree_, n)) {
+        if (paths_) {
+          ++n;
+          break;
+        }
+        n += 3;
+      }
     }
-    return no_entry;
+    next_ = n;
+    return n == end_ ? no_entry : records[n].first;
   }
   // At the candidate record: printed replaced and passed over with its
   // subtree, the entry after it returned; or passed, and `p` returned.
@@ -153,32 +163,6 @@ std::uint32_t Restater::print_group(tok::TokenStream& out, std::uint32_t p, std:
 
 Lifetime custom_lt(tok::LifetimeWord word) {
   return Lifetime{tok::Span::call_site(), tok::Ident{word.text().substr(1), false, tok::Span::call_site()}};
-}
-
-const tok::Ident* ReplaceLifetime::replacement_name(const syn::Tree& t, syn::NodeId type_path,
-                                                    const BorrowParamMap& map) {
-  const tok::Ident* id = syn::type_path_ident(t, type_path);
-  if (id == nullptr) return nullptr;
-  const auto it = map.find(*id);
-  return it != map.end() && it->second ? &*it->second : nullptr;
-}
-
-bool ReplaceLifetime::replace(tok::TokenStream& out, const syn::Tree& t, syn::NodeId n) const {
-  switch (t.kind(n)) {
-    case syn::NodeKind::Lifetime:
-      out.push(tok::Punct{'\'', tok::Spacing::Joint, new_lifetime.apostrophe});
-      out.push(new_lifetime.ident);
-      return true;
-    case syn::NodeKind::TypePath:
-      if (map_ == nullptr || map_->empty()) return false;
-      if (const tok::Ident* r = replacement_name(t, n, *map_)) {
-        out.push(*r);
-        return true;
-      }
-      return false;
-    default:
-      return false;
-  }
 }
 
 const tok::Group* SharedGroups::find(std::uint32_t open) const {

@@ -59,6 +59,13 @@ void TypeVisitor::visit(const syn::Tree& t, syn::NodeId n) {
       case syn::NodeKind::TypePath:
         if (!no_params) note_type_path(t, k);
         break;
+      case syn::NodeKind::Type:
+        // A plain path type (`u8`, `T`): one TypePath record, the rest passed.
+        if (syn::is_plain_path_type(t, k)) {
+          if (!no_params) note_type_path(t, k + 1);
+          k += 3;
+        }
+        break;
       case syn::NodeKind::StmtItem:
         if (k >= item_end) item_end = t.end_of(k);
         break;
