@@ -96,41 +96,29 @@ void Restater::print(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) 
   }
 }
 
+// Tests in order of frequency, not a switch: a jump table's branch
+// mispredicts on every other entry.
 std::uint32_t Restater::print_until(tok::TokenStream& out, std::uint32_t p, std::uint32_t stop, std::uint32_t end) {
   using K = syn::Entry::Kind;
   while (p < stop) {
     const syn::Entry& e = tree_.entry(p);
-    switch (e.kind) {
-      case K::Ident:
-        out.push(*std::get_if<tok::Ident>(e.tree));
-        ++p;
-        break;
-      case K::Literal:
-        out.push(*std::get_if<tok::Literal>(e.tree));
-        ++p;
-        break;
-      case K::Punct: {
-        const bool joint = (tree_.marks(p) & syn::mark::joint) != 0;
-        out.push(tok::Punct{e.ch, joint ? tok::Spacing::Joint : tok::Spacing::Alone, tok::Span::from_code(e.partner)});
-        ++p;
-        break;
-      }
-      case K::Open:
-        if ((tree_.marks(p) & syn::mark::verbatim) != 0) {
-          out.push(*e.tree);
-          p = e.partner + 1;
-        } else {
-          p = print_group(out, p, end);
-        }
-        break;
-      case K::NoneOpen:
-        p = (tree_.marks(p) & syn::mark::kept) != 0 ? print_group(out, p, end) : p + 1;
-        break;
-      case K::Close:  // a close whose open lies before the node
-      case K::NoneClose:
-      case K::End:
-        ++p;
-        break;
+    if (e.kind == K::Punct) {
+      const bool joint = (tree_.marks(p) & syn::mark::joint) != 0;
+      out.push(tok::Punct{e.ch, joint ? tok::Spacing::Joint : tok::Spacing::Alone, tok::Span::from_code(e.partner)});
+      ++p;
+    } else if (e.kind == K::Ident) {
+      out.push(*std::get_if<tok::Ident>(e.tree));
+      ++p;
+    } else if (e.kind == K::Literal) {
+      out.push(*std::get_if<tok::Literal>(e.tree));
+      ++p;
+    } else if (e.kind == K::Open && (tree_.marks(p) & syn::mark::verbatim) != 0) {
+      out.push(*e.tree);
+      p = e.partner + 1;
+    } else if (e.kind == K::Open || (e.kind == K::NoneOpen && (tree_.marks(p) & syn::mark::kept) != 0)) {
+      p = print_group(out, p, end);
+    } else {
+      ++p;  // a boundary looked through, or a close whose open lies before the node
     }
   }
   return p;

@@ -6,41 +6,23 @@ namespace {
 
 // How many trees the node prints at its top level: its tokens outside
 // groups, and each group printed as one (a delimited group, a kept
-// invisible one, one kept whole).
+// invisible one, one kept whole). A group left open at the node's end
+// prints its tokens without delimiters. Tests in order of frequency, not
+// a switch: a jump table's branch mispredicts on every other entry.
 std::size_t printed_trees(const syn::Tree& t, syn::NodeId n) {
   using K = syn::Entry::Kind;
   std::size_t trees = 0;
-  std::size_t depth = 0;
-  for (std::uint32_t p = t[n].first; p < t[n].end; ++p) {
+  const std::uint32_t end = t[n].end;
+  for (std::uint32_t p = t[n].first; p < end; ++p) {
     const syn::Entry& e = t.entry(p);
-    const bool kept = (t.marks(p) & syn::mark::kept) != 0;
-    switch (e.kind) {
-      case K::Ident:
-      case K::Punct:
-      case K::Literal:
-        if (depth == 0) ++trees;
-        break;
-      case K::Open:
-        if (depth == 0) ++trees;
-        if ((t.marks(p) & syn::mark::verbatim) != 0)
-          p = e.partner;
-        else
-          ++depth;
-        break;
-      case K::NoneOpen:
-        if (!kept) break;
-        if (depth == 0) ++trees;
-        ++depth;
-        break;
-      case K::NoneClose:
-        if (!kept) break;
-        [[fallthrough]];
-      case K::Close:
-        if (depth > 0) --depth;
-        break;
-      case K::End:
-        break;
+    if (e.kind <= K::Literal) {
+      ++trees;
+      continue;
     }
+    const bool group = e.kind == K::Open || (e.kind == K::NoneOpen && (t.marks(p) & syn::mark::kept) != 0);
+    if (!group || e.partner >= end) continue;  // looked through, or a close whose open lies before the node
+    ++trees;
+    p = e.partner;
   }
   return trees;
 }
@@ -52,25 +34,19 @@ void TypeVisitor::visit(const syn::Tree& t, syn::NodeId n) {
   const syn::NodeId end = t.end_of(n);
   syn::NodeId item_end = 0;  // the end of the item statement the records are in
   for (syn::NodeId k = n; k != end; ++k) {
-    switch (t.kind(k)) {
-      case syn::NodeKind::Lifetime:
-        if (k >= item_end) note_lifetime(t, k);
-        break;
-      case syn::NodeKind::TypePath:
-        if (!no_params) note_type_path(t, k);
-        break;
-      case syn::NodeKind::Type:
-        // A plain path type (`u8`, `T`): one TypePath record, the rest passed.
-        if (syn::is_plain_path_type(t, k)) {
-          if (!no_params) note_type_path(t, k + 1);
-          k += 3;
-        }
-        break;
-      case syn::NodeKind::StmtItem:
-        if (k >= item_end) item_end = t.end_of(k);
-        break;
-      default:
-        break;
+    const syn::NodeKind kind = t.kind(k);
+    if (kind == syn::NodeKind::Type) {
+      // A plain path type (`u8`, `T`): one TypePath record, the rest passed.
+      if (syn::is_plain_path_type(t, k)) {
+        if (!no_params) note_type_path(t, k + 1);
+        k += 3;
+      }
+    } else if (kind == syn::NodeKind::Lifetime) {
+      if (k >= item_end) note_lifetime(t, k);
+    } else if (kind == syn::NodeKind::TypePath) {
+      if (!no_params) note_type_path(t, k);
+    } else if (kind == syn::NodeKind::StmtItem && k >= item_end) {
+      item_end = t.end_of(k);
     }
   }
 }
