@@ -155,6 +155,14 @@ TEST(Rewrite, EveryFormAsRecorded) {
       {"[u8; { let x: &'a M = y; 1 }]", "[u8 ; {let x : & 'kl M = y ; 1}]", "[u8 ; {let x : & 'kl_inner MKLParamC = y ; 1}]", true, true},
       {"[u8; |x: M| -> &'a M { x }]", "[u8 ; | x : M | -> & 'kl M {x}]", "[u8 ; | x : MKLParamC | -> & 'kl_inner MKLParamC {x}]", true, true},
       {"[u8; match x { M::A => 1, _ => 2 }]", "[u8 ; match x {M :: A => 1 , _ => 2}]", "[u8 ; match x {M :: A => 1 , _ => 2}]", false, false},
+      // An item statement's tokens as written: its lifetimes kept, its
+      // literals not split.
+      {"[u8; { fn f<T: 'a>(x: &'a M) {} 0 }]", "[u8 ; {fn f < T : 'a > (x : & 'a M) {} 0}]",
+       "[u8 ; {fn f < T : 'a > (x : & 'a M) {} 0}]", false, false},
+      {"[&'a M; { struct S<'b>(&'b M); 0 }]", "[& 'kl M ; {struct S < 'b > (& 'b M) ; 0}]",
+       "[& 'kl_inner MKLParamC ; {struct S < 'b > (& 'b M) ; 0}]", true, true},
+      {"[u8; { struct S([u8; x.0.1]); y.2.3 }]", "[u8 ; {struct S ([u8 ; x . 0.1]) ; y . 2 . 3}]",
+       "[u8 ; {struct S ([u8 ; x . 0.1]) ; y . 2 . 3}]", false, false},
       // Function pointers and `for<'a>` binders.
       {"fn(&u8)", "fn (& u8)", "fn (& u8)", false, false},
       {"fn(M) -> M", "fn (M) -> M", "fn (MKLParamC) -> MKLParamC", true, true},
@@ -162,6 +170,7 @@ TEST(Rewrite, EveryFormAsRecorded) {
       {"unsafe extern \"C\" fn(x: M, ...) -> (M,)", "unsafe extern \"C\" fn (x : M , ...) -> (M ,)", "unsafe extern \"C\" fn (x : MKLParamC , ...) -> (MKLParamC ,)", true, true},
       {"for<'b: 'a> unsafe extern \"C\" fn(#[a] x: &'b M, ...) -> (M,)", "for < 'kl : 'kl > unsafe extern \"C\" fn (# [a] x : & 'kl M , ...) -> (M ,)", "for < 'kl_inner : 'kl_inner > unsafe extern \"C\" fn (# [a] x : & 'kl_inner MKLParamC , ...) -> (MKLParamC ,)", true, true},
       {"extern fn() -> !", "extern fn () -> !", "extern fn () -> !", false, false},
+      {"for<'b:> fn(&'b M)", "for < 'kl : > fn (& 'kl M)", "for < 'kl_inner : > fn (& 'kl_inner MKLParamC)", true, true},
       // Trait objects and `impl Trait` with lifetimes.
       {"Box<dyn Trait<'a> + 'b>", "Box < dyn Trait < 'kl > + 'kl >", "Box < dyn Trait < 'kl_inner > + 'kl_inner >", false, true},
       {"Box<dyn Fn(M) -> M + 'a>", "Box < dyn Fn (M) -> M + 'kl >", "Box < dyn Fn (MKLParamC) -> MKLParamC + 'kl_inner >", true, true},
@@ -277,6 +286,58 @@ TEST(Rewrite, RestatedFormsAreTypesOfTheCountedSize) {
     const std::size_t restated = scan_field_type(ty.tree(), ty.root, map).restated_trees;
     EXPECT_EQ(restated, target.size()) << text;
     EXPECT_EQ(restated, source.size()) << text;
+  }
+}
+
+// The groups of a type's target and source forms, in printing order.
+std::vector<const tok::Group*> groups_in(const tok::TokenStream& s, std::vector<const tok::Group*> out = {}) {
+  for (const auto& tree : s) {
+    if (const auto* g = get_if<tok::Group>(&tree)) {
+      out.push_back(g);
+      out = groups_in(g->inner(), std::move(out));
+    }
+  }
+  return out;
+}
+
+// Restatements of one type with shared groups print what they print alone;
+// a group prints alike in both forms exactly when it holds no lifetime and
+// no may-borrow parameter, and then both forms hold the same contents (one
+// block).
+TEST(Rewrite, SharedGroupsAreThoseThatPrintAlike) {
+  const struct {
+    const char* ty;
+    std::vector<bool> shared;  // per group, in printing order
+  } cases[] = {
+      {"Option<&'a [u8]>", {true}},
+      {"&'a [&'a u8]", {false}},
+      {"&'a [M]", {false}},
+      {"&'a [T]", {true}},
+      {"(&'a str, (u8, [T]))", {false, true, true}},
+      {"&'a [([u8; 4],)]", {true, true, true}},
+      {"&'a ([u8], [u16], [u32], [u64], [i8])", {false, true, true, true, true, false}},
+  };
+  const BorrowParamMap map = params();
+  for (const auto& c : cases) {
+    const test::ParsedType ty(c.ty);
+    tok::TokenStream alone_target, alone_source;
+    emit_replace_lifetime(alone_target, ty.tree(), ty.root, custom_lt("'kl"));
+    emit_replace_lifetime_and_type(alone_source, ty.tree(), ty.root, custom_lt("'kl_inner"), map);
+    SharedGroups shared(map);
+    tok::TokenStream target, source;
+    emit_replace_lifetime(target, ty.tree(), ty.root, custom_lt("'kl"), &shared);
+    emit_replace_lifetime_and_type(source, ty.tree(), ty.root, custom_lt("'kl_inner"), map, &shared);
+    EXPECT_EQ(target.to_string(), alone_target.to_string()) << c.ty;
+    EXPECT_EQ(source.to_string(), alone_source.to_string()) << c.ty;
+    EXPECT_EQ(test::first_difference(alone_source, source), std::nullopt) << c.ty;
+    const auto in_target = groups_in(target);
+    const auto in_source = groups_in(source);
+    ASSERT_EQ(in_target.size(), c.shared.size()) << c.ty;
+    ASSERT_EQ(in_source.size(), c.shared.size()) << c.ty;
+    for (std::size_t i = 0; i < c.shared.size(); ++i) {
+      const bool same_block = in_target[i]->inner().begin() == in_source[i]->inner().begin();
+      EXPECT_EQ(same_block, c.shared[i]) << c.ty << " group " << i;
+    }
   }
 }
 

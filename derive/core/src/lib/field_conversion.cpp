@@ -63,10 +63,12 @@ void FieldConversion::emit(tok::TokenStream& out, syn::NodeId field, std::size_t
     return;
   }
 
+  // The restated forms make the groups they print alike once.
   const syn::NodeId ty = syn::field_type(tree_, field);
-  const auto emit_target = [&](tok::TokenStream& s) { emit_replace_lifetime(s, tree_, ty, kl_); };
+  SharedGroups shared(params_);
+  const auto emit_target = [&](tok::TokenStream& s) { emit_replace_lifetime(s, tree_, ty, kl_, &shared); };
   const auto emit_source = [&](tok::TokenStream& s) {
-    emit_replace_lifetime_and_type(s, tree_, ty, kl_inner_, params_);
+    emit_replace_lifetime_and_type(s, tree_, ty, kl_inner_, params_, &shared);
   };
 
   if (d.type_param) {

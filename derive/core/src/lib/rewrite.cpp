@@ -1,6 +1,5 @@
 #include "lib/rewrite.hpp"
 
-#include <cstdint>
 #include <utility>
 
 #include "syntax/tree_view.hpp"
@@ -10,112 +9,153 @@ namespace kl {
 
 namespace {
 
-// Prints a type's entries as `print_node_split` does, in one pass over them
-// and its records together, but a node the rule replaces prints what the
-// rule gives, and nothing inside it. Records are in preorder, which is the
-// order of the entries they start at.
+// Prints the entries of a type node as `print_node_split` does, but a node
+// the rule replaces prints what the rule gives instead of its entries. One
+// pass over the entries, with the records beside it: the records come in
+// the order of their first entries, and only Lifetime and TypePath records
+// can be replaced (and a Member's literal split), so the entries up to the
+// next such record print as they are. Recursion follows the groups, whose
+// nesting the parser bounds.
 class Restater {
  public:
-  Restater(const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule)
-      : tree_(t), rule_(rule), records_end_(t.end_of(ty)) {
-    seek(ty + 1);
-  }
+  Restater(const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule, SharedGroups* shared)
+      : tree_(t),
+        rule_(rule),
+        shared_(shared),
+        next_(ty),
+        end_(t.end_of(ty)),
+        paths_((rule.map() != nullptr && !rule.map()->empty()) || (shared != nullptr && !shared->map().empty())) {}
 
-  // Appends what the entries [p, end) print.
-  void emit(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {
-    while (p < end) {
-      if (const std::uint32_t past = replaced_at(out, p); past != 0) {
-        p = past;
-        continue;
-      }
-      const syn::Entry& e = tree_.entry(p);
-      switch (e.kind) {
-        case syn::Entry::Kind::Literal:
-          if (member_at_ == p && syn::is_split_index(tree_, member_, p)) {
-            syn::emit_split_index(out, tree_, p);
-            break;
-          }
-          [[fallthrough]];
-        case syn::Entry::Kind::Ident:
-        case syn::Entry::Kind::Punct:
-          syn::emit_entry(out, tree_, p);
-          break;
-        case syn::Entry::Kind::Open:
-          if ((tree_.marks(p) & syn::mark::verbatim) != 0) {
-            out.push(*e.tree);
-            p = e.partner;
-            break;
-          }
-          p = group(out, p, end);
-          continue;
-        case syn::Entry::Kind::NoneOpen:
-          if ((tree_.marks(p) & syn::mark::kept) == 0) break;
-          p = group(out, p, end);
-          continue;
-        case syn::Entry::Kind::Close:
-        case syn::Entry::Kind::NoneClose:
-        case syn::Entry::Kind::End:
-          break;  // a close whose open lies before the node
-      }
-      ++p;
-    }
-  }
+  // Appends the entries from `p` to `end`.
+  void print(tok::TokenStream& out, std::uint32_t p, std::uint32_t end);
 
  private:
-  // The group opening at `p`, printed; where to go on. A group left open
-  // at `end` gives its tokens without delimiters.
-  std::uint32_t group(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {
-    const syn::Entry& e = tree_.entry(p);
-    if (e.partner >= end) return p + 1;
-    const tok::Group& g = *std::get_if<tok::Group>(e.tree);
-    tok::TokenStream contents;
-    emit(contents, p + 1, e.partner);
-    out.push(tok::Group{g.delimiter, std::move(contents), g.span, g.span_open, g.span_close});
-    return e.partner + 1;
-  }
-
-  // The nodes starting at `p`, outermost first: past the first the rule
-  // replaces, once its replacement is appended; 0 when it replaces none.
-  std::uint32_t replaced_at(tok::TokenStream& out, std::uint32_t p) {
-    while (next_first_ <= p) {
-      const syn::NodeId k = next_;
-      if (next_first_ == p) {
-        if (tree_.kind(k) == syn::NodeKind::Member) {
-          member_ = k;
-          member_at_ = p;
-        } else if (rule_.replace(out, tree_, k)) {
-          seek(tree_.end_of(k));
-          return tree_[k].end;
-        }
-      }
-      seek(k + 1);
-    }
-    return 0;
-  }
-
-  // The first record from `k` on that the rule may replace, or a Member.
-  void seek(syn::NodeId k) {
-    const bool paths = rule_.replaces_paths();
-    for (; k < records_end_; ++k) {
-      const syn::NodeKind kind = tree_.kind(k);
-      if (kind == syn::NodeKind::Lifetime || kind == syn::NodeKind::Member ||
-          (paths && kind == syn::NodeKind::TypePath))
-        break;
-    }
-    next_ = k;
-    next_first_ = k < records_end_ ? tree_[k].first : no_entry;
-  }
-
   static constexpr std::uint32_t no_entry = 0xffffffffu;
+
+  // The first entry of the next record the rule may replace, or `no_entry`.
+  // An item statement's tokens are kept as written: the Lifetime records
+  // among them only mark how they print.
+  std::uint32_t next_candidate() {
+    syn::NodeId n = next_;
+    const syn::TreeNode* const records = &tree_[0];
+    for (; n != end_; ++n) {
+      const syn::NodeKind k = records[n].kind;
+      if (((k == syn::NodeKind::Lifetime || k == syn::NodeKind::Member) && n >= item_end_) ||
+          (k == syn::NodeKind::TypePath && paths_))
+        break;
+      if (k == syn::NodeKind::StmtItem && n >= item_end_) item_end_ = n + records[n].size;
+      // A plain path type (`u8`, `T`): its one TypePath, or nothing.
+      if (syn::is_plain_path_type(tree_, n)) {
+        if (paths_) {
+          ++n;
+          break;
+        }
+        n += 3;
+      }
+    }
+    next_ = n;
+    return n == end_ ? no_entry : records[n].first;
+  }
+  // At the candidate record: printed replaced and passed over with its
+  // subtree, the entry after it returned; or passed, and `p` returned.
+  std::uint32_t at_candidate(tok::TokenStream& out, std::uint32_t p) {
+    const syn::NodeId k = next_;
+    if (tree_.kind(k) == syn::NodeKind::Member) {
+      ++next_;
+      if (tree_[k].first != p || !syn::is_split_index(tree_, k, p)) return p;
+      syn::emit_split_index(out, tree_, p);
+      return p + 1;
+    }
+    if (rule_.replace(out, tree_, k)) {
+      ++changes_;
+      next_ = tree_.end_of(k);
+      return tree_[k].end;
+    }
+    if (changes_shared(k)) ++changes_;
+    ++next_;
+    return p;
+  }
+  // Appends the entries from `p` until `stop`, and any group begun before
+  // it, and returns where it stopped.
+  std::uint32_t print_until(tok::TokenStream& out, std::uint32_t p, std::uint32_t stop, std::uint32_t end);
+  // Appends the group opening at `p` and returns the entry after it. A
+  // group that closes past `end` gives its tokens without delimiters.
+  std::uint32_t print_group(tok::TokenStream& out, std::uint32_t p, std::uint32_t end);
+  // Whether the TypePath record `n`, inside a group, prints otherwise in
+  // some restatement sharing the groups.
+  bool changes_shared(syn::NodeId n) const {
+    return shared_ != nullptr && groups_ > 0 && tree_.kind(n) == syn::NodeKind::TypePath &&
+           ReplaceLifetime::replacement_name(tree_, n, shared_->map()) != nullptr;
+  }
 
   const syn::Tree& tree_;
   const ReplaceLifetime& rule_;
-  syn::NodeId records_end_;
-  syn::NodeId next_ = 0;            // the next record the rule may replace
-  std::uint32_t next_first_ = 0;  // its first entry, or `no_entry`
-  syn::NodeId member_ = syn::no_node;  // the last Member reached, and its entry
-  std::uint32_t member_at_ = no_entry;
+  SharedGroups* shared_;
+  syn::NodeId next_;  // the first record not yet passed
+  syn::NodeId end_;
+  syn::NodeId item_end_ = 0;  // the end of the item statement the records are in
+  bool paths_;                // whether a type path may print otherwise
+  std::size_t groups_ = 0;    // the groups being printed
+  std::size_t changes_ = 0;   // records printed otherwise so far, in this restatement or another
 };
+
+void Restater::print(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {
+  while (p < end) {
+    const std::uint32_t stop = next_candidate();
+    p = stop <= p ? at_candidate(out, p) : print_until(out, p, stop < end ? stop : end, end);
+  }
+}
+
+// Tests in order of frequency, not a switch: a jump table's branch
+// mispredicts on every other entry.
+std::uint32_t Restater::print_until(tok::TokenStream& out, std::uint32_t p, std::uint32_t stop, std::uint32_t end) {
+  using K = syn::Entry::Kind;
+  while (p < stop) {
+    const syn::Entry& e = tree_.entry(p);
+    if (e.kind == K::Punct) {
+      const bool joint = (tree_.marks(p) & syn::mark::joint) != 0;
+      out.push(tok::Punct{e.ch, joint ? tok::Spacing::Joint : tok::Spacing::Alone, tok::Span::from_code(e.partner)});
+      ++p;
+    } else if (e.kind == K::Ident) {
+      out.push(*std::get_if<tok::Ident>(e.tree));
+      ++p;
+    } else if (e.kind == K::Literal) {
+      out.push(*std::get_if<tok::Literal>(e.tree));
+      ++p;
+    } else if (e.kind == K::Open && (tree_.marks(p) & syn::mark::verbatim) != 0) {
+      out.push(*e.tree);
+      p = e.partner + 1;
+    } else if (e.kind == K::Open || (e.kind == K::NoneOpen && (tree_.marks(p) & syn::mark::kept) != 0)) {
+      p = print_group(out, p, end);
+    } else {
+      ++p;  // a boundary looked through, or a close whose open lies before the node
+    }
+  }
+  return p;
+}
+
+std::uint32_t Restater::print_group(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {
+  const syn::Entry& e = tree_.entry(p);
+  if (e.partner >= end) {
+    print(out, p + 1, end);
+    return end;
+  }
+  if (const tok::Group* made = shared_ != nullptr ? shared_->find(p) : nullptr) {
+    out.push(*made);
+    while (next_ != end_ && tree_[next_].first <= e.partner) ++next_;
+    return e.partner + 1;
+  }
+  const std::size_t changes_before = changes_;
+  tok::TokenStream contents;
+  ++groups_;
+  print(contents, p + 1, e.partner);
+  --groups_;
+  const auto& g = *std::get_if<tok::Group>(e.tree);
+  tok::Group made{g.delimiter, std::move(contents), g.span, g.span_open, g.span_close};
+  if (shared_ != nullptr && changes_ == changes_before) shared_->add(p, made);
+  out.push(std::move(made));
+  return e.partner + 1;
+}
 
 }  // namespace
 
@@ -123,42 +163,32 @@ Lifetime custom_lt(tok::LifetimeWord word) {
   return Lifetime{tok::Span::call_site(), tok::Ident{word.text().substr(1), false, tok::Span::call_site()}};
 }
 
-bool ReplaceLifetime::replace(tok::TokenStream& out, const syn::Tree& t, syn::NodeId n) const {
-  switch (t.kind(n)) {
-    case syn::NodeKind::Lifetime:
-      out.push(tok::Punct{'\'', tok::Spacing::Joint, new_lifetime.apostrophe});
-      out.push(new_lifetime.ident);
-      return true;
-    case syn::NodeKind::TypePath: {
-      if (map_ == nullptr || map_->empty()) return false;
-      const tok::Ident* id = syn::type_path_ident(t, n);
-      if (id == nullptr) return false;
-      const auto it = map_->find(*id);
-      if (it == map_->end() || !it->second) return false;
-      out.push(*it->second);
-      return true;
-    }
-    default:
-      return false;
-  }
+const tok::Group* SharedGroups::find(std::uint32_t open) const {
+  for (std::size_t i = 0; i < size_; ++i)
+    if (opens_[i] == open) return &*groups_[i];
+  return nullptr;
 }
 
-void emit_restated(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule) {
-  // A plain type prints its name or its replacement.
-  if (const tok::Ident* id = syn::plain_type_ident(t, ty)) {
-    if (!rule.replace(out, t, t.first_child(ty))) out.push(*id);
-    return;
-  }
-  Restater(t, ty, rule).emit(out, t[ty].first, t[ty].end);
+void SharedGroups::add(std::uint32_t open, const tok::Group& g) {
+  if (size_ == capacity) return;
+  opens_[size_] = open;
+  groups_[size_].emplace(g);
+  ++size_;
 }
 
-void emit_replace_lifetime(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt) {
-  emit_restated(out, t, ty, ReplaceLifetime(lt));
+void emit_restated(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule,
+                   SharedGroups* shared) {
+  Restater(t, ty, rule, shared).print(out, t[ty].first, t[ty].end);
+}
+
+void emit_replace_lifetime(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
+                           SharedGroups* shared) {
+  emit_restated(out, t, ty, ReplaceLifetime(lt), shared);
 }
 
 void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
-                                    const BorrowParamMap& map) {
-  emit_restated(out, t, ty, ReplaceLifetimeAndTy(map, lt));
+                                    const BorrowParamMap& map, SharedGroups* shared) {
+  emit_restated(out, t, ty, ReplaceLifetimeAndTy(map, lt), shared);
 }
 
 tok::TokenStream replace_lifetime(const syn::Tree& t, syn::NodeId ty, const Lifetime& lt) {

@@ -4,7 +4,13 @@
 // may-borrow type parameter replaced by its replacement name. The type's
 // tokens are printed with the replacements put in at their nodes: the tree
 // is never copied nor changed.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
 #include "syntax/tree.hpp"
+#include "syntax/tree_view.hpp"
 #include "tokens/build.hpp"
 #include "visitor/borrow_param_map.hpp"
 
@@ -31,8 +37,12 @@ class ReplaceLifetime {
   // nothing appended, for a node the rule keeps.
   bool replace(tok::TokenStream& out, const syn::Tree& t, syn::NodeId n) const;
 
-  // Whether the rule replaces type paths as well as lifetimes.
-  bool replaces_paths() const { return map_ != nullptr && !map_->empty(); }
+  // The replacement name of a TypePath that is exactly a may-borrow
+  // parameter of `map`, or null.
+  static const tok::Ident* replacement_name(const syn::Tree& t, syn::NodeId type_path, const BorrowParamMap& map);
+
+  // The map of the replaced type parameters: null for none.
+  const BorrowParamMap* map() const { return map_; }
 
   const Lifetime& new_lifetime;
 
@@ -50,16 +60,69 @@ class ReplaceLifetimeAndTy : public ReplaceLifetime {
   ReplaceLifetimeAndTy(const BorrowParamMap& map, const Lifetime& lt) : ReplaceLifetime(lt, map) {}
 };
 
-// Appends the type node `ty` printed under `rule`.
-void emit_restated(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule);
+inline const tok::Ident* ReplaceLifetime::replacement_name(const syn::Tree& t, syn::NodeId type_path,
+                                                           const BorrowParamMap& map) {
+  const tok::Ident* id = syn::type_path_ident(t, type_path);
+  if (id == nullptr) return nullptr;
+  const auto it = map.find(*id);
+  return it != map.end() && it->second ? &*it->second : nullptr;
+}
+
+inline bool ReplaceLifetime::replace(tok::TokenStream& out, const syn::Tree& t, syn::NodeId n) const {
+  switch (t.kind(n)) {
+    case syn::NodeKind::Lifetime:
+      out.push(tok::Punct{'\'', tok::Spacing::Joint, new_lifetime.apostrophe});
+      out.push(new_lifetime.ident);
+      return true;
+    case syn::NodeKind::TypePath:
+      if (map_ == nullptr || map_->empty()) return false;
+      if (const tok::Ident* r = replacement_name(t, n, *map_)) {
+        out.push(*r);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+// The groups the restated forms of one field type can share. A group whose
+// contents hold no lifetime and no may-borrow parameter of `map` prints
+// alike at any lifetime, with the replacements or without, so the
+// restatements of one type make it once. A few are kept; further groups
+// are made each time.
+class SharedGroups {
+ public:
+  explicit SharedGroups(const BorrowParamMap& map) : map_(map) {}
+  SharedGroups(const SharedGroups&) = delete;
+  SharedGroups& operator=(const SharedGroups&) = delete;
+
+  const BorrowParamMap& map() const { return map_; }
+  // The group made for the group opening at entry `open`, or null.
+  const tok::Group* find(std::uint32_t open) const;
+  void add(std::uint32_t open, const tok::Group& g);
+
+ private:
+  static constexpr std::size_t capacity = 4;
+  const BorrowParamMap& map_;
+  std::array<std::uint32_t, capacity> opens_{};
+  std::array<std::optional<tok::Group>, capacity> groups_;  // made as they come
+  std::size_t size_ = 0;
+};
+
+// Appends the type node `ty` printed under `rule`. Restatements of one type
+// may share `shared`, whose map is the one the type is restated with.
+void emit_restated(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule,
+                   SharedGroups* shared = nullptr);
 
 // Appends `ty` with every lifetime written in it as `lt` (the rule of
 // `ReplaceLifetime`) and, with `map`, each type path that is exactly a
 // may-borrow parameter as its replacement name (that of
 // `ReplaceLifetimeAndTy`).
-void emit_replace_lifetime(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt);
+void emit_replace_lifetime(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
+                           SharedGroups* shared = nullptr);
 void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
-                                    const BorrowParamMap& map);
+                                    const BorrowParamMap& map, SharedGroups* shared = nullptr);
 
 // The same tokens as a stream of their own.
 tok::TokenStream replace_lifetime(const syn::Tree& t, syn::NodeId ty, const Lifetime& lt);

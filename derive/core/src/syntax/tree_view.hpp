@@ -53,12 +53,17 @@ inline const tok::Ident* type_path_ident(const Tree& t, NodeId type_path) {
   return single_ident(t, path);
 }
 
+// Whether `n` is a Type holding a TypePath of one segment without
+// arguments and nothing else: four records, no Lifetime among them. It may
+// have a leading `::` or sit in an invisible group.
+inline bool is_plain_path_type(const Tree& t, NodeId n) {
+  return t.kind(n) == NodeKind::Type && t[n].size == 4 && t.kind(n + 1) == NodeKind::TypePath;
+}
+
 // The name of a Type that is a `type_path_ident` (`T`, `u8`, the commonest
 // field types), or null.
 inline const tok::Ident* plain_type_ident(const Tree& t, NodeId type) {
-  const NodeId inner = t.first_child(type);
-  if (t[type].size != 4 || t.kind(inner) != NodeKind::TypePath) return nullptr;
-  return type_path_ident(t, inner);
+  return is_plain_path_type(t, type) ? type_path_ident(t, type + 1) : nullptr;
 }
 
 // The token at `pos` as printing gives it: a one-character punctuation

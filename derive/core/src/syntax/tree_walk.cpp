@@ -102,11 +102,16 @@ class Printer final : public TreeSink {
  public:
   Printer(const Tree& tree, tok::TokenStream& out, bool split) : tree_(tree), root_(&out), split_(split) {}
 
+  // An item statement's tokens print as written: no literal in it splits.
   void enter(NodeId n) override {
-    if (split_ && tree_.kind(n) == NodeKind::Member) member_ = n;
+    if (!split_) return;
+    const NodeKind k = tree_.kind(n);
+    if (k == NodeKind::StmtItem && item_ == no_node) item_ = n;
+    if (k == NodeKind::Member && item_ == no_node) member_ = n;
   }
   void leave(NodeId n) override {
     if (member_ == n) member_ = no_node;
+    if (item_ == n) item_ = no_node;
   }
   void token(std::uint32_t pos) override {
     if (member_ != no_node && is_split_index(tree_, member_, pos)) {
@@ -147,6 +152,7 @@ class Printer final : public TreeSink {
   std::vector<tok::TokenStream> inner_;  // the groups being printed, innermost last
   bool split_;
   NodeId member_ = no_node;  // the Member being printed, when splitting
+  NodeId item_ = no_node;    // the outermost item statement being printed
 };
 
 }  // namespace

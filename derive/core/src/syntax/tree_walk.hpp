@@ -36,7 +36,8 @@ void print_node(tok::TokenStream& out, const Tree& tree, NodeId n);
 // span. The input's one literal is `print_node`'s.
 bool is_split_index(const Tree& tree, NodeId member, std::uint32_t pos);
 void emit_split_index(tok::TokenStream& out, const Tree& tree, std::uint32_t pos);
-// As `print_node`, such literals split.
+// As `print_node`, such literals split but in an item statement, whose
+// tokens print as written.
 void print_node_split(tok::TokenStream& out, const Tree& tree, NodeId n);
 tok::TokenStream printed(const Tree& tree, NodeId n);
 

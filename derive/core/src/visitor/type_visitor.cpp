@@ -3,49 +3,29 @@
 #include <cstdint>
 #include <utility>
 
-#include "syntax/tree_view.hpp"
-
 namespace kl {
 
 namespace {
 
 // How many trees the node prints at its top level: its tokens outside
 // groups, and each group printed as one (a delimited group, a kept
-// invisible one, one kept whole).
+// invisible one, one kept whole). A group left open at the node's end
+// prints its tokens without delimiters. Tests in order of frequency, not
+// a switch: a jump table's branch mispredicts on every other entry.
 std::size_t printed_trees(const syn::Tree& t, syn::NodeId n) {
   using K = syn::Entry::Kind;
   std::size_t trees = 0;
-  std::size_t depth = 0;
-  for (std::uint32_t p = t[n].first; p < t[n].end; ++p) {
+  const std::uint32_t end = t[n].end;
+  for (std::uint32_t p = t[n].first; p < end; ++p) {
     const syn::Entry& e = t.entry(p);
-    const bool kept = (t.marks(p) & syn::mark::kept) != 0;
-    switch (e.kind) {
-      case K::Ident:
-      case K::Punct:
-      case K::Literal:
-        if (depth == 0) ++trees;
-        break;
-      case K::Open:
-        if (depth == 0) ++trees;
-        if ((t.marks(p) & syn::mark::verbatim) != 0)
-          p = e.partner;
-        else
-          ++depth;
-        break;
-      case K::NoneOpen:
-        if (!kept) break;
-        if (depth == 0) ++trees;
-        ++depth;
-        break;
-      case K::NoneClose:
-        if (!kept) break;
-        [[fallthrough]];
-      case K::Close:
-        if (depth > 0) --depth;
-        break;
-      case K::End:
-        break;
+    if (e.kind <= K::Literal) {
+      ++trees;
+      continue;
     }
+    const bool group = e.kind == K::Open || (e.kind == K::NoneOpen && (t.marks(p) & syn::mark::kept) != 0);
+    if (!group || e.partner >= end) continue;  // looked through, or a close whose open lies before the node
+    ++trees;
+    p = e.partner;
   }
   return trees;
 }
@@ -54,36 +34,28 @@ std::size_t printed_trees(const syn::Tree& t, syn::NodeId n) {
 
 void TypeVisitor::visit(const syn::Tree& t, syn::NodeId n) {
   const bool no_params = param_map.empty();
-  for (syn::NodeId k = n; k != t.end_of(n); ++k) {
+  const syn::NodeId end = t.end_of(n);
+  syn::NodeId item_end = 0;  // the end of the item statement the records are in
+  for (syn::NodeId k = n; k != end; ++k) {
     const syn::NodeKind kind = t.kind(k);
-    if (kind == syn::NodeKind::Lifetime)
-      note_lifetime(t, k);
-    else if (kind == syn::NodeKind::TypePath && !no_params)
-      note_type_path(t, k);
+    if (kind == syn::NodeKind::Type) {
+      // A plain path type (`u8`, `T`): one TypePath record, the rest passed.
+      if (syn::is_plain_path_type(t, k)) {
+        if (!no_params) note_type_path(t, k + 1);
+        k += 3;
+      }
+    } else if (kind == syn::NodeKind::Lifetime) {
+      if (k >= item_end) note_lifetime(t, k);
+    } else if (kind == syn::NodeKind::TypePath) {
+      if (!no_params) note_type_path(t, k);
+    } else if (kind == syn::NodeKind::StmtItem && k >= item_end) {
+      item_end = t.end_of(k);
+    }
   }
-}
-
-void TypeVisitor::note_lifetime(const syn::Tree& t, syn::NodeId lifetime) {
-  if (!syn::lifetime_name(t, lifetime).is("static")) saw_lifetime = true;
-}
-
-// A path after a qualified self starts with `::`: only a path without one
-// can be a single identifier.
-void TypeVisitor::note_type_path(const syn::Tree& t, syn::NodeId type_path) {
-  const tok::Ident* id = syn::type_path_ident(t, type_path);
-  if (id == nullptr) return;
-  auto it = param_map.find(*id);
-  if (it == param_map.end()) return;
-  saw_type_param = true;
-  if (it->second) saw_lifetime = true;
 }
 
 TypeFacts scan_field_type(const syn::Tree& t, syn::NodeId ty, const BorrowParamMap& map) {
   TypeVisitor v(map);
-  if (syn::plain_type_ident(t, ty) != nullptr) {  // the commonest field types, one tree
-    if (!map.empty()) v.note_type_path(t, t.first_child(ty));
-    return {v.saw_type_param, v.saw_lifetime, 1};
-  }
   v.visit(t, ty);
   return {v.saw_type_param, v.saw_lifetime, printed_trees(t, ty)};
 }

@@ -6,14 +6,16 @@
 #include <utility>
 
 #include "syntax/tree.hpp"
+#include "syntax/tree_view.hpp"
 #include "visitor/borrow_param_map.hpp"
 
 namespace kl {
 
 // A read-only walk over one node: one loop over the records of its subtree,
-// with a rule for Lifetime records and one for TypePath records; the other
-// records, types inside expressions included, are passed over. The flags
-// only ever go from false to true.
+// with a rule for Lifetime records and one for TypePath records, types
+// inside expressions included. An item statement's tokens are kept as
+// written: the Lifetime records among them only mark how they print, and
+// are passed over. The flags only ever go from false to true.
 class TypeVisitor {
  public:
   explicit TypeVisitor(const BorrowParamMap& map) : param_map(map) {}
@@ -21,9 +23,19 @@ class TypeVisitor {
   void visit(const syn::Tree& t, syn::NodeId n);
 
   // `'static` is not counted.
-  void note_lifetime(const syn::Tree& t, syn::NodeId lifetime);
-  // A type parameter counts only as a whole path: `T`, not `T::Assoc`.
-  void note_type_path(const syn::Tree& t, syn::NodeId type_path);
+  void note_lifetime(const syn::Tree& t, syn::NodeId lifetime) {
+    if (!syn::lifetime_name(t, lifetime).is("static")) saw_lifetime = true;
+  }
+  // A type parameter counts only as a whole path: `T`, not `T::Assoc`. A
+  // path after a qualified self starts with `::`, so it is never one.
+  void note_type_path(const syn::Tree& t, syn::NodeId type_path) {
+    const tok::Ident* id = syn::type_path_ident(t, type_path);
+    if (id == nullptr) return;
+    auto it = param_map.find(*id);
+    if (it == param_map.end()) return;
+    saw_type_param = true;
+    if (it->second) saw_lifetime = true;
+  }
 
   const BorrowParamMap& param_map;
   bool saw_type_param = false;
