@@ -110,8 +110,10 @@ class SharedGroups {
   std::size_t size_ = 0;
 };
 
-// Appends the type node `ty` printed under `rule`. Restatements of one type
-// may share `shared`, whose map is the one the type is restated with.
+// Appends the type node `ty` printed under `rule`. An item statement's
+// tokens (in a block of an array length) are kept as written, lifetimes
+// included. Restatements of one type may share `shared`, whose map is the
+// one the type is restated with.
 void emit_restated(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule,
                    SharedGroups* shared = nullptr);
 
