@@ -6,32 +6,18 @@
 #include <vector>
 
 #include "lib/attrs.hpp"
-#include "support/rust_text.hpp"
-#include "syntax/parse.hpp"
-#include "syntax/peek.hpp"
+#include "support/parsed_tree.hpp"
 
 namespace kl {
 namespace {
 
-struct Attrs {
-  syn::Lexed lexed;
-  syn::List<syn::Attribute> attrs;
+// The attributes in `text` on a unit struct, which holds them. `$( ... )` is
+// an invisible group, as a macro's fragment arrives.
+struct Attrs : test::ParsedItem {
+  explicit Attrs(std::string_view text) : ParsedItem(std::string(text) + " struct S;") {}
+  bool has(std::string_view keyword) const { return has_attr(tree(), root, keyword); }
+  std::variant<MayBorrowSet, tok::Span> may_borrow() const { return get_may_borrow_attr(tree(), root); }
 };
-
-// `$( ... )` is an invisible group, as a macro's fragment arrives.
-Attrs attrs_of(std::string_view text) {
-  Attrs out{test::lex_with_invisible_groups(text), {}};
-  syn::TokenBuffer buf(out.lexed.stream);
-  syn::Cursor c = buf.begin();
-  auto attrs = syn::parse_outer_attr_list(c);
-  if (!attrs) {
-    ADD_FAILURE() << "parse of `" << text << "` failed: " << attrs.error().text();
-    return out;
-  }
-  EXPECT_TRUE(syn::expect_end(c).ok()) << text;
-  out.attrs = attrs.take();
-  return out;
-}
 
 TEST(HasAttr, Forms) {
   const std::pair<const char*, bool> cases[] = {
@@ -59,9 +45,9 @@ TEST(HasAttr, Forms) {
       {"#[kelplend($(clone) x)]", false},
       {"#[kelplend($(r#clone))]", false},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(has_attr(attrs_of(text).attrs, "clone"), expected) << text;
-  EXPECT_TRUE(has_attr(attrs_of("#[kelplend(may_borrow)]").attrs, "may_borrow"));
-  EXPECT_FALSE(has_attr(attrs_of("#[kelplend(may_borrow(T))]").attrs, "may_borrow"));
+  for (const auto& [text, expected] : cases) EXPECT_EQ(Attrs(text).has("clone"), expected) << text;
+  EXPECT_TRUE(Attrs("#[kelplend(may_borrow)]").has("may_borrow"));
+  EXPECT_FALSE(Attrs("#[kelplend(may_borrow(T))]").has("may_borrow"));
 }
 
 std::vector<std::string> sorted_names(const MayBorrowSet& set) {
@@ -105,8 +91,8 @@ TEST(GetMayBorrowAttr, Lists) {
       {"#[kelplend(clone)] #[kelplend(other(A))] #[kelplend] #[kelplend = \"x\"]", {}},
   };
   for (const auto& [text, expected] : cases) {
-    const Attrs a = attrs_of(text);
-    auto result = get_may_borrow_attr(a.attrs);
+    const Attrs a(text);
+    auto result = a.may_borrow();
     const auto* set = get_if<MayBorrowSet>(&result);
     ASSERT_NE(set, nullptr) << text;
     EXPECT_EQ(sorted_names(*set), expected) << text;
@@ -121,12 +107,12 @@ TEST(GetMayBorrowAttr, MalformedListGivesTheAttributesSpan) {
     const std::string text =
         std::string("#[kelplend(may_borrow(X))] #[doc = \"d\"] #[kelplend(may_borrow(") + list +
         "))] #[kelplend(may_borrow(1))]";
-    const Attrs a = attrs_of(text);
-    auto result = get_may_borrow_attr(a.attrs);
+    const Attrs a(text);
+    auto result = a.may_borrow();
     const auto* span = get_if<tok::Span>(&result);
     ASSERT_NE(span, nullptr) << list;
     ASSERT_FALSE(span->is_call_site());
-    EXPECT_EQ(a.lexed.locations[span->input_index()].byte_offset, text.find("#[kelplend(may_borrow(", 5)) << list;
+    EXPECT_EQ(a.lexed().locations[span->input_index()].byte_offset, text.find("#[kelplend(may_borrow(", 5)) << list;
   }
 }
 

@@ -1,6 +1,7 @@
 // The derive driver and the copying implementation, from item text to output.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,9 +9,8 @@
 
 #include "lib/impl_generics.hpp"
 #include "lib/kl_derive.hpp"
+#include "support/parsed_tree.hpp"
 #include "support/rust_text.hpp"
-#include "syntax/parse.hpp"
-#include "syntax/print.hpp"
 #include "tokens/ident.hpp"
 #include "tokens/panic.hpp"
 
@@ -156,24 +156,28 @@ TEST(Driver, UnionPanics) {
 }
 
 struct Prepared {
-  syn::DeriveItem item;
+  std::unique_ptr<test::ParsedItem> parsed;
   ImplGenerics generics;
   BorrowParamMap map;
+
+  std::string printed() const {
+    std::string out;
+    for (const ImplParam& p : generics.params) {
+      tok::TokenStream s;
+      emit_impl_param(s, parsed->tree(), p);
+      out += (out.empty() ? "" : " | ") + s.to_string();
+    }
+    return out;
+  }
 };
 
 Prepared prepare(std::string_view text, const MayBorrowSet& listed) {
-  auto item = syn::parse_derive_input(test::tokens(text));
-  EXPECT_TRUE(item.ok()) << text;
-  Prepared p{item.take(), {}, {}};
-  p.generics = impl_generics(p.item.generics);
-  p.map = borrow_param_map(p.item.generics, p.generics.params, listed);
+  Prepared p{std::make_unique<test::ParsedItem>(text), {}, {}};
+  const syn::Tree& t = p.parsed->tree();
+  const syn::NodeId generics = syn::item_generics(t, test::ParsedTree::root);
+  p.generics = impl_generics(t, generics);
+  p.map = borrow_param_map(t, generics, p.generics.params, listed);
   return p;
-}
-
-std::string printed(const std::vector<syn::GenericParam>& params) {
-  std::string out;
-  for (const auto& gp : params) out += (out.empty() ? "" : " | ") + syn::print(gp).to_string();
-  return out;
 }
 
 TEST(BorrowParamMap, MayBorrowParametersLoseMaybeSized) {
@@ -187,7 +191,7 @@ TEST(BorrowParamMap, MayBorrowParametersLoseMaybeSized) {
       "const N: usize = 1, #[kelplend(may_borrow)] H: ?Sized + 'x + Clone = u8>(u8);",
       listed);
   EXPECT_EQ(p.generics.lifetime_count, 2u);
-  EXPECT_EQ(printed(p.generics.params),
+  EXPECT_EQ(p.printed(),
             "A : Clone + ? Sized + Debug | # [cfg (all ())] B | C : Debug | D : Debug + Clone | E : ? Sized | "
             "F : Sized + ? Sized < X > + :: Sized | r#G | const N : usize | H : Clone + 'x");
   std::vector<std::string> names;
@@ -224,7 +228,31 @@ TEST(BorrowParamMap, MarkedAndListedIsOneParameter) {
   ASSERT_NE(replacement, p.map.end());
   EXPECT_EQ(t->second->printed(), "TKLParamC");
   EXPECT_FALSE(replacement->second.has_value());
-  EXPECT_EQ(printed(p.generics.params), "T | TKLParamC");
+  EXPECT_EQ(p.printed(), "T | TKLParamC");
+}
+
+// Where the restated parameters are not the input's tokens in order: a `:`
+// without bounds left out, bounds reordered with `+` of the call site, and a
+// float literal read as two tuple indices split, as generated code restates
+// them.
+TEST(ImplGenerics, RestatesWhatTheInputDoesNotHold) {
+  const MayBorrowSet listed(std::vector<tok::Ident>{tok::Ident{"M", false, {}}});
+  const Prepared p = prepare(
+      "struct S<T:, U: = u8, M: ?Sized + A + B, #[a = x.0.1] V: Tr<{ y.2.3 }>, const N: [u8; z.4.5]>(T);", listed);
+  EXPECT_EQ(p.printed(),
+            "T | U | M : B + A | # [a = x . 0 . 1] V : Tr < {y . 2 . 3} > | const N : [u8 ; z . 4 . 5]");
+  tok::TokenStream s;
+  emit_impl_param(s, p.parsed->tree(), p.generics.params[2]);
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_FALSE(get<tok::Punct>(s[1]).span.is_call_site());  // the input's `:`
+  EXPECT_TRUE(get<tok::Punct>(s[3]).span.is_call_site());   // a `+` the input did not hold there
+  tok::TokenStream attr;
+  emit_impl_param(attr, p.parsed->tree(), p.generics.params[3]);
+  const auto& inside = get<tok::Group>(attr[1]).inner();
+  ASSERT_EQ(inside.size(), 7u);  // a = x . 0 . 1
+  EXPECT_EQ(get<tok::Literal>(inside[4]).text, "0");
+  EXPECT_EQ(get<tok::Punct>(inside[5]).span, get<tok::Literal>(inside[4]).span);
+  EXPECT_EQ(get<tok::Literal>(inside[6]).text, "1");
 }
 
 // As a container: a name is added once (the first replacement stays), plain

@@ -5,30 +5,24 @@
 #include <vector>
 
 #include "lib/field_conversion.hpp"
-#include "support/rust_text.hpp"
+#include "support/parsed_tree.hpp"
 #include "support/token_diff.hpp"
-#include "syntax/parse.hpp"
-#include "syntax/parse_back.hpp"
-#include "syntax/print.hpp"
+#include "syntax/tree_parse_back.hpp"
+#include "syntax/tree_walk.hpp"
 
 namespace kl {
 namespace {
 
 // The first field of `struct S { <field> }`.
-syn::Field field_of(std::string_view field) {
-  const std::string text = "struct S { " + std::string(field) + " }";
-  auto item = syn::parse_derive_input(test::tokens(text));
-  if (!item) {
-    ADD_FAILURE() << "parse of `" << text << "` failed: " << item.error().text();
-    return {};
+struct FieldOf : test::ParsedItem {
+  explicit FieldOf(std::string_view field) : ParsedItem("struct S { " + std::string(field) + " }") {
+    if (!ok()) return;
+    const syn::NodeId list = syn::fields_list(tree(), syn::fields_of(tree(), syn::item_body(tree(), root)));
+    if (list != syn::no_node && tree()[list].size > 1) node = tree().first_child(list);
+    if (node == syn::no_node) ADD_FAILURE() << "no field in `" << field << "`";
   }
-  const auto* body = get_if<syn::StructBody>(&item.value().body);
-  if (!body || body->fields.list().empty()) {
-    ADD_FAILURE() << "no field in `" << text << "`";
-    return {};
-  }
-  return *body->fields.list()[0];
-}
+  syn::NodeId node = syn::no_node;
+};
 
 // `T` ordinary, `M` may-borrow with replacement `MKLParamC`.
 BorrowParamMap params() {
@@ -44,7 +38,8 @@ BorrowParamMap params() {
 void expect_printed_form(const tok::TokenStream& predicate_and_comma, std::string_view field) {
   tok::TokenStream made;
   for (std::size_t i = 0; i + 1 < predicate_and_comma.size(); ++i) made.push(predicate_and_comma[i]);
-  const tok::TokenStream printed = syn::print(syn::parse_back_where_predicate(made));
+  const syn::ParsedBack predicate = syn::parse_back(made, syn::parse_where_predicate);
+  const tok::TokenStream printed = syn::printed(predicate.tree(), predicate.root);
   EXPECT_EQ(printed.to_string(), made.to_string()) << field;
   EXPECT_EQ(test::first_difference(made, printed), std::nullopt) << field;
 }
@@ -83,9 +78,10 @@ TEST(ConvertField, Table) {
   };
   const BorrowParamMap map = params();
   for (const auto& c : cases) {
-    const syn::Field field = field_of(c.field);
+    const FieldOf field(c.field);
+    if (field.node == syn::no_node) continue;
     tok::TokenStream predicates;
-    const tok::TokenStream expr = convert_field(field, 0, map, predicates);
+    const tok::TokenStream expr = convert_field(field.tree(), field.node, 0, map, predicates);
     EXPECT_EQ(expr.to_string(), c.expression) << c.field;
     if (*c.predicate) {
       EXPECT_EQ(predicates.to_string(), std::string(c.predicate) + " ,") << c.field;
@@ -95,10 +91,10 @@ TEST(ConvertField, Table) {
     }
     // The size the constructor is reserved from is what the value takes.
     tok::TokenStream more;
-    FieldConversion conversion(map, more);
-    const std::size_t sized = conversion.size(field, 0);
+    FieldConversion conversion(field.tree(), map, more);
+    const std::size_t sized = conversion.size(field.node, 0);
     tok::TokenStream value;
-    conversion.emit(value, field, 0);
+    conversion.emit(value, field.node, 0);
     EXPECT_EQ(value.to_string(), c.expression) << c.field;
     EXPECT_EQ(sized, value.size()) << c.field;
   }
@@ -106,12 +102,13 @@ TEST(ConvertField, Table) {
 
 TEST(ConvertField, BindingFollowsTheIndexAndPredicatesAccumulate) {
   const BorrowParamMap map = params();
-  const syn::Field field = field_of("f: T");
+  const FieldOf field("f: T");
+  const FieldOf byte("f: u8");
   tok::TokenStream predicates;
-  EXPECT_EQ(convert_field(field_of("f: u8"), 2, map, predicates).to_string(), "* __binding_2");
-  EXPECT_EQ(convert_field(field, 10, map, predicates).to_string(),
+  EXPECT_EQ(convert_field(byte.tree(), byte.node, 2, map, predicates).to_string(), "* __binding_2");
+  EXPECT_EQ(convert_field(field.tree(), field.node, 10, map, predicates).to_string(),
             "< T as kelplend :: KelpLend < 'kl , T >> :: kelp_lend (__binding_10)");
-  convert_field(field, 11, map, predicates);
+  convert_field(field.tree(), field.node, 11, map, predicates);
   // Equal predicates are not merged.
   EXPECT_EQ(predicates.to_string(), "T : kelplend :: KelpLend < 'kl , T > , T : kelplend :: KelpLend < 'kl , T > ,");
 }
@@ -119,9 +116,9 @@ TEST(ConvertField, BindingFollowsTheIndexAndPredicatesAccumulate) {
 // Made tokens are at the call site, `>` Joint `>` closes both argument
 // lists; the field type's own tokens keep their spans.
 TEST(ConvertField, SpacingAndSpans) {
-  const syn::Field field = field_of("f: Vec<M>");
+  const FieldOf field("f: Vec<M>");
   tok::TokenStream predicates;
-  const tok::TokenStream expr = convert_field(field, 0, params(), predicates);
+  const tok::TokenStream expr = convert_field(field.tree(), field.node, 0, params(), predicates);
   // < Vec < M > as kelplend : : KelpLend < ' kl , Vec < MKLParamC > > > : : kelp_lend (..)
   ASSERT_EQ(expr.size(), 24u);
   const auto punct = [&](std::size_t i) { return get<tok::Punct>(expr[i]); };

@@ -4,26 +4,16 @@
 #include <string>
 #include <utility>
 
-#include "support/rust_text.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/parse.hpp"
-#include "syntax/peek.hpp"
+#include "support/parsed_tree.hpp"
 #include "visitor/type_visitor.hpp"
 
 namespace kl {
 namespace {
 
-syn::Type type_of(std::string_view text) {
-  const tok::TokenStream s = test::tokens(text);
-  syn::TokenBuffer buf(s);
-  syn::Cursor c = buf.begin();
-  auto ty = syn::parse_type(c);
-  if (!ty) {
-    ADD_FAILURE() << "parse of `" << text << "` failed: " << ty.error().text();
-    return syn::Type{syn::TypeNever{syn::Op::made("!")}};
-  }
-  EXPECT_TRUE(syn::expect_end(c).ok()) << text;
-  return ty.take();
+std::pair<bool, bool> check(std::string_view ty, const BorrowParamMap& map) {
+  const test::ParsedType t(ty);
+  if (!t.ok()) return {};
+  return check_type_for_parameters(t.tree(), t.root, map);
 }
 
 // `T` ordinary, `M` may-borrow.
@@ -75,24 +65,23 @@ TEST(CheckTypeForParameters, Table) {
   };
   const BorrowParamMap map = params();
   for (const auto& c : cases) {
-    const syn::Type ty = type_of(c.ty);
-    EXPECT_EQ(check_type_for_parameters(ty, map), std::make_pair(c.type_param, c.lifetime)) << c.ty;
+    EXPECT_EQ(check(c.ty, map), std::make_pair(c.type_param, c.lifetime)) << c.ty;
   }
 }
 
 // Expressions are walked too: a type parameter inside an array length counts.
 TEST(CheckTypeForParameters, ReachesTypesInsideArrayLengths) {
   const BorrowParamMap map = params();
-  EXPECT_EQ(check_type_for_parameters(type_of("[u8; Size::<T>::N]"), map), std::make_pair(true, false));
-  EXPECT_EQ(check_type_for_parameters(type_of("[u8; Size::<'a>::N]"), map), std::make_pair(false, true));
-  EXPECT_EQ(check_type_for_parameters(type_of("[u8; { size_of::<M>() }]"), map), std::make_pair(true, true));
-  EXPECT_EQ(check_type_for_parameters(type_of("[u8; N]"), map), std::make_pair(false, false));
+  EXPECT_EQ(check("[u8; Size::<T>::N]", map), std::make_pair(true, false));
+  EXPECT_EQ(check("[u8; Size::<'a>::N]", map), std::make_pair(false, true));
+  EXPECT_EQ(check("[u8; { size_of::<M>() }]", map), std::make_pair(true, true));
+  EXPECT_EQ(check("[u8; N]", map), std::make_pair(false, false));
 }
 
 TEST(CheckTypeForParameters, EmptyMapSeesOnlyLifetimes) {
   const BorrowParamMap none;
-  EXPECT_EQ(check_type_for_parameters(type_of("Vec<T>"), none), std::make_pair(false, false));
-  EXPECT_EQ(check_type_for_parameters(type_of("&'a T"), none), std::make_pair(false, true));
+  EXPECT_EQ(check("Vec<T>", none), std::make_pair(false, false));
+  EXPECT_EQ(check("&'a T", none), std::make_pair(false, true));
 }
 
 }  // namespace

@@ -1,36 +1,34 @@
 // The variant walk: entries and bindings, patterns, arms and constructors.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/rust_text.hpp"
-#include "syntax/parse.hpp"
-#include "syntax/print.hpp"
+#include "support/parsed_tree.hpp"
+#include "syntax/tree_walk.hpp"
 #include "tokens/build.hpp"
 #include "walk/walk.hpp"
 
 namespace kl::walk {
 namespace {
 
-syn::DeriveItem parse(std::string_view text) {
-  auto item = syn::parse_derive_input(test::tokens(text));
-  if (!item) {
-    ADD_FAILURE() << "parse of `" << text << "` failed: " << item.error().text();
-    return syn::parse_derive_input(test::tokens("struct Failed;")).take();
-  }
-  return item.take();
+// The item of `text`, or of `struct Failed;` when it does not parse.
+std::unique_ptr<test::ParsedItem> parse(std::string_view text) {
+  auto item = std::make_unique<test::ParsedItem>(text);
+  if (!item->ok()) return std::make_unique<test::ParsedItem>("struct Failed;");
+  return item;
 }
 
 // The arms with `E<index>` for every field value.
 std::string arms_of(std::string_view text) {
-  const syn::DeriveItem item = parse(text);
-  auto s = build_item_structure(item);
+  const auto parsed = parse(text);
+  auto s = build_item_structure(parsed->item());
   EXPECT_TRUE(s.ok()) << text;
   if (!s) return {};
   const tok::TokenStream arms = emit_match_arms(s.value(), [](const VariantEntry& v) {
-    return construct_variant(v, [](const syn::Field&, std::size_t k) {
+    return construct_variant(v, [](syn::NodeId, std::size_t k) {
       tok::TokenStream e;
       tok::emit_ident(e, "E" + std::to_string(k));
       return e;
@@ -68,14 +66,14 @@ TEST(VariantWalk, BindingsAreNumberedInDecimal) {
 }
 
 TEST(VariantWalk, PatternTokensAndSpacing) {
-  const syn::DeriveItem item = parse("enum Shape { Circle { r: u8 } }");
-  const ItemStructure s = build_item_structure(item).take();
+  const auto parsed = parse("enum Shape { Circle { r: u8 } }");
+  const ItemStructure s = build_item_structure(parsed->item()).take();
   const tok::TokenStream p = variant_pattern(list_variants(s)[0]);
   ASSERT_EQ(p.size(), 5u);  // Shape : : Circle {...}
   EXPECT_EQ(get<tok::Punct>(p[1]).spacing, tok::Spacing::Joint);
   EXPECT_EQ(get<tok::Punct>(p[2]).spacing, tok::Spacing::Alone);
   // Names keep their source spans; made tokens carry the call site.
-  EXPECT_EQ(get<tok::Ident>(p[0]).span, item.name.span);
+  EXPECT_EQ(get<tok::Ident>(p[0]).span, syn::item_name(parsed->tree(), parsed->root).span);
   EXPECT_FALSE(get<tok::Ident>(p[3]).span.is_call_site());
   EXPECT_TRUE(get<tok::Punct>(p[1]).span.is_call_site());
   const auto& g = get<tok::Group>(p[4]);
@@ -88,9 +86,9 @@ TEST(VariantWalk, PatternTokensAndSpacing) {
 TEST(VariantWalk, BindingNamesAreLocatedAtTheFieldsFirstToken) {
   const std::string text =
       "enum E { A { /// doc\n x: u8, #[a] #[b] pub y: u8, pub(crate) z: u8, w: u8 }, B((u8, u8), pub u8) }";
-  const syn::Lexed lexed = test::lex_text(text);
-  const syn::DeriveItem item = syn::parse_derive_input(lexed.stream).take();
-  const ItemStructure s = build_item_structure(item).take();
+  const test::ParsedItem parsed(text);
+  const syn::Lexed& lexed = parsed.lexed();
+  const ItemStructure s = build_item_structure(parsed.item()).take();
   auto offset_of = [&](const FieldBinding& b) -> std::size_t {
     const tok::Span span = b.binding_name.span;
     EXPECT_TRUE(span.is_located());
@@ -107,25 +105,26 @@ TEST(VariantWalk, BindingNamesAreLocatedAtTheFieldsFirstToken) {
   EXPECT_EQ(offset_of(b[0]), text.find("(u8, u8)"));
   EXPECT_EQ(offset_of(b[1]), text.find("pub u8"));
   EXPECT_EQ(b[1].binding_name.printed(), "__binding_1");
-  const auto& variants = get<syn::EnumBody>(item.body).variants;
-  std::vector<const syn::Field*> fields_of_b;
-  variants.for_each([&](const syn::Variant& v) {
-    if (v.name.is("B")) get<syn::FieldsUnnamed>(v.fields.v).fields.for_each([&](const syn::Field& f) {
-      fields_of_b.push_back(&f);
-    });
-  });
+  const syn::Tree& t = parsed.tree();
+  const syn::NodeId body = syn::item_body(t, parsed.root);
+  std::vector<syn::NodeId> fields_of_b;
+  for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v)) {
+    if (!syn::variant_name(t, v).is("B")) continue;
+    const syn::NodeId list = syn::fields_list(t, syn::fields_of(t, v));
+    for (syn::NodeId f = t.first_child(list); f != t.end_of(list); f = t.next(f)) fields_of_b.push_back(f);
+  }
   ASSERT_EQ(fields_of_b.size(), 2u);
-  EXPECT_EQ(&binding_field(b[0]), fields_of_b[0]);
-  EXPECT_EQ(&binding_field(b[1]), fields_of_b[1]);
+  EXPECT_EQ(binding_field(b[0]), fields_of_b[0]);
+  EXPECT_EQ(binding_field(b[1]), fields_of_b[1]);
 }
 
 TEST(VariantWalk, ProducersAreCalledOncePerEntryAndField) {
-  const syn::DeriveItem item = parse("enum E { A(u8, u8), B, C { x: u8 } }");
-  const ItemStructure s = build_item_structure(item).take();
+  const auto parsed = parse("enum E { A(u8, u8), B, C { x: u8 } }");
+  const ItemStructure s = build_item_structure(parsed->item()).take();
   std::vector<std::string> calls;
   (void)emit_match_arms(s, [&](const VariantEntry& v) {
     calls.push_back(v.entry_name->printed());
-    return construct_variant(v, [&](const syn::Field&, std::size_t k) {
+    return construct_variant(v, [&](syn::NodeId, std::size_t k) {
       calls.push_back(std::to_string(k));
       return tok::TokenStream{};
     });
@@ -152,8 +151,8 @@ TEST(VariantWalk, SizedConstructorsHoldEveryValue) {
     std::string text = named ? "struct W {" : "struct W(";
     for (int k = 0; k < 100; ++k) text += (named ? " f" + std::to_string(k) + ": u8," : " u8,");
     text += named ? " }" : ");";
-    const syn::DeriveItem item = parse(text);
-    const ItemStructure s = build_item_structure(item).take();
+    const auto parsed = parse(text);
+    const ItemStructure s = build_item_structure(parsed->item()).take();
     for (const auto& shape : shapes) {
       std::string expected = named ? "W {" : "W (";
       for (std::size_t k = 0; k < 100; ++k) {
@@ -165,10 +164,10 @@ TEST(VariantWalk, SizedConstructorsHoldEveryValue) {
       expected += named ? "}" : ")";
       const tok::TokenStream arms = emit_rebuilding_arms(
           s,
-          [&](tok::TokenStream& out, const syn::Field&, std::size_t k) {
+          [&](tok::TokenStream& out, syn::NodeId, std::size_t k) {
             for (std::size_t i = 0; i < shape.trees(k); ++i) tok::emit_ident(out, "E" + std::to_string(k));
           },
-          [&](const syn::Field&, std::size_t k) { return shape.trees(k); });
+          [&](syn::NodeId, std::size_t k) { return shape.trees(k); });
       ASSERT_FALSE(arms.empty());
       const tok::TokenStream& built = get<tok::Group>(arms[arms.size() - 1]).inner();
       EXPECT_EQ(built.to_string(), expected) << shape.name << (named ? ", named" : "");
@@ -187,18 +186,18 @@ TEST(VariantWalk, RebuildingArmsAreArmsWithConstructors) {
       "enum Never {}", "enum E { A(X), B { y: Y, z: Z }, C = 3 }", wide.c_str(),
   };
   // Field k's value is `k % 3` copies of `E<k>`.
-  const auto emit = [](tok::TokenStream& out, const syn::Field&, std::size_t k) {
+  const auto emit = [](tok::TokenStream& out, syn::NodeId, std::size_t k) {
     for (std::size_t i = 0; i < k % 3; ++i) tok::emit_ident(out, "E" + std::to_string(k));
   };
-  const auto size = [](const syn::Field&, std::size_t k) { return k % 3; };
-  const auto produce = [&](const syn::Field& f, std::size_t k) {
+  const auto size = [](syn::NodeId, std::size_t k) { return k % 3; };
+  const auto produce = [&](syn::NodeId f, std::size_t k) {
     tok::TokenStream out;
     emit(out, f, k);
     return out;
   };
   for (const char* text : texts) {
-    const syn::DeriveItem item = parse(text);
-    const ItemStructure s = build_item_structure(item).take();
+    const auto parsed = parse(text);
+    const ItemStructure s = build_item_structure(parsed->item()).take();
     const tok::TokenStream expected =
         emit_match_arms(s, [&](const VariantEntry& v) { return construct_variant(v, produce); });
     const tok::TokenStream arms = emit_rebuilding_arms(s, emit, size);
@@ -218,21 +217,25 @@ TEST(VariantWalk, RebuildingArmsAreArmsWithConstructors) {
 
 TEST(VariantWalk, UnionIsRefused) {
   for (const char* text : {"union U { a: u32 }", "union U {}"}) {
-    const syn::DeriveItem item = parse(text);
-    auto s = build_item_structure(item);
+    const auto parsed = parse(text);
+    auto s = build_item_structure(parsed->item());
     ASSERT_FALSE(s.ok()) << text;
     EXPECT_EQ(s.error().text(), "unexpected unsupported untagged union");
-    auto checked = check_walkable(item);
+    auto checked = check_walkable(parsed->item());
     ASSERT_FALSE(checked.ok()) << text;
     EXPECT_EQ(checked.error().text(), s.error().text());
   }
-  for (const char* text : {"struct S;", "enum E { A(u8), B }"}) EXPECT_TRUE(check_walkable(parse(text)).ok());
+  for (const char* text : {"struct S;", "enum E { A(u8), B }"}) EXPECT_TRUE(check_walkable(parse(text)->item()).ok());
 }
 
 // `any_field` sees the fields the structure would bind, in every entry.
 TEST(VariantWalk, AnyFieldSeesEveryEntrysFields) {
-  const auto named_x = [](const syn::Field& f) { return f.name && f.name->is("x"); };
-  const auto of_type_x = [](const syn::Field& f) { return syn::print(f.ty).to_string() == "X"; };
+  const syn::Tree* t = nullptr;
+  const auto named_x = [&](syn::NodeId f) {
+    const tok::Ident* name = syn::field_name(*t, f);
+    return name && name->is("x");
+  };
+  const auto of_type_x = [&](syn::NodeId f) { return syn::printed(*t, syn::field_type(*t, f)).to_string() == "X"; };
   const struct {
     const char* text;
     bool named, typed;
@@ -246,9 +249,10 @@ TEST(VariantWalk, AnyFieldSeesEveryEntrysFields) {
       {"union U { x: X }", false, false},
   };
   for (const auto& c : cases) {
-    const syn::DeriveItem item = parse(c.text);
-    EXPECT_EQ(any_field(item, named_x), c.named) << c.text;
-    EXPECT_EQ(any_field(item, of_type_x), c.typed) << c.text;
+    const auto parsed = parse(c.text);
+    t = &parsed->tree();
+    EXPECT_EQ(any_field(parsed->item(), named_x), c.named) << c.text;
+    EXPECT_EQ(any_field(parsed->item(), of_type_x), c.typed) << c.text;
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "syntax/cursor.hpp"
 #include "syntax/peek.hpp"
-#include "syntax/print.hpp"
+#include "syntax/tree_view.hpp"
 
 namespace kl {
 
@@ -66,9 +66,10 @@ bool parse_names(syn::Cursor c, std::vector<tok::Ident>& names) {
 
 }  // namespace
 
-bool has_attr(const syn::List<syn::Attribute>& attrs, std::string_view keyword) {
-  for (const syn::Attribute& attr : attrs) {
-    const tok::Group* g = attr.list();
+bool has_attr(const syn::Tree& t, syn::NodeId holder, std::string_view keyword) {
+  for (syn::NodeId attr = t.first_child(holder); attr != t.end_of(holder); attr = t.next(attr)) {
+    if (t.kind(attr) != syn::NodeKind::Attribute) break;
+    const tok::Group* g = syn::attr_list(t, attr);
     if (!g) continue;
     if (g->inner().size() == 1) {
       if (const auto* id = get_if<tok::Ident>(&g->inner()[0])) {
@@ -93,15 +94,16 @@ bool MayBorrowSet::contains(const tok::Ident& name) const {
   return std::binary_search(names_.begin(), names_.end(), name, tok::IdentLess{});
 }
 
-std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::List<syn::Attribute>& attrs) {
+std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, syn::NodeId holder) {
   std::vector<tok::Ident> names;
-  for (const syn::Attribute& attr : attrs) {
-    const tok::Group* g = attr.list();
+  for (syn::NodeId attr = t.first_child(holder); attr != t.end_of(holder); attr = t.next(attr)) {
+    if (t.kind(attr) != syn::NodeKind::Attribute) break;
+    const tok::Group* g = syn::attr_list(t, attr);
     if (!g || !may_begin_with(g->inner(), "may_borrow")) continue;
     const syn::TokenBuffer buf(g->inner());
     const syn::Opt<syn::Cursor> list = may_borrow_list(buf.begin());
     if (!list) continue;
-    if (!parse_names(*list, names)) return syn::span_of(attr);
+    if (!parse_names(*list, names)) return syn::first_printed_span(t, attr);
   }
   return MayBorrowSet(std::move(names));
 }

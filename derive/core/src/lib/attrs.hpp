@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "syntax/attr.hpp"
+#include "syntax/tree.hpp"
 #include "tokens/token.hpp"
 
 namespace kl {
@@ -32,12 +32,14 @@ class MayBorrowSet {
   std::vector<tok::Ident> names_;  // sorted (`tok::IdentLess`)
 };
 
-// True when some attribute is in list form and its group holds exactly one
-// identifier whose printed text is `keyword`.
-bool has_attr(const syn::List<syn::Attribute>& attrs, std::string_view keyword);
+// True when some Attribute child of `holder` (an item, a field, a
+// parameter) is in list form and its group holds exactly one identifier
+// whose printed text is `keyword`.
+bool has_attr(const syn::Tree& t, syn::NodeId holder, std::string_view keyword);
 
-// The names of every `may_borrow(A, B, ...)` list, or the span of the first
-// attribute whose list is not a comma-separated list of identifiers.
-std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::List<syn::Attribute>& attrs);
+// The names of every `may_borrow(A, B, ...)` list among the Attribute
+// children of `holder`, or the span of the first attribute whose list is not
+// a comma-separated list of identifiers.
+std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, syn::NodeId holder);
 
 }  // namespace kl

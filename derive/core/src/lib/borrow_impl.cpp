@@ -5,7 +5,6 @@
 
 #include "lib/field_conversion.hpp"
 #include "lib/trait_path.hpp"
-#include "syntax/print.hpp"
 #include "tokens/build.hpp"
 
 namespace kl {
@@ -20,13 +19,6 @@ void emit_converts_back(tok::TokenStream& out, const tok::Ident& replacement, co
   out.push(name);
   tok::emit_punct(out, '>');
   tok::emit_punct(out, ',');
-}
-
-// `R`, a parameter with neither bounds nor default.
-syn::GenericParam replacement_param(const tok::Ident& replacement) {
-  syn::TypeParam p;
-  p.ident = replacement;
-  return syn::GenericParam{std::move(p)};
 }
 
 // `Name<'x, A, B` (without the closing `>`); no lifetime piece without a
@@ -44,7 +36,7 @@ void emit_item_type(tok::TokenStream& out, const tok::Ident& name, std::optional
 
 }  // namespace
 
-tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericParam> impl_params,
+tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<ImplParam> impl_params,
                              const std::vector<tok::Ident>& names, std::size_t lifetime_count,
                              const walk::ItemStructure& structure, const BorrowParamMap& params,
                              bool any_may_borrow) {
@@ -52,11 +44,12 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
   tok::TokenStream predicates;
 
   // Field predicates are collected variant by variant, field by field.
-  FieldConversion conversion(params, predicates);
+  const syn::Tree& t = *structure.item.tree;
+  FieldConversion conversion(t, params, predicates);
   tok::TokenStream arms = walk::emit_rebuilding_arms(
       structure,
-      [&](tok::TokenStream& out, const syn::Field& field, std::size_t index) { conversion.emit(out, field, index); },
-      [&](const syn::Field& field, std::size_t index) { return conversion.size(field, index); });
+      [&](tok::TokenStream& out, syn::NodeId field, std::size_t index) { conversion.emit(out, field, index); },
+      [&](syn::NodeId field, std::size_t index) { return conversion.size(field, index); });
 
   std::optional<tok::LifetimeWord> target_lifetime;
   std::optional<tok::LifetimeWord> source_lifetime;
@@ -74,7 +67,8 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
       if (it == params.end() || !it->second) continue;
       const tok::Ident& replacement = *it->second;
       emit_converts_back(predicates, replacement, n);
-      impl_params.push_back(replacement_param(replacement));
+      // `R`, a parameter with neither bounds nor default.
+      impl_params.push_back(ImplParam{syn::no_node, &replacement});
       n = replacement;
     }
   }
@@ -89,7 +83,7 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericPar
   tok::emit_lifetime_word(out, "'kl_inner");
   tok::emit_punct(out, ',');
   tok::emit_separated(out, impl_params,
-                      [](tok::TokenStream& o, const syn::GenericParam& p) { syn::emit_node(o, p); });
+                      [&](tok::TokenStream& o, const ImplParam& p) { emit_impl_param(o, t, p); });
   tok::emit_punct(out, '>');
 
   emit_trait_start(out, "'kl");

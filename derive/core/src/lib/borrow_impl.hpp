@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "syntax/all.hpp"
+#include "lib/impl_generics.hpp"
 #include "tokens/token.hpp"
 #include "visitor/borrow_param_map.hpp"
 #include "walk/walk.hpp"
@@ -14,7 +14,7 @@ namespace kl {
 
 // `impl_params` is the call's own list; the replacement parameters are
 // appended to it. `lifetime_count` is 0 or 1.
-tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<syn::GenericParam> impl_params,
+tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<ImplParam> impl_params,
                              const std::vector<tok::Ident>& names, std::size_t lifetime_count,
                              const walk::ItemStructure& structure, const BorrowParamMap& params,
                              bool any_may_borrow);

@@ -3,15 +3,15 @@
 #include "lib/attrs.hpp"
 #include "lib/impl_generics.hpp"
 #include "lib/trait_path.hpp"
-#include "syntax/print.hpp"
+#include "syntax/tree_view.hpp"
 #include "tokens/build.hpp"
 
 namespace kl {
 
 namespace {
 
-bool any_field_cloned(const syn::DeriveItem& item) {
-  return walk::any_field(item, [](const syn::Field& f) { return has_attr(f.attrs, "clone"); });
+bool any_field_cloned(const DeriveItem& item) {
+  return walk::any_field(item, [&](syn::NodeId f) { return has_attr(*item.tree, f, "clone"); });
 }
 
 // `N: Bound + 'static`
@@ -29,9 +29,10 @@ void emit_names(tok::TokenStream& out, const std::vector<tok::Ident>& names) {
 
 }  // namespace
 
-tok::TokenStream copy_impl(const syn::DeriveItem& item, const std::vector<syn::GenericParam>& impl_params,
+tok::TokenStream copy_impl(const DeriveItem& item, const std::vector<ImplParam>& impl_params,
                            const std::vector<tok::Ident>& names) {
-  const tok::Ident& name = item.name;
+  const syn::Tree& t = *item.tree;
+  const tok::Ident& name = syn::item_name(t, item.node);
   const bool clone = any_field_cloned(item);
 
   tok::TokenStream body;
@@ -46,7 +47,7 @@ tok::TokenStream copy_impl(const syn::DeriveItem& item, const std::vector<syn::G
     tok::emit_word(body, "this");
   }
 
-  const std::vector<tok::Ident> bounded = type_param_names(impl_params);
+  const std::vector<tok::Ident> bounded = type_param_names(t, impl_params);
 
   tok::TokenStream out;
   // The fixed trees, and a few per name, parameter and predicate.
@@ -56,7 +57,7 @@ tok::TokenStream copy_impl(const syn::DeriveItem& item, const std::vector<syn::G
   tok::emit_lifetime_word(out, "'kl");
   tok::emit_punct(out, ',');
   tok::emit_separated(out, impl_params,
-                      [](tok::TokenStream& o, const syn::GenericParam& p) { syn::emit_node(o, p); });
+                      [&](tok::TokenStream& o, const ImplParam& p) { emit_impl_param(o, t, p); });
   tok::emit_punct(out, '>');
 
   emit_trait_start(out, "'kl");

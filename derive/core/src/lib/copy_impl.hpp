@@ -5,14 +5,14 @@
 // `Copy + 'static` (or `Clone + 'static`).
 #include <vector>
 
-#include "syntax/all.hpp"
+#include "lib/impl_generics.hpp"
 #include "tokens/token.hpp"
 #include "walk/walk.hpp"
 
 namespace kl {
 
 // `item` is a struct or an enum.
-tok::TokenStream copy_impl(const syn::DeriveItem& item, const std::vector<syn::GenericParam>& impl_params,
+tok::TokenStream copy_impl(const DeriveItem& item, const std::vector<ImplParam>& impl_params,
                            const std::vector<tok::Ident>& names);
 
 }  // namespace kl

@@ -5,6 +5,7 @@
 #include "lib/attrs.hpp"
 #include "lib/rewrite.hpp"
 #include "lib/trait_path.hpp"
+#include "syntax/tree_view.hpp"
 #include "tokens/build.hpp"
 #include "tokens/ident.hpp"
 #include "visitor/type_visitor.hpp"
@@ -35,15 +36,19 @@ tok::Group argument_group(std::size_t index) {
 
 }  // namespace
 
-FieldConversion::FieldConversion(const BorrowParamMap& params, tok::TokenStream& predicates)
-    : params_(params), predicates_(predicates), kl_(custom_lt("'kl")), kl_inner_(custom_lt("'kl_inner")) {}
+FieldConversion::FieldConversion(const syn::Tree& t, const BorrowParamMap& params, tok::TokenStream& predicates)
+    : tree_(t),
+      params_(params),
+      predicates_(predicates),
+      kl_(custom_lt("'kl")),
+      kl_inner_(custom_lt("'kl_inner")) {}
 
 // The target form is the type restated at `'kl`, the source form at
 // `'kl_inner` with the may-borrow parameters replaced; both are printed
 // straight from the declared type.
-void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::size_t index) {
+void FieldConversion::emit(tok::TokenStream& out, syn::NodeId field, std::size_t index) {
   const Sized* sized = sized_at(index);
-  const Decision d = sized && sized->field == &field ? sized->decision : decide(field);
+  const Decision d = sized && sized->field == field ? sized->decision : decide(field);
 
   if (d.kind == Decision::Clone) {
     out.push(binding_name(index));
@@ -59,10 +64,11 @@ void FieldConversion::emit(tok::TokenStream& out, const syn::Field& field, std::
   }
 
   // The restated forms make the groups they print alike once.
+  const syn::NodeId ty = syn::field_type(tree_, field);
   SharedGroups shared(params_);
-  const auto emit_target = [&](tok::TokenStream& s) { emit_replace_lifetime(s, field.ty, kl_, &shared); };
+  const auto emit_target = [&](tok::TokenStream& s) { emit_replace_lifetime(s, tree_, ty, kl_, &shared); };
   const auto emit_source = [&](tok::TokenStream& s) {
-    emit_replace_lifetime_and_type(s, field.ty, kl_inner_, params_, &shared);
+    emit_replace_lifetime_and_type(s, tree_, ty, kl_inner_, params_, &shared);
   };
 
   if (d.type_param) {
@@ -115,13 +121,13 @@ const FieldConversion::Sized* FieldConversion::sized_at(std::size_t index) const
 
 // A marked field is cloned and its type not scanned; a type that mentions
 // neither a type parameter nor a lifetime is copied.
-FieldConversion::Decision FieldConversion::decide(const syn::Field& field) const {
-  if (has_attr(field.attrs, "clone")) return {Decision::Clone, false, false};
-  const auto [type_param, lifetime] = check_type_for_parameters(field.ty, params_);
+FieldConversion::Decision FieldConversion::decide(syn::NodeId field) const {
+  if (has_attr(tree_, field, "clone")) return {Decision::Clone, false, false};
+  const auto [type_param, lifetime] = check_type_for_parameters(tree_, syn::field_type(tree_, field), params_);
   return {type_param || lifetime ? Decision::Call : Decision::Copy, type_param, lifetime};
 }
 
-std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
+std::size_t FieldConversion::size(syn::NodeId field, std::size_t index) {
   if (index == 0) {
     sized_count_ = 0;
     far_sized_.clear();
@@ -129,16 +135,16 @@ std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
   // As `decide`, with the restated size from the same walk.
   Decision d{Decision::Clone, false, false};
   std::size_t restated = 0;
-  if (!has_attr(field.attrs, "clone")) {
-    const TypeFacts facts = scan_field_type(field.ty, params_);
+  if (!has_attr(tree_, field, "clone")) {
+    const TypeFacts facts = scan_field_type(tree_, syn::field_type(tree_, field), params_);
     d = {facts.type_param || facts.lifetime ? Decision::Call : Decision::Copy, facts.type_param, facts.lifetime};
     restated = facts.restated_trees;
   }
   if (index == sized_count_) {
     if (index < near_slots)
-      near_sized_[index] = {&field, d};
+      near_sized_[index] = {field, d};
     else
-      far_sized_.push_back({&field, d});
+      far_sized_.push_back({field, d});
     ++sized_count_;
   }
   switch (d.kind) {
@@ -151,10 +157,10 @@ std::size_t FieldConversion::size(const syn::Field& field, std::size_t index) {
   return 1 + (1 + trait_start_trees) + call_trees + 1 + 2 * restated;
 }
 
-tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,
-                               tok::TokenStream& predicates) {
+tok::TokenStream convert_field(const syn::Tree& t, syn::NodeId field, std::size_t index,
+                               const BorrowParamMap& params, tok::TokenStream& predicates) {
   tok::TokenStream out;
-  FieldConversion(params, predicates).emit(out, field, index);
+  FieldConversion(t, params, predicates).emit(out, field, index);
   return out;
 }
 

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "syntax/all.hpp"
+#include "lib/rewrite.hpp"
+#include "syntax/tree.hpp"
 #include "tokens/token.hpp"
 #include "visitor/borrow_param_map.hpp"
 
@@ -19,20 +20,22 @@ namespace kl {
 // to (each predicate's tokens and a comma), and the two lifetimes, made once.
 class FieldConversion {
  public:
-  FieldConversion(const BorrowParamMap& params, tok::TokenStream& predicates);
+  // Converts fields of the tree `t`.
+  FieldConversion(const syn::Tree& t, const BorrowParamMap& params, tok::TokenStream& predicates);
 
-  // Appends the value of `field` to `out`.
-  void emit(tok::TokenStream& out, const syn::Field& field, std::size_t index);
+  // Appends the value of the Field `field` to `out`.
+  void emit(tok::TokenStream& out, syn::NodeId field, std::size_t index);
   // How many trees `emit` appends for `field` (a size for reserving). The
   // first fields of a variant are sized in order before they are emitted,
   // and `emit` reuses what sizing decided; it decides for the others.
-  std::size_t size(const syn::Field& field, std::size_t index);
+  std::size_t size(syn::NodeId field, std::size_t index);
 
  private:
+  const syn::Tree& tree_;
   const BorrowParamMap& params_;
   tok::TokenStream& predicates_;
-  syn::Lifetime kl_;
-  syn::Lifetime kl_inner_;
+  Lifetime kl_;
+  Lifetime kl_inner_;
   tok::Group scratch_argument_;
 
   // How a field is converted: cloned, copied, or through the trait, with
@@ -42,12 +45,12 @@ class FieldConversion {
     bool type_param;
     bool lifetime;
   };
-  Decision decide(const syn::Field& field) const;
+  Decision decide(syn::NodeId field) const;
   // By field index: the field of that index in the entry sized last and its
   // decision. The first fields' in place (most entries have no more
   // fields), the others' from `near_slots` on.
   struct Sized {
-    const syn::Field* field = nullptr;
+    syn::NodeId field = syn::no_node;
     Decision decision{};
   };
   static constexpr std::size_t near_slots = 8;
@@ -64,7 +67,7 @@ class FieldConversion {
   const Sized* sized_at(std::size_t index) const;
 };
 
-tok::TokenStream convert_field(const syn::Field& field, std::size_t index, const BorrowParamMap& params,
-                               tok::TokenStream& predicates);
+tok::TokenStream convert_field(const syn::Tree& t, syn::NodeId field, std::size_t index,
+                               const BorrowParamMap& params, tok::TokenStream& predicates);
 
 }  // namespace kl

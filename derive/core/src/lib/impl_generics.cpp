@@ -1,92 +1,143 @@
 #include "lib/impl_generics.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "syntax/tree_view.hpp"
+#include "syntax/tree_walk.hpp"
 #include "tokens/ident.hpp"
 
 namespace kl {
 
 namespace {
 
-bool is_helper_attr(const syn::Attribute& attr) {
-  const tok::Ident* id = attr.path.single_ident();
+bool is_helper_attr(const syn::Tree& t, syn::NodeId attr) {
+  const syn::NodeId path = syn::attr_path(t, attr);
+  const tok::Ident* id = path == syn::no_node ? nullptr : syn::single_ident(t, path);
   return id && id->is("kelplend");
-}
-
-void drop_helper_attrs(syn::List<syn::Attribute>& attrs) { attrs.erase_if(is_helper_attr); }
-
-bool is_maybe_sized(const syn::TypeParamBound& b) {
-  const auto* t = get_if<syn::TraitBound>(&b.v);
-  return t && t->is_maybe_sized();
-}
-
-// Keeps every bound but `?Sized`, last written first.
-void drop_maybe_sized(syn::TypeParam& p) {
-  const syn::List<const syn::TypeParamBound*> taken = p.bounds.values();
-  syn::Punctuated<syn::TypeParamBound> kept;
-  for (std::size_t i = taken.size(); i-- > 0;)
-    if (!is_maybe_sized(*taken[i])) kept.push(*taken[i], syn::Op::made("+"));
-  p.bounds = std::move(kept);
 }
 
 tok::Ident replacement_name(const tok::Ident& name) {
   return tok::ident_new(name.text + "KLParamC", name.span);
 }
 
+// The parameter's attributes but the helper's.
+void emit_kept_attrs(tok::TokenStream& out, const syn::Tree& t, syn::NodeId param) {
+  for (syn::NodeId c = t.first_child(param); c != t.end_of(param); c = t.next(c)) {
+    if (t.kind(c) != syn::NodeKind::Attribute) break;
+    if (!is_helper_attr(t, c)) syn::print_node_split(out, t, c);
+  }
+}
+
+// The punctuation tokens of the parameter's own in [from, to) but `=`: the
+// `:` and the `+` between its bounds.
+void emit_own_puncts(tok::TokenStream& out, const syn::Tree& t, std::uint32_t from, std::uint32_t to) {
+  for (std::uint32_t p = from; p < to; ++p)
+    if (t.entry(p).kind == syn::Entry::Kind::Punct && t.entry(p).ch != '=') syn::emit_entry(out, t, p);
+}
+
+// `Name: Bounds` of a TypeParam, the default left out.
+void emit_type_param(tok::TokenStream& out, const syn::Tree& t, syn::NodeId param, bool may_borrow) {
+  emit_kept_attrs(out, t, param);
+  const std::uint32_t name = syn::param_name_pos(t, param);
+  syn::emit_entry(out, t, name);
+  std::vector<syn::NodeId> bounds;
+  std::uint32_t stop = t[param].end;  // before the default's `=` and type
+  for (syn::NodeId c = t.first_child(param); c != t.end_of(param); c = t.next(c)) {
+    if (t.kind(c) == syn::NodeKind::TypeParamBound) bounds.push_back(c);
+    if (t.kind(c) == syn::NodeKind::Type) stop = t[c].first;
+  }
+  if (!may_borrow) {
+    if (bounds.empty()) return;
+    std::uint32_t p = name + 1;
+    for (syn::NodeId b : bounds) {
+      emit_own_puncts(out, t, p, t[b].first);
+      syn::print_node_split(out, t, b);
+      p = t[b].end;
+    }
+    emit_own_puncts(out, t, p, stop);
+    return;
+  }
+  // Every bound but `?Sized`, last written first, with `+` of the call site
+  // between them.
+  bool first = true;
+  for (std::size_t i = bounds.size(); i-- > 0;) {
+    if (syn::is_maybe_sized(t, bounds[i])) continue;
+    if (first) {
+      emit_own_puncts(out, t, name + 1, t[bounds.front()].first);  // the `:`
+      first = false;
+    } else {
+      out.push(tok::Punct{'+', tok::Spacing::Alone, tok::Span{}});
+    }
+    syn::print_node_split(out, t, bounds[i]);
+  }
+}
+
+// `const N: Type`, the default left out.
+void emit_const_param(tok::TokenStream& out, const syn::Tree& t, syn::NodeId param) {
+  emit_kept_attrs(out, t, param);
+  const syn::NodeId ty = t.child(param, syn::NodeKind::Type);
+  for (std::uint32_t p = syn::after_attrs_and_vis(t, param); p < t[ty].first; ++p)
+    if (!t.entry(p).is_none_boundary()) syn::emit_entry(out, t, p);
+  syn::print_node_split(out, t, ty);
+}
+
 }  // namespace
 
-ImplGenerics impl_generics(const syn::Generics& generics) {
+ImplGenerics impl_generics(const syn::Tree& t, syn::NodeId generics) {
   ImplGenerics out;
-  generics.params.for_each([&](const syn::GenericParam& gp) {
-    if (const auto* t = get_if<syn::TypeParam>(&gp.v)) {
-      syn::TypeParam p = *t;
-      p.eq.reset();
-      p.default_type = {};
-      drop_helper_attrs(p.attrs);
-      out.names.push_back(p.ident);
-      out.params.push_back(syn::GenericParam{std::move(p)});
-    } else if (const auto* c = get_if<syn::ConstParam>(&gp.v)) {
-      syn::ConstParam p = *c;
-      p.eq.reset();
-      p.default_value = {};
-      drop_helper_attrs(p.attrs);
-      out.names.push_back(p.ident);
-      out.params.push_back(syn::GenericParam{std::move(p)});
-    } else {
+  for (syn::NodeId gp = t.first_child(generics); gp != t.end_of(generics); gp = t.next(gp)) {
+    const syn::NodeId p = syn::param_of(t, gp);
+    if (t.kind(p) == syn::NodeKind::LifetimeParam) {
       ++out.lifetime_count;
+      continue;
     }
-  });
+    out.names.push_back(syn::param_name(t, p));
+    out.params.push_back(ImplParam{p});
+  }
   return out;
 }
 
-BorrowParamMap borrow_param_map(const syn::Generics& generics, std::vector<syn::GenericParam>& params,
+BorrowParamMap borrow_param_map(const syn::Tree& t, syn::NodeId generics, std::vector<ImplParam>& params,
                                 const MayBorrowSet& listed) {
   std::vector<BorrowParamMap::value_type> entries;
   std::size_t k = 0;  // position in `params`, which skips the lifetimes
-  generics.params.for_each([&](const syn::GenericParam& gp) {
-    if (holds_alternative<syn::LifetimeParam>(gp.v)) return;
-    syn::GenericParam& entry = params[k++];
-    const auto* source = get_if<syn::TypeParam>(&gp.v);
-    if (!source) return;
-    const bool may_borrow = has_attr(source->attrs, "may_borrow") || listed.contains(source->ident);
+  for (syn::NodeId gp = t.first_child(generics); gp != t.end_of(generics); gp = t.next(gp)) {
+    const syn::NodeId p = syn::param_of(t, gp);
+    if (t.kind(p) == syn::NodeKind::LifetimeParam) continue;
+    ImplParam& entry = params[k++];
+    if (t.kind(p) != syn::NodeKind::TypeParam) continue;
+    const tok::Ident& name = syn::param_name(t, p);
+    const bool may_borrow = has_attr(t, p, "may_borrow") || listed.contains(name);
     if (!may_borrow) {
-      entries.emplace_back(source->ident, std::nullopt);
-      return;
+      entries.emplace_back(name, std::nullopt);
+      continue;
     }
-    drop_maybe_sized(get<syn::TypeParam>(entry.v));
-    entries.emplace_back(source->ident, replacement_name(source->ident));
-  });
+    entry.may_borrow = true;
+    entries.emplace_back(name, replacement_name(name));
+  }
   return BorrowParamMap(std::move(entries));
 }
 
-std::vector<tok::Ident> type_param_names(const std::vector<syn::GenericParam>& params) {
+std::vector<tok::Ident> type_param_names(const syn::Tree& t, const std::vector<ImplParam>& params) {
   std::vector<tok::Ident> out;
-  for (const syn::GenericParam& gp : params)
-    if (const auto* t = get_if<syn::TypeParam>(&gp.v)) out.push_back(t->ident);
+  for (const ImplParam& p : params) {
+    if (p.node == syn::no_node)
+      out.push_back(*p.replacement);
+    else if (t.kind(p.node) == syn::NodeKind::TypeParam)
+      out.push_back(syn::param_name(t, p.node));
+  }
   return out;
+}
+
+void emit_impl_param(tok::TokenStream& out, const syn::Tree& t, const ImplParam& p) {
+  if (p.node == syn::no_node)
+    out.push(*p.replacement);
+  else if (t.kind(p.node) == syn::NodeKind::TypeParam)
+    emit_type_param(out, t, p.node, p.may_borrow);
+  else
+    emit_const_param(out, t, p.node);
 }
 
 }  // namespace kl

@@ -1,14 +1,20 @@
 #include "lib/kl_derive.hpp"
 
-#include "syntax/parse.hpp"
+#include "syntax/cursor.hpp"
+#include "syntax/tree_parse.hpp"
 #include "tokens/error.hpp"
 
 namespace kl {
 
 tok::TokenStream kl_derive(const tok::TokenStream& input) {
-  auto item = syn::parse_derive_input(input);
-  if (!item) return tok::compile_error_tokens(item.error());
-  return kl_derive_impl(item.value());
+  const syn::TokenBuffer buffer(input);
+  syn::Tree tree(buffer);
+  // An item takes about as many records as entries, a few more with paths.
+  tree.reserve(buffer.size() + buffer.size() / 2);
+  syn::TreeBuilder builder(tree);
+  if (auto parsed = syn::parse_derive_input(buffer.begin(), builder); !parsed)
+    return tok::compile_error_tokens(parsed.error());
+  return kl_derive_impl(DeriveItem{&tree, 0});
 }
 
 }  // namespace kl

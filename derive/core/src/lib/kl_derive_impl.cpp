@@ -7,8 +7,7 @@
 #include "lib/copy_impl.hpp"
 #include "lib/impl_generics.hpp"
 #include "lib/kl_derive.hpp"
-#include "syntax/item.hpp"
-#include "syntax/print.hpp"
+#include "syntax/tree_view.hpp"
 #include "tokens/error.hpp"
 #include "tokens/panic.hpp"
 #include "walk/walk.hpp"
@@ -24,29 +23,31 @@ constexpr std::string_view multiple_lifetimes = "derive(KelpLend) cannot have mu
 
 }  // namespace
 
-tok::TokenStream kl_derive_impl(const syn::DeriveItem& item) {
-  ImplGenerics generics = impl_generics(item.generics);
+tok::TokenStream kl_derive_impl(const DeriveItem& item) {
+  const syn::Tree& t = *item.tree;
+  const syn::NodeId generics_node = syn::item_generics(t, item.node);
+  ImplGenerics generics = impl_generics(t, generics_node);
 
   if (auto walkable = walk::check_walkable(item); !walkable)
     panic("could not create the item structure: " + walkable.error().debug());
 
-  auto listed = get_may_borrow_attr(item.attrs);
+  auto listed = get_may_borrow_attr(t, item.node);
   if (const auto* at = get_if<tok::Span>(&listed))
     return tok::compile_error_tokens(tok::error_at(*at, std::string(bad_may_borrow_list)));
 
   const BorrowParamMap params =
-      borrow_param_map(item.generics, generics.params, get<MayBorrowSet>(listed));
+      borrow_param_map(t, generics_node, generics.params, get<MayBorrowSet>(listed));
   const bool any_may_borrow =
       std::any_of(params.begin(), params.end(), [](const auto& entry) { return entry.second.has_value(); });
 
   if (generics.lifetime_count == 0 && !any_may_borrow) return copy_impl(item, generics.params, generics.names);
   if (generics.lifetime_count > 1)
     return tok::compile_error_tokens(
-        tok::error_at(syn::span_of(item.generics), std::string(multiple_lifetimes)));
+        tok::error_at(syn::first_printed_span(t, generics_node), std::string(multiple_lifetimes)));
   auto built = walk::build_item_structure(item);
   if (!built) panic("could not create the item structure: " + built.error().debug());
   const walk::ItemStructure structure = built.take();
-  return borrow_impl(item.name, std::move(generics.params), generics.names, generics.lifetime_count,
+  return borrow_impl(syn::item_name(t, item.node), std::move(generics.params), generics.names, generics.lifetime_count,
                      structure, params, any_may_borrow);
 }
 

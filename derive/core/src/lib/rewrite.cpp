@@ -1,213 +1,207 @@
 #include "lib/rewrite.hpp"
 
-#include <type_traits>
+#include <utility>
 
-#include "syntax/parse_back.hpp"
-#include "syntax/print.hpp"
-#include "syntax/traits.hpp"
-#include "tokens/build.hpp"
-#include "tokens/panic.hpp"
-#include "visitor/type_forms.hpp"
-#include "visitor/type_visitor.hpp"
+#include "syntax/tree_view.hpp"
+#include "syntax/tree_walk.hpp"
 
 namespace kl {
 
 namespace {
 
-// A rewritten copy of a node.
-syn::Type folded(syn::Fold& f, syn::Type n) {
-  f.fold_type(n);
-  return n;
-}
-syn::GenericArgument folded(syn::Fold& f, syn::GenericArgument n) {
-  f.fold_generic_argument(n);
-  return n;
-}
-syn::PathSegment folded(syn::Fold& f, syn::PathSegment n) {
-  f.fold_path_segment(n);
-  return n;
-}
-
-// The replacement name of a type path that is exactly a may-borrow
-// parameter, or null.
-const tok::Ident* replacement_name(const syn::TypePath& p, const BorrowParamMap& map) {
-  if (p.qself) return nullptr;
-  const tok::Ident* id = p.path.single_ident();
-  if (!id) return nullptr;
-  auto it = map.find(*id);
-  return it != map.end() && it->second ? &*it->second : nullptr;
-}
-
-// The rewriter: prints a type as the rewriting walks rewrite it, without
-// building the rewritten copy. Every lifetime the type holds prints as the
-// given one and, with a map, a type path that is exactly a may-borrow
-// parameter prints as its replacement (`replacement_name`, the walks' rule);
-// a node holding one of the rarer forms is rewritten by the walks and
-// printed.
+// Prints the entries of a type node as `print_node_split` does, but a node
+// the rule replaces prints what the rule gives instead of its entries. One
+// pass over the entries, with the records beside it: the records come in
+// the order of their first entries, and only Lifetime and TypePath records
+// can be replaced (and a Member's literal split), so the entries up to the
+// next such record print as they are. Recursion follows the groups, whose
+// nesting the parser bounds.
 class Restater {
  public:
-  Restater(tok::TokenStream& out, const syn::Lifetime& lt, const BorrowParamMap* map, SharedGroups* shared)
-      : out_(&out), lt_(lt), map_(map), shared_(shared) {}
+  Restater(const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule, SharedGroups* shared)
+      : tree_(t),
+        rule_(rule),
+        shared_(shared),
+        next_(ty),
+        end_(t.end_of(ty)),
+        paths_((rule.map() != nullptr && !rule.map()->empty()) || (shared != nullptr && !shared->map().empty())) {}
 
-  template <class T>
-  void operator()(T&& x) {
-    using U = std::remove_cvref_t<T>;
-    // Tokens the node's shape adds while printing are prvalues; the walks
-    // leave them alone.
-    constexpr bool held = std::is_lvalue_reference_v<T>;
-    if constexpr (std::is_same_v<U, syn::Lifetime>) {
-      if (held) ++changes_;
-      syn::emit_lifetime(*out_, held ? lt_ : x);
-    } else if constexpr (std::is_same_v<U, syn::TypePath>) {
-      if (const tok::Ident* r = held ? replaced(x) : nullptr)
-        out_->push(*r);
-      else
-        U::each(x, *this);
-    } else if constexpr (std::is_same_v<U, syn::Type>) {
-      // A plain type prints its name or its replacement, without the walk.
-      if (const tok::Ident* id = plain_type_ident(x)) {
-        const tok::Ident* r = held ? replaced(get<syn::TypePath>(x.v)) : nullptr;
-        out_->push(r ? *r : *id);
-      } else if (!type_forms::hands_on(x)) {
-        U::each(x, *this);
-      } else {
-        print_handed_on(x);
-      }
-    } else if constexpr (type_forms::may_hand_on<U>) {
-      if (!type_forms::hands_on(x))
-        U::each(x, *this);
-      else
-        print_handed_on(x);
-    } else if constexpr (type_forms::handed_on<U>) {
-      panic("a rare type form reached the restating printer");
-    } else if constexpr (std::is_same_v<U, syn::Op>) {
-      // Most operators in types are one character: `&`, `<`, `,`, `>`.
-      if (x.text.size() == 1)
-        out_->push(tok::Punct{x.text[0], tok::Spacing::Alone, x.spans[0]});
-      else
-        syn::emit_op(*out_, x);
-    } else if constexpr (std::is_same_v<U, tok::Ident> || std::is_same_v<U, tok::Literal> ||
-                         std::is_same_v<U, tok::Group> || std::is_same_v<U, tok::Punct>) {
-      out_->push(x);
-    } else if constexpr (std::is_same_v<U, tok::TokenStream>) {
-      out_->append(x);
-    } else if constexpr (std::is_same_v<U, std::monostate>) {
-    } else if constexpr (syn::detail::is_optional<U>::value || syn::detail::is_box<U>::value) {
-      if (x) (*this)(*x);
-    } else if constexpr (syn::detail::is_vector<U>::value) {
-      for (const auto& e : x) (*this)(e);
-    } else {
-      static_assert(syn::is_node_v<U> || syn::detail::is_punctuated<U>::value, "not printable");
-      U::each(x, *this);
-    }
-  }
-
-  template <class F>
-  void group(const syn::Delim& d, F&& inner) {
-    if (const tok::Group* made = shared_ ? shared_->find(d) : nullptr) {
-      out_->push(*made);
-      return;
-    }
-    const std::size_t changes_before = changes_;
-    tok::TokenStream* outer = out_;
-    tok::TokenStream contents;
-    out_ = &contents;
-    ++inside_groups_;
-    inner();
-    --inside_groups_;
-    out_ = outer;
-    // The group takes the contents' block as it is.
-    tok::Group g{d.delimiter, std::move(contents), d.span, d.open, d.close};
-    if (shared_ && changes_ == changes_before) shared_->add(d, g);
-    out_->push(std::move(g));
-  }
+  // Appends the entries from `p` to `end`.
+  void print(tok::TokenStream& out, std::uint32_t p, std::uint32_t end);
 
  private:
-  const tok::Ident* replacement(const syn::TypePath& p) const {
-    return map_ && !map_->empty() ? replacement_name(p, *map_) : nullptr;
+  static constexpr std::uint32_t no_entry = 0xffffffffu;
+
+  // The first entry of the next record the rule may replace, or `no_entry`.
+  // An item statement's tokens are kept as written: the Lifetime records
+  // among them only mark how they print.
+  std::uint32_t next_candidate() {
+    syn::NodeId n = next_;
+    const syn::TreeNode* const records = &tree_[0];
+    for (; n != end_; ++n) {
+      const syn::NodeKind k = records[n].kind;
+      if (((k == syn::NodeKind::Lifetime || k == syn::NodeKind::Member) && n >= item_end_) ||
+          (k == syn::NodeKind::TypePath && paths_))
+        break;
+      if (k == syn::NodeKind::StmtItem && n >= item_end_) item_end_ = n + records[n].size;
+      // A plain path type (`u8`, `T`): its one TypePath, or nothing.
+      if (syn::is_plain_path_type(tree_, n)) {
+        if (paths_) {
+          ++n;
+          break;
+        }
+        n += 3;
+      }
+    }
+    next_ = n;
+    return n == end_ ? no_entry : records[n].first;
   }
-  // The replacement, counting a path inside a group that is replaced in
-  // some restatement of the type as a change.
-  const tok::Ident* replaced(const syn::TypePath& p) {
-    const tok::Ident* r = replacement(p);
-    if (r || (inside_groups_ > 0 && shared_ && !shared_->map().empty() && replacement_name(p, shared_->map())))
+  // At the candidate record: printed replaced and passed over with its
+  // subtree, the entry after it returned; or passed, and `p` returned.
+  std::uint32_t at_candidate(tok::TokenStream& out, std::uint32_t p) {
+    const syn::NodeId k = next_;
+    if (tree_.kind(k) == syn::NodeKind::Member) {
+      ++next_;
+      if (tree_[k].first != p || !syn::is_split_index(tree_, k, p)) return p;
+      syn::emit_split_index(out, tree_, p);
+      return p + 1;
+    }
+    if (rule_.replace(out, tree_, k)) {
       ++changes_;
-    return r;
+      next_ = tree_.end_of(k);
+      return tree_[k].end;
+    }
+    if (changes_shared(k)) ++changes_;
+    ++next_;
+    return p;
+  }
+  // Appends the entries from `p` until `stop`, and any group begun before
+  // it, and returns where it stopped.
+  std::uint32_t print_until(tok::TokenStream& out, std::uint32_t p, std::uint32_t stop, std::uint32_t end);
+  // Appends the group opening at `p` and returns the entry after it. A
+  // group that closes past `end` gives its tokens without delimiters.
+  std::uint32_t print_group(tok::TokenStream& out, std::uint32_t p, std::uint32_t end);
+  // Whether the TypePath record `n`, inside a group, prints otherwise in
+  // some restatement sharing the groups.
+  bool changes_shared(syn::NodeId n) const {
+    return shared_ != nullptr && groups_ > 0 && tree_.kind(n) == syn::NodeKind::TypePath &&
+           ReplaceLifetime::replacement_name(tree_, n, shared_->map()) != nullptr;
   }
 
-  // A node holding one of the rarer forms: rewritten by the walk, printed.
-  template <class N>
-  void print_handed_on(const N& x) {
-    ++changes_;
-    if (map_) {
-      ReplaceLifetimeAndTy r(*map_, lt_);
-      syn::emit_node(*out_, folded(r, x));
+  const syn::Tree& tree_;
+  const ReplaceLifetime& rule_;
+  SharedGroups* shared_;
+  syn::NodeId next_;  // the first record not yet passed
+  syn::NodeId end_;
+  syn::NodeId item_end_ = 0;  // the end of the item statement the records are in
+  bool paths_;                // whether a type path may print otherwise
+  std::size_t groups_ = 0;    // the groups being printed
+  std::size_t changes_ = 0;   // records printed otherwise so far, in this restatement or another
+};
+
+void Restater::print(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {
+  while (p < end) {
+    const std::uint32_t stop = next_candidate();
+    p = stop <= p ? at_candidate(out, p) : print_until(out, p, stop < end ? stop : end, end);
+  }
+}
+
+// Tests in order of frequency, not a switch: a jump table's branch
+// mispredicts on every other entry.
+std::uint32_t Restater::print_until(tok::TokenStream& out, std::uint32_t p, std::uint32_t stop, std::uint32_t end) {
+  using K = syn::Entry::Kind;
+  while (p < stop) {
+    const syn::Entry& e = tree_.entry(p);
+    if (e.kind == K::Punct) {
+      const bool joint = (tree_.marks(p) & syn::mark::joint) != 0;
+      out.push(tok::Punct{e.ch, joint ? tok::Spacing::Joint : tok::Spacing::Alone, tok::Span::from_code(e.partner)});
+      ++p;
+    } else if (e.kind == K::Ident) {
+      out.push(*std::get_if<tok::Ident>(e.tree));
+      ++p;
+    } else if (e.kind == K::Literal) {
+      out.push(*std::get_if<tok::Literal>(e.tree));
+      ++p;
+    } else if (e.kind == K::Open && (tree_.marks(p) & syn::mark::verbatim) != 0) {
+      out.push(*e.tree);
+      p = e.partner + 1;
+    } else if (e.kind == K::Open || (e.kind == K::NoneOpen && (tree_.marks(p) & syn::mark::kept) != 0)) {
+      p = print_group(out, p, end);
     } else {
-      ReplaceLifetime r(lt_);
-      syn::emit_node(*out_, folded(r, x));
+      ++p;  // a boundary looked through, or a close whose open lies before the node
     }
   }
+  return p;
+}
 
-  tok::TokenStream* out_;
-  const syn::Lifetime& lt_;
-  const BorrowParamMap* map_;
-  SharedGroups* shared_;
-  std::size_t changes_ = 0;  // lifetimes, replacements and rarer forms printed so far
-  std::size_t inside_groups_ = 0;
-};
+std::uint32_t Restater::print_group(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) {
+  const syn::Entry& e = tree_.entry(p);
+  if (e.partner >= end) {
+    print(out, p + 1, end);
+    return end;
+  }
+  if (const tok::Group* made = shared_ != nullptr ? shared_->find(p) : nullptr) {
+    out.push(*made);
+    while (next_ != end_ && tree_[next_].first <= e.partner) ++next_;
+    return e.partner + 1;
+  }
+  const std::size_t changes_before = changes_;
+  tok::TokenStream contents;
+  ++groups_;
+  print(contents, p + 1, e.partner);
+  --groups_;
+  const auto& g = *std::get_if<tok::Group>(e.tree);
+  tok::Group made{g.delimiter, std::move(contents), g.span, g.span_open, g.span_close};
+  if (shared_ != nullptr && changes_ == changes_before) shared_->add(p, made);
+  out.push(std::move(made));
+  return e.partner + 1;
+}
 
 }  // namespace
 
-syn::Lifetime custom_lt(tok::LifetimeWord word) {
-  return syn::Lifetime{tok::Span::call_site(), tok::Ident{word.text().substr(1), false, tok::Span::call_site()}};
+Lifetime custom_lt(tok::LifetimeWord word) {
+  return Lifetime{tok::Span::call_site(), tok::Ident{word.text().substr(1), false, tok::Span::call_site()}};
 }
 
-void ReplaceLifetimeAndTy::fold_type_path(syn::TypePath& p) {
-  if (const tok::Ident* r = replacement_name(p, param_map)) {
-    tok::TokenStream s;
-    s.reserve(1);
-    s.push(*r);
-    p = syn::parse_back_type_path(s);
-    return;
-  }
-  walk(p);
-}
-
-syn::Type replace_lifetime(const syn::Type& ty, syn::Lifetime lt) {
-  tok::TokenStream s;
-  emit_replace_lifetime(s, ty, lt);
-  return syn::parse_back_type(s);
-}
-
-syn::Type replace_lifetime_and_type(const syn::Type& ty, syn::Lifetime lt, const BorrowParamMap& map) {
-  tok::TokenStream s;
-  emit_replace_lifetime_and_type(s, ty, lt, map);
-  return syn::parse_back_type(s);
-}
-
-const tok::Group* SharedGroups::find(const syn::Delim& d) const {
+const tok::Group* SharedGroups::find(std::uint32_t open) const {
   for (std::size_t i = 0; i < size_; ++i)
-    if (delims_[i] == &d) return &*groups_[i];
+    if (opens_[i] == open) return &*groups_[i];
   return nullptr;
 }
 
-void SharedGroups::add(const syn::Delim& d, const tok::Group& g) {
+void SharedGroups::add(std::uint32_t open, const tok::Group& g) {
   if (size_ == capacity) return;
-  delims_[size_] = &d;
+  opens_[size_] = open;
   groups_[size_].emplace(g);
   ++size_;
 }
 
-void emit_replace_lifetime(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
-                           SharedGroups* shared) {
-  Restater r(out, lt, nullptr, shared);
-  r(ty);
+void emit_restated(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const ReplaceLifetime& rule,
+                   SharedGroups* shared) {
+  Restater(t, ty, rule, shared).print(out, t[ty].first, t[ty].end);
 }
 
-void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Type& ty, const syn::Lifetime& lt,
+void emit_replace_lifetime(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
+                           SharedGroups* shared) {
+  emit_restated(out, t, ty, ReplaceLifetime(lt), shared);
+}
+
+void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
                                     const BorrowParamMap& map, SharedGroups* shared) {
-  Restater r(out, lt, &map, shared);
-  r(ty);
+  emit_restated(out, t, ty, ReplaceLifetimeAndTy(map, lt), shared);
+}
+
+tok::TokenStream replace_lifetime(const syn::Tree& t, syn::NodeId ty, const Lifetime& lt) {
+  tok::TokenStream out;
+  emit_replace_lifetime(out, t, ty, lt);
+  return out;
+}
+
+tok::TokenStream replace_lifetime_and_type(const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
+                                           const BorrowParamMap& map) {
+  tok::TokenStream out;
+  emit_replace_lifetime_and_type(out, t, ty, lt, map);
+  return out;
 }
 
 }  // namespace kl

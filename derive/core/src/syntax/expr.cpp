@@ -26,43 +26,6 @@ namespace {
 
 using tok::Delimiter;
 
-// The operators with a role between operands: binary, assignment and range
-// operators with their precedence.
-constexpr OpSpelling binary_operators[] = {
-    {"<<=", OpKind::Compound, Prec::Assign}, {">>=", OpKind::Compound, Prec::Assign},
-    {"..=", OpKind::Range, Prec::Range},     {"==", OpKind::Binary, Prec::Compare},
-    {"!=", OpKind::Binary, Prec::Compare},   {"<=", OpKind::Binary, Prec::Compare},
-    {">=", OpKind::Binary, Prec::Compare},   {"&&", OpKind::Binary, Prec::And},
-    {"||", OpKind::Binary, Prec::Or},        {"+=", OpKind::Compound, Prec::Assign},
-    {"-=", OpKind::Compound, Prec::Assign},  {"*=", OpKind::Compound, Prec::Assign},
-    {"/=", OpKind::Compound, Prec::Assign},  {"%=", OpKind::Compound, Prec::Assign},
-    {"^=", OpKind::Compound, Prec::Assign},  {"&=", OpKind::Compound, Prec::Assign},
-    {"|=", OpKind::Compound, Prec::Assign},  {"<<", OpKind::Binary, Prec::Shift},
-    {">>", OpKind::Binary, Prec::Shift},     {"..", OpKind::Range, Prec::Range},
-    {"=", OpKind::Assign, Prec::Assign},     {"<", OpKind::Binary, Prec::Compare},
-    {">", OpKind::Binary, Prec::Compare},    {"+", OpKind::Binary, Prec::Sum},
-    {"-", OpKind::Binary, Prec::Sum},        {"*", OpKind::Binary, Prec::Product},
-    {"/", OpKind::Binary, Prec::Product},    {"%", OpKind::Binary, Prec::Product},
-    {"^", OpKind::Binary, Prec::BitXor},     {"&", OpKind::Binary, Prec::BitAnd},
-    {"|", OpKind::Binary, Prec::BitOr},
-};
-
-// Every operator the parser reads, in the token layer's order (longest first:
-// the first entry that matches is the operator at a position), each with its
-// role; the others are `OpKind::Other`.
-constexpr auto operators = [] {
-  std::array<OpSpelling, tok::operators.size() - 1> out{};
-  std::size_t n = 0;
-  for (const std::string_view text : tok::operators) {
-    if (text == tok::left_arrow) continue;
-    OpSpelling op{text, OpKind::Other, Prec::Any};
-    for (const OpSpelling& b : binary_operators)
-      if (b.text == text) op = b;
-    out[n++] = op;
-  }
-  return out;
-}();
-
 // `..b`, `..=b`, `..`
 Result<Expr> parse_prefix_range(Cursor& c, ExprCtx ctx) {
   const OpSpelling* op = operator_at(c);
@@ -171,18 +134,6 @@ Status parse_assoc_rest(Cursor& c, ExprCtx ctx, Prec min, Expr& lhs, Nesting& le
   return ok();
 }
 
-// Keywords that can begin an expression.
-constexpr std::string_view expr_keywords[] = {
-    "true",   "false", "_",    "if",    "match", "while",  "loop",  "for",
-    "unsafe", "const", "try",  "async", "move",  "return", "break", "continue",
-    "yield",  "let",   "self", "Self",  "super", "crate",
-};
-
-// Operators that can begin an expression.
-constexpr std::string_view prefix_operators[] = {
-    "-", "!", "*", "&", "&&", "|", "||", "..", "..=", "<", "<<", "::", "#",
-};
-
 // `if`, `match`, loops, blocks and labels, which end a statement at their
 // closing brace.
 bool starts_block_like(const Cursor& c) {
@@ -200,13 +151,6 @@ bool starts_block_like(const Cursor& c) {
 }
 
 }  // namespace
-
-const OpSpelling* operator_at(const Cursor& c) {
-  if (!c.punct()) return nullptr;
-  for (const OpSpelling& op : operators)
-    if (peek_op(c, op.text)) return &op;
-  return nullptr;
-}
 
 // An expression on the heap.
 Result<Box<Expr>> parse_boxed(Cursor& c, ExprCtx ctx, Prec min) {
@@ -233,39 +177,6 @@ Result<Expr> parse_assoc(Cursor& c, ExprCtx ctx, Prec min) {
 }  // namespace kl::syn::expr_parts
 
 namespace kl::syn {
-
-bool at_op(const Cursor& c, std::string_view op) {
-  const expr_parts::OpSpelling* found = expr_parts::operator_at(c);
-  return found && found->text == op;
-}
-
-Opt<Op> eat_exact_op(Cursor& c, std::string_view op) {
-  if (!at_op(c, op)) return std::nullopt;
-  return eat_op(c, op);
-}
-
-Result<Op> expect_exact_op(Cursor& c, std::string_view op) {
-  if (auto hit = eat_exact_op(c, op)) return *hit;
-  return expected_alternatives(c, {quoted_token(op)});
-}
-
-bool peek_expr_start(const Cursor& c) {
-  if (c.eof()) return false;
-  if (c.literal() || c.group(tok::Delimiter::None) || c.group(tok::Delimiter::Parenthesis) ||
-      c.group(tok::Delimiter::Bracket) || c.group(tok::Delimiter::Brace) || peek_lifetime(c))
-    return true;
-  if (auto hit = c.ident()) {
-    if (peek_ident(c)) return true;
-    for (std::string_view kw : expr_parts::expr_keywords)
-      if (hit->ident->is(kw)) return true;
-    return false;
-  }
-  const expr_parts::OpSpelling* op = expr_parts::operator_at(c);
-  if (!op) return false;
-  for (std::string_view p : expr_parts::prefix_operators)
-    if (op->text == p) return true;
-  return false;
-}
 
 Result<Expr> parse_expr_ctx(Cursor& c, ExprCtx ctx) {
   return expr_parts::parse_assoc(c, ctx, expr_parts::Prec::Any);

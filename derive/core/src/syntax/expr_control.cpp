@@ -174,17 +174,6 @@ Result<Expr> parse_labeled(Cursor& c) {
   return la.error();
 }
 
-// `async` and `try` are identifiers in older code; before a block or a
-// closure they begin one.
-bool peek_contextual_form(const Cursor& c) {
-  auto hit = c.ident();
-  if (!hit) return false;
-  if (hit->ident->is("async"))
-    return hit->next.group(Delimiter::Brace) || peek_keyword(hit->next, "move") ||
-           at_op(hit->next, "|") || at_op(hit->next, "||");
-  return hit->ident->is("try") && hit->next.group(Delimiter::Brace);
-}
-
 // Forms that begin with a keyword.
 Result<Expr> parse_keyword_expr(Cursor& c, ExprCtx ctx, bool& done) {
   const auto hit = *c.ident();

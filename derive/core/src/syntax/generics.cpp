@@ -121,15 +121,6 @@ bool peek_predicate_start(const Cursor& c) {
 
 }  // namespace
 
-bool peek_bound_start(const Cursor& c) {
-  if (peek_lifetime(c) || peek_op(c, "?") || peek_op(c, "~") ||
-      c.group(tok::Delimiter::Parenthesis))
-    return true;
-  for (const char* kw : {"for", "const", "async", "use"})
-    if (peek_keyword(c, kw)) return true;
-  return peek_path_start(c, PathStyle::Type);
-}
-
 Status parse_more_bounds(Cursor& c, Punctuated<TypeParamBound>& bounds) {
   while (auto plus = eat_op(c, "+")) {
     bounds.push_punct(*plus);

@@ -141,16 +141,6 @@ Status parse_generic_argument_into(Cursor& c, GenericArgument& out) {
 
 }  // namespace
 
-bool peek_segment_ident(const Cursor& c, PathStyle style) {
-  const Entry& e = c.next_entry();
-  if (e.kind != Entry::Kind::Ident) return false;
-  return style == PathStyle::Mod || (e.flags & Entry::keyword) == 0 || (e.flags & Entry::path_word) != 0;
-}
-
-bool peek_path_start(const Cursor& c, PathStyle style) {
-  return peek_op(c, "::") || peek_segment_ident(c, style);
-}
-
 Status parse_path_rest(Cursor& c, PathStyle style, Path& path) {
   // Each segment is parsed in the place the one before it leaves.
   while (auto colon2 = eat_op(c, "::")) {

@@ -49,6 +49,8 @@ class Tree {
   const Entry& entry(std::uint32_t pos) const { return entries_[pos]; }
   std::uint8_t marks(std::uint32_t pos) const { return marks_[pos]; }
   std::size_t entry_count() const { return marks_.size(); }
+  // Room for `n` records before the builder's first.
+  void reserve(std::size_t n) { nodes_.reserve(n); }
 
   // Children in order: `for (NodeId c = t.first_child(n); c != t.end_of(n); c = t.next(c))`.
   NodeId first_child(NodeId n) const { return n + 1; }

@@ -1,14 +1,45 @@
 #include "syntax/tree_walk.hpp"
 
+#include <array>
 #include <utility>
 #include <vector>
 
 namespace kl::syn {
 
+namespace {
+
+// The nodes entered and not yet left, innermost last: in place for the
+// depth of common types, on the heap past it.
+class OpenNodes {
+ public:
+  void push_back(NodeId n) {
+    if (size_ < in_place_.size())
+      in_place_[size_] = n;
+    else
+      more_.push_back(n);
+    ++size_;
+  }
+  void pop_back() {
+    if (size_ > in_place_.size()) more_.pop_back();
+    --size_;
+  }
+  NodeId back() const { return (*this)[size_ - 1]; }
+  NodeId operator[](std::size_t i) const { return i < in_place_.size() ? in_place_[i] : more_[i - in_place_.size()]; }
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::array<NodeId, 32> in_place_;
+  std::vector<NodeId> more_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
 void walk_tree(const Tree& tree, NodeId n, TreeSink& sink) {
-  // The nodes entered and not yet left, innermost last; `k` the next
-  // record to enter.
-  std::vector<NodeId> open{n};
+  // The nodes entered and not yet left; `k` the next record to enter.
+  OpenNodes open;
+  open.push_back(n);
   sink.enter(n);
   NodeId k = n + 1;
   std::uint32_t p = tree[n].first;
@@ -69,9 +100,24 @@ namespace {
 
 class Printer final : public TreeSink {
  public:
-  Printer(const Tree& tree, tok::TokenStream& out) : tree_(tree), root_(&out) {}
+  Printer(const Tree& tree, tok::TokenStream& out, bool split) : tree_(tree), root_(&out), split_(split) {}
 
+  // An item statement's tokens print as written: no literal in it splits.
+  void enter(NodeId n) override {
+    if (!split_) return;
+    const NodeKind k = tree_.kind(n);
+    if (k == NodeKind::StmtItem && item_ == no_node) item_ = n;
+    if (k == NodeKind::Member && item_ == no_node) member_ = n;
+  }
+  void leave(NodeId n) override {
+    if (member_ == n) member_ = no_node;
+    if (item_ == n) item_ = no_node;
+  }
   void token(std::uint32_t pos) override {
+    if (member_ != no_node && is_split_index(tree_, member_, pos)) {
+      emit_split_index(out(), tree_, pos);
+      return;
+    }
     const Entry& e = tree_.entry(pos);
     if (e.kind != Entry::Kind::Punct) {
       out().push(*e.tree);
@@ -104,12 +150,35 @@ class Printer final : public TreeSink {
   const Tree& tree_;
   tok::TokenStream* root_;
   std::vector<tok::TokenStream> inner_;  // the groups being printed, innermost last
+  bool split_;
+  NodeId member_ = no_node;  // the Member being printed, when splitting
+  NodeId item_ = no_node;    // the outermost item statement being printed
 };
 
 }  // namespace
 
+bool is_split_index(const Tree& tree, NodeId member, std::uint32_t pos) {
+  if (tree.kind(member) != NodeKind::Member || tree.entry(pos).kind != Entry::Kind::Literal) return false;
+  return std::get_if<tok::Literal>(tree.entry(pos).tree)->text.view().find('.') != std::string_view::npos;
+}
+
+void emit_split_index(tok::TokenStream& out, const Tree& tree, std::uint32_t pos) {
+  const tok::Literal& lit = *std::get_if<tok::Literal>(tree.entry(pos).tree);
+  const std::string_view text = lit.text.view();
+  const std::size_t point = text.find('.');
+  out.push(tok::Literal{tok::TokenText(text.substr(0, point)), lit.span});
+  out.push(tok::Punct{'.', tok::Spacing::Alone, lit.span});
+  out.push(tok::Literal{tok::TokenText(text.substr(point + 1)), lit.span});
+}
+
 void print_node(tok::TokenStream& out, const Tree& tree, NodeId n) {
-  Printer p(tree, out);
+  Printer p(tree, out, false);
+  walk_tree(tree, n, p);
+  p.finish();
+}
+
+void print_node_split(tok::TokenStream& out, const Tree& tree, NodeId n) {
+  Printer p(tree, out, true);
   walk_tree(tree, n, p);
   p.finish();
 }

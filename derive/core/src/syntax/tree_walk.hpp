@@ -30,6 +30,15 @@ void walk_tree(const Tree& tree, NodeId n, TreeSink& sink);
 
 // The node's tokens, as the derive prints them.
 void print_node(tok::TokenStream& out, const Tree& tree, NodeId n);
+
+// The two tuple indices of a float literal after a dot (`x.0.1`), as
+// generated code restates them: `0`, `.` and `1`, each at the literal's
+// span. The input's one literal is `print_node`'s.
+bool is_split_index(const Tree& tree, NodeId member, std::uint32_t pos);
+void emit_split_index(tok::TokenStream& out, const Tree& tree, std::uint32_t pos);
+// As `print_node`, such literals split but in an item statement, whose
+// tokens print as written.
+void print_node_split(tok::TokenStream& out, const Tree& tree, NodeId n);
 tok::TokenStream printed(const Tree& tree, NodeId n);
 
 // `(Kind children...)` with every token as its text: for tests and tools.

@@ -331,24 +331,6 @@ bool has_no_args(const Path& path) {
 
 }  // namespace
 
-bool peek_type_start(const Cursor& c) {
-  if (c.group(tok::Delimiter::None)) return true;
-  const Entry& e = c.next_entry();
-  switch (e.kind) {
-    case Entry::Kind::Open:
-      return std::get_if<tok::Group>(e.tree)->delimiter != tok::Delimiter::Brace;
-    case Entry::Kind::Punct:
-      return e.ch == '!' || e.ch == '*' || e.ch == '&' || e.ch == '<' || peek_op(c, "::");
-    case Entry::Kind::Ident: {
-      if ((e.flags & (Entry::keyword | Entry::path_word)) != Entry::keyword) return true;
-      const auto& id = *std::get_if<tok::Ident>(e.tree);
-      return id.is("_") || is_bare_fn_start(id) || id.is("for") || id.is("impl");
-    }
-    default:
-      return false;
-  }
-}
-
 Status finish_path_type_in_place(Cursor& c, bool allow_plus, Type& out) {
   TypePath& p = get<TypePath>(out.v);
   if (!p.qself && has_no_args(p.path)) {

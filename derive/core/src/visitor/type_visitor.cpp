@@ -1,113 +1,71 @@
 #include "visitor/type_visitor.hpp"
 
 #include <cstdint>
-#include <type_traits>
 #include <utility>
-
-#include "syntax/print.hpp"
-#include "syntax/traits.hpp"
-#include "tokens/panic.hpp"
-#include "visitor/type_forms.hpp"
 
 namespace kl {
 
 namespace {
 
-// Walks a type through its nodes' `each`, finding with `TypeVisitor`'s rules
-// what its walk finds, at every depth: the read-only walk reaches the same
-// nodes, every field of a node in turn, and the rarer forms are handed to it
-// whole. On the way, if asked, it counts the trees the type prints at its
-// top level: a group counts as one, its contents not at all.
-class TypeScan {
- public:
-  TypeScan(const BorrowParamMap& map, bool counts) : visitor_(map), counts_(counts) {}
-
-  template <class T>
-  void operator()(T&& x) {
-    using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, syn::Lifetime>) {
-      visitor_.note_lifetime(x);
-      count(2);
-    } else if constexpr (std::is_same_v<U, syn::TypePath>) {
-      visitor_.note_type_path(x);
-      U::each(x, *this);
-    } else if constexpr (std::is_same_v<U, syn::Type>) {
-      if (const tok::Ident* id = plain_type_ident(x)) {
-        if (!visitor_.param_map.empty()) visitor_.note_path_name(*id);
-        count(1);
-      } else if (type_forms::hands_on(x)) {
-        hand_on(x);
-      } else {
-        U::each(x, *this);
-      }
-    } else if constexpr (type_forms::may_hand_on<U>) {
-      if (type_forms::hands_on(x))
-        hand_on(x);
-      else
-        U::each(x, *this);
-    } else if constexpr (type_forms::handed_on<U>) {
-      panic("a rare type form reached the type scan");
-    } else if constexpr (std::is_same_v<U, syn::Op>) {
-      count(x.text.size());
-    } else if constexpr (std::is_same_v<U, tok::Ident> || std::is_same_v<U, tok::Literal> ||
-                         std::is_same_v<U, tok::Group> || std::is_same_v<U, tok::Punct>) {
-      count(1);
-    } else if constexpr (std::is_same_v<U, tok::TokenStream>) {
-      count(x.size());
-    } else if constexpr (std::is_same_v<U, std::monostate>) {
-    } else if constexpr (syn::detail::is_optional<U>::value || syn::detail::is_box<U>::value) {
-      if (x) (*this)(*x);
-    } else if constexpr (syn::detail::is_vector<U>::value) {
-      for (const auto& e : x) (*this)(e);
-    } else {
-      U::each(x, *this);
+// How many trees the node prints at its top level: its tokens outside
+// groups, and each group printed as one (a delimited group, a kept
+// invisible one, one kept whole). A group left open at the node's end
+// prints its tokens without delimiters. Tests in order of frequency, not
+// a switch: a jump table's branch mispredicts on every other entry.
+std::size_t printed_trees(const syn::Tree& t, syn::NodeId n) {
+  using K = syn::Entry::Kind;
+  std::size_t trees = 0;
+  const std::uint32_t end = t[n].end;
+  for (std::uint32_t p = t[n].first; p < end; ++p) {
+    const syn::Entry& e = t.entry(p);
+    if (e.kind <= K::Literal) {
+      ++trees;
+      continue;
     }
+    const bool group = e.kind == K::Open || (e.kind == K::NoneOpen && (t.marks(p) & syn::mark::kept) != 0);
+    if (!group || e.partner >= end) continue;  // looked through, or a close whose open lies before the node
+    ++trees;
+    p = e.partner;
   }
-
-  template <class F>
-  void group(const syn::Delim&, F&& inner) {
-    count(1);
-    ++inside_groups_;
-    inner();
-    --inside_groups_;
-  }
-
-  TypeFacts facts() const { return {visitor_.saw_type_param, visitor_.saw_lifetime, restated_trees_}; }
-
- private:
-  void count(std::size_t n) {
-    if (inside_groups_ == 0) restated_trees_ += n;
-  }
-  template <class N>
-  void hand_on(const N& x) {
-    // Counted by printing: only when the count is asked for.
-    if (counts_ && inside_groups_ == 0) restated_trees_ += syn::print(x).size();
-    visit_whole(x);
-  }
-  void visit_whole(const syn::Type& x) { visitor_.visit_type(x); }
-  void visit_whole(const syn::GenericArgument& x) { visitor_.visit_generic_argument(x); }
-  void visit_whole(const syn::PathSegment& x) { visitor_.visit_path_segment(x); }
-
-  TypeVisitor visitor_;
-  bool counts_;
-  std::size_t restated_trees_ = 0;
-  std::size_t inside_groups_ = 0;
-};
+  return trees;
+}
 
 }  // namespace
 
-TypeFacts scan_field_type(const syn::Type& ty, const BorrowParamMap& map) {
-  TypeScan scan(map, true);
-  scan(ty);
-  return scan.facts();
+void TypeVisitor::visit(const syn::Tree& t, syn::NodeId n) {
+  const bool no_params = param_map.empty();
+  const syn::NodeId end = t.end_of(n);
+  syn::NodeId item_end = 0;  // the end of the item statement the records are in
+  for (syn::NodeId k = n; k != end; ++k) {
+    const syn::NodeKind kind = t.kind(k);
+    if (kind == syn::NodeKind::Type) {
+      // A plain path type (`u8`, `T`): one TypePath record, the rest passed.
+      if (syn::is_plain_path_type(t, k)) {
+        if (!no_params) note_type_path(t, k + 1);
+        k += 3;
+      }
+    } else if (kind == syn::NodeKind::Lifetime) {
+      if (k >= item_end) note_lifetime(t, k);
+    } else if (kind == syn::NodeKind::TypePath) {
+      if (!no_params) note_type_path(t, k);
+    } else if (kind == syn::NodeKind::StmtItem && k >= item_end) {
+      item_end = t.end_of(k);
+    }
+  }
 }
 
-std::pair<bool, bool> check_type_for_parameters(const syn::Type& ty, const BorrowParamMap& map) {
-  TypeScan scan(map, false);
-  scan(ty);
-  const TypeFacts facts = scan.facts();
-  return {facts.type_param, facts.lifetime};
+TypeFacts scan_field_type(const syn::Tree& t, syn::NodeId ty, const BorrowParamMap& map) {
+  TypeVisitor v(map);
+  v.visit(t, ty);
+  return {v.saw_type_param, v.saw_lifetime, printed_trees(t, ty)};
 }
+
+std::pair<bool, bool> check_type_for_parameters(const syn::Tree& t, syn::NodeId ty, const BorrowParamMap& map) {
+  TypeVisitor v(map);
+  v.visit(t, ty);
+  return {v.saw_type_param, v.saw_lifetime};
+}
+
 // The map the scan reads, made by the driver.
 BorrowParamMap::BorrowParamMap(std::vector<value_type> entries) : entries_(std::move(entries)) {
   if (entries_.empty()) return;  // no table to make

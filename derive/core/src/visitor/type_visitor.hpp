@@ -1,45 +1,37 @@
 #pragma once
-// The type scanner: does a field type mention one of the item's type
-// parameters, and does it mention a lifetime (or a may-borrow parameter,
-// which may hide one)?
+// The type scanner over a type node of the flat tree: does a field type
+// mention one of the item's type parameters, and does it mention a lifetime
+// (or a may-borrow parameter, which may hide one)?
 #include <cstddef>
 #include <utility>
 
-#include "syntax/ty.hpp"
-#include "syntax/visit.hpp"
+#include "syntax/tree.hpp"
+#include "syntax/tree_view.hpp"
 #include "visitor/borrow_param_map.hpp"
 
 namespace kl {
 
-// A read-only walk over one type. Only the lifetime and type-path hooks are
-// replaced; everything else, types inside expressions included, is reached
-// by the default walk. The flags only ever go from false to true. The scan
-// below walks the common forms itself with the same two rules (`note_*`) and
-// hands the rarer forms to this walk.
-class TypeVisitor : public syn::Visit {
+// A read-only walk over one node: one loop over the records of its subtree,
+// with a rule for Lifetime records and one for TypePath records, types
+// inside expressions included. An item statement's tokens are kept as
+// written: the Lifetime records among them only mark how they print, and
+// are passed over. The flags only ever go from false to true.
+class TypeVisitor {
  public:
   explicit TypeVisitor(const BorrowParamMap& map) : param_map(map) {}
 
-  void visit_lifetime(const syn::Lifetime& lt) override {
-    note_lifetime(lt);
-    walk(lt);
-  }
+  void visit(const syn::Tree& t, syn::NodeId n);
 
-  void visit_type_path(const syn::TypePath& p) override {
-    note_type_path(p);
-    walk(p);
+  // `'static` is not counted.
+  void note_lifetime(const syn::Tree& t, syn::NodeId lifetime) {
+    if (!syn::lifetime_name(t, lifetime).is("static")) saw_lifetime = true;
   }
-
-  void note_lifetime(const syn::Lifetime& lt) {
-    if (!lt.ident.is("static")) saw_lifetime = true;
-  }
-  // A type parameter counts only as a whole path: `T`, not `T::Assoc`.
-  void note_type_path(const syn::TypePath& p) {
-    if (const tok::Ident* id = param_map.empty() ? nullptr : p.path.single_ident()) note_path_name(*id);
-  }
-  // A type path that is exactly `id`.
-  void note_path_name(const tok::Ident& id) {
-    auto it = param_map.find(id);
+  // A type parameter counts only as a whole path: `T`, not `T::Assoc`. A
+  // path after a qualified self starts with `::`, so it is never one.
+  void note_type_path(const syn::Tree& t, syn::NodeId type_path) {
+    const tok::Ident* id = syn::type_path_ident(t, type_path);
+    if (id == nullptr) return;
+    auto it = param_map.find(*id);
     if (it == param_map.end()) return;
     saw_type_param = true;
     if (it->second) saw_lifetime = true;
@@ -50,31 +42,19 @@ class TypeVisitor : public syn::Visit {
   bool saw_lifetime = false;
 };
 
-// The name of a type that is a path of one segment without arguments, no
-// qualified self and no leading `::` (`T`, `u8`, the commonest field types);
-// null for any other type.
-inline const tok::Ident* plain_type_ident(const syn::Type& ty) {
-  const auto* p = get_if<syn::TypePath>(&ty.v);
-  if (!p || p->qself || p->path.leading_colon) return nullptr;
-  const auto& segments = p->path.segments;
-  if (!segments.pairs.empty() || !segments.last || segments.last->has_args()) return nullptr;
-  return &segments.last->ident;
-}
-
 // What the scan finds in a field type.
 struct TypeFacts {
   bool type_param;  // mentions a type parameter
   bool lifetime;    // mentions a lifetime other than `'static`, or a may-borrow parameter
-  // How many trees the type prints at its top level (a group counts as one),
-  // as its restated forms do too: a size for reserving, exact unless the
-  // type holds an expression (array lengths, const arguments).
+  // How many trees the type prints at its top level (a group counts as
+  // one), as its restated forms do too: a size for reserving.
   std::size_t restated_trees;
 };
-TypeFacts scan_field_type(const syn::Type& ty, const BorrowParamMap& map);
+TypeFacts scan_field_type(const syn::Tree& t, syn::NodeId ty, const BorrowParamMap& map);
 
 // (mentions a type parameter, mentions a lifetime other than `'static` or a
 // may-borrow type parameter): `TypeVisitor`'s flags after a walk of the
-// whole type, found by the scan.
-std::pair<bool, bool> check_type_for_parameters(const syn::Type& ty, const BorrowParamMap& map);
+// whole type.
+std::pair<bool, bool> check_type_for_parameters(const syn::Tree& t, syn::NodeId ty, const BorrowParamMap& map);
 
 }  // namespace kl

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <string>
 
-#include "syntax/print.hpp"
 #include "tokens/build.hpp"
 #include "tokens/error.hpp"
 #include "tokens/ident.hpp"
@@ -14,75 +13,86 @@ namespace kl::walk {
 
 namespace {
 
-// The span of a type's first printed token; the common forms without
-// printing the type.
-tok::Span first_span(const syn::Type& ty) {
-  if (const auto* r = get_if<syn::TypeReference>(&ty.v)) return r->amp.span();
-  if (const auto* p = get_if<syn::TypePath>(&ty.v)) {
-    if (p->qself) return p->qself->lt.span();
-    if (p->path.leading_colon) return p->path.leading_colon->span();
-    const auto& segs = p->path.segments;
-    if (!segs.pairs.empty()) return segs.pairs.front().value.ident.span;
-    if (segs.last) return segs.last->ident.span;
+// The span of a type's first printed token; for a reference or a path,
+// that of its first token within any invisible groups kept around it.
+tok::Span first_span_of_type(const syn::Tree& t, syn::NodeId ty) {
+  const syn::NodeId inner = t.first_child(ty);
+  if (inner != t.end_of(ty)) {
+    const syn::NodeKind k = t.kind(inner);
+    if (k == syn::NodeKind::TypeReference || k == syn::NodeKind::TypePath)
+      return syn::entry_span(t, syn::first_token(t, ty));
   }
-  return syn::span_of(ty);
+  return syn::first_printed_span(t, ty);
 }
 
 // The span of a field's first token: its first attribute's `#`, else its
 // visibility, its name, or its type's first token.
-tok::Span first_span(const syn::Field& f) {
-  if (!f.attrs.empty()) return f.attrs.front().pound.span();
-  if (const auto* pub = get_if<tok::Ident>(&f.vis.v)) return pub->span;
-  if (const auto* restricted = get_if<syn::VisRestricted>(&f.vis.v)) return restricted->pub_kw.span;
-  if (f.name) return f.name->span;
-  return first_span(f.ty);
+tok::Span first_span(const syn::Tree& t, syn::NodeId f) {
+  const syn::NodeId ty = syn::field_type(t, f);
+  const std::uint32_t first = syn::first_token(t, f);
+  if (first < syn::first_token(t, ty)) return syn::entry_span(t, first);
+  return first_span_of_type(t, ty);
 }
 
 // The fields of one entry, in declaration order.
 template <class F>
-void for_each_field(const syn::Fields& fields, F&& f) {
-  if (const auto* named = get_if<syn::FieldsNamed>(&fields.v))
-    named->fields.for_each(f);
-  else if (const auto* unnamed = get_if<syn::FieldsUnnamed>(&fields.v))
-    unnamed->fields.for_each(f);
+void for_each_field(const syn::Tree& t, syn::NodeId list, F&& f) {
+  if (list == syn::no_node) return;
+  for (syn::NodeId c = t.first_child(list); c != t.end_of(list); c = t.next(c)) f(c);
 }
 
-std::size_t field_count(const syn::Fields& fields) {
-  if (const auto* named = get_if<syn::FieldsNamed>(&fields.v)) return named->fields.size();
-  if (const auto* unnamed = get_if<syn::FieldsUnnamed>(&fields.v)) return unnamed->fields.size();
-  return 0;
+std::size_t field_count(const syn::Tree& t, syn::NodeId list) {
+  std::size_t n = 0;
+  for_each_field(t, list, [&](syn::NodeId) { ++n; });
+  return n;
 }
 
-VariantEntry make_entry(const tok::Ident* enclosing, const tok::Ident& name, const syn::Fields& fields) {
-  return VariantEntry{enclosing, &name, fields.shape(), &fields, field_count(fields)};
+FieldShape shape_of(const syn::Tree& t, syn::NodeId list) {
+  if (list == syn::no_node) return FieldShape::Unit;
+  return t.kind(list) == syn::NodeKind::FieldsNamed ? FieldShape::Named : FieldShape::Tuple;
+}
+
+VariantEntry make_entry(const syn::Tree& t, const tok::Ident* enclosing, const tok::Ident& name,
+                        syn::NodeId fields) {
+  const syn::NodeId list = syn::fields_list(t, fields);
+  return VariantEntry{&t, enclosing, &name, shape_of(t, list), list, field_count(t, list)};
 }
 
 // Calls `f(entry)` for each entry of a struct or an enum.
 template <class F>
 void for_each_entry(const ItemStructure& s, F&& f) {
-  const syn::DeriveItem& item = *s.item;
-  if (const auto* st = get_if<syn::StructBody>(&item.body))
-    f(make_entry(nullptr, item.name, st->fields));
-  else if (const auto* e = get_if<syn::EnumBody>(&item.body))
-    e->variants.for_each([&](const syn::Variant& v) { f(make_entry(&item.name, v.name, v.fields)); });
+  const syn::Tree& t = *s.item.tree;
+  const syn::NodeId body = syn::item_body(t, s.item.node);
+  const tok::Ident& name = syn::item_name(t, s.item.node);
+  if (t.kind(body) == syn::NodeKind::StructBody) {
+    f(make_entry(t, nullptr, name, syn::fields_of(t, body)));
+  } else if (t.kind(body) == syn::NodeKind::EnumBody) {
+    for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
+      if (t.kind(v) == syn::NodeKind::Variant) f(make_entry(t, &name, syn::variant_name(t, v), syn::fields_of(t, v)));
+  }
 }
 
 std::size_t entry_count(const ItemStructure& s) {
-  if (const auto* e = get_if<syn::EnumBody>(&s.item->body)) return e->variants.size();
-  return 1;
+  const syn::Tree& t = *s.item.tree;
+  const syn::NodeId body = syn::item_body(t, s.item.node);
+  if (t.kind(body) != syn::NodeKind::EnumBody) return 1;
+  std::size_t n = 0;
+  for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
+    if (t.kind(v) == syn::NodeKind::Variant) ++n;
+  return n;
 }
 
 // The binding of field `k`: call-site name resolution, located at the
 // field's first token.
-tok::Ident located_binding(const syn::Field& field, std::size_t k) {
-  return binding_ident(k, tok::Span::located_at(tok::Span::call_site(), first_span(field)));
+tok::Ident located_binding(const syn::Tree& t, syn::NodeId field, std::size_t k) {
+  return binding_ident(k, tok::Span::located_at(tok::Span::call_site(), first_span(t, field)));
 }
 
 // Calls `f(field, k)` for each field of the entry.
 template <class F>
 void for_each_indexed(const VariantEntry& v, F&& f) {
   std::size_t k = 0;
-  for_each_field(*v.fields, [&](const syn::Field& field) { f(field, k++); });
+  for_each_field(*v.tree, v.fields, [&](syn::NodeId field) { f(field, k++); });
 }
 
 // `Enum::` before a variant's name, nothing for a struct; then the name.
@@ -94,33 +104,36 @@ void emit_path(tok::TokenStream& out, const VariantEntry& v) {
   out.push(*v.entry_name);
 }
 
-tok::Error union_refused(const syn::DeriveItem& item) {
-  return tok::error_at(item.kind_kw.span, "unexpected unsupported untagged union");
+bool is_union(const DeriveItem& item) {
+  return item.tree->kind(syn::item_body(*item.tree, item.node)) == syn::NodeKind::UnionBody;
 }
 
-tok::Delimiter delimiter_of(syn::FieldShape shape) {
-  return shape == syn::FieldShape::Named ? tok::Delimiter::Brace : tok::Delimiter::Parenthesis;
+tok::Error union_refused(const DeriveItem& item) {
+  return tok::error_at(syn::item_kind_keyword(*item.tree, item.node).span, "unexpected unsupported untagged union");
+}
+
+tok::Delimiter delimiter_of(FieldShape shape) {
+  return shape == FieldShape::Named ? tok::Delimiter::Brace : tok::Delimiter::Parenthesis;
 }
 
 }  // namespace
 
-syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item) {
-  if (holds_alternative<syn::UnionBody>(item.body)) return union_refused(item);
-  return ItemStructure{&item};
+syn::Result<ItemStructure> build_item_structure(const DeriveItem& item) {
+  if (is_union(item)) return union_refused(item);
+  return ItemStructure{item};
 }
 
-syn::Status check_walkable(const syn::DeriveItem& item) {
-  if (holds_alternative<syn::UnionBody>(item.body)) return union_refused(item);
+syn::Status check_walkable(const DeriveItem& item) {
+  if (is_union(item)) return union_refused(item);
   return syn::ok();
 }
 
-bool any_field(const syn::DeriveItem& item, FunctionRef<bool(const syn::Field&)> pred) {
+bool any_field(const DeriveItem& item, FunctionRef<bool(syn::NodeId)> pred) {
+  if (is_union(item)) return false;
   bool found = false;
-  const auto test = [&](const syn::Field& f) { found = found || pred(f); };
-  if (const auto* s = get_if<syn::StructBody>(&item.body))
-    for_each_field(s->fields, test);
-  else if (const auto* e = get_if<syn::EnumBody>(&item.body))
-    e->variants.for_each([&](const syn::Variant& v) { for_each_field(v.fields, test); });
+  for_each_entry(ItemStructure{item}, [&](const VariantEntry& v) {
+    for_each_field(*item.tree, v.fields, [&](syn::NodeId f) { found = found || pred(f); });
+  });
   return found;
 }
 
@@ -149,11 +162,11 @@ std::vector<VariantEntry> list_variants(const ItemStructure& s) {
 std::vector<FieldBinding> list_bindings(const VariantEntry& v) {
   std::vector<FieldBinding> out;
   out.reserve(v.field_count);
-  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { out.push_back({&f, k, located_binding(f, k)}); });
+  for_each_indexed(v, [&](syn::NodeId f, std::size_t k) { out.push_back({f, k, located_binding(*v.tree, f, k)}); });
   return out;
 }
 
-const syn::Field& binding_field(const FieldBinding& b) { return *b.field; }
+syn::NodeId binding_field(const FieldBinding& b) { return b.field; }
 
 namespace {
 
@@ -161,26 +174,26 @@ namespace {
 // `ref __binding_k,`.
 constexpr std::size_t named_binding_trees = 5;
 constexpr std::size_t unnamed_binding_trees = 3;
-void emit_field_binding(tok::TokenStream& inner, syn::FieldShape shape, const syn::Field& f, std::size_t k) {
-  if (shape == syn::FieldShape::Named) {
-    inner.push(*f.name);
+void emit_field_binding(tok::TokenStream& inner, const VariantEntry& v, syn::NodeId f, std::size_t k) {
+  if (v.shape == FieldShape::Named) {
+    inner.push(*syn::field_name(*v.tree, f));
     tok::emit_punct(inner, ':');
   }
   tok::emit_word(inner, "ref");
-  inner.push(located_binding(f, k));
+  inner.push(located_binding(*v.tree, f, k));
   tok::emit_punct(inner, ',');
 }
 
 std::size_t binding_trees(const VariantEntry& v) {
-  return v.field_count * (v.shape == syn::FieldShape::Named ? named_binding_trees : unnamed_binding_trees);
+  return v.field_count * (v.shape == FieldShape::Named ? named_binding_trees : unnamed_binding_trees);
 }
 
 // The trees of one field's value in a constructor: `name: VALUE,` or
 // `VALUE,`.
-void emit_field_value(tok::TokenStream& inner, syn::FieldShape shape, const syn::Field& f, std::size_t k,
+void emit_field_value(tok::TokenStream& inner, const VariantEntry& v, syn::NodeId f, std::size_t k,
                       FieldEmitter field) {
-  if (shape == syn::FieldShape::Named) {
-    inner.push(*f.name);
+  if (v.shape == FieldShape::Named) {
+    inner.push(*syn::field_name(*v.tree, f));
     tok::emit_punct(inner, ':');
   }
   field(inner, f, k);
@@ -199,14 +212,14 @@ constexpr std::size_t estimated_trees_limit = 64;
 
 // A name and a colon before each value, a comma after it.
 std::size_t punctuation_trees(const VariantEntry& v) {
-  return v.field_count * (v.shape == syn::FieldShape::Named ? 3 : 1);
+  return v.field_count * (v.shape == FieldShape::Named ? 3 : 1);
 }
 
 // The trees a constructor's list is reserved for.
 std::size_t constructor_trees(const VariantEntry& v, FieldSize size) {
   std::size_t trees = punctuation_trees(v);
   std::size_t largest = 0;
-  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
+  for_each_indexed(v, [&](syn::NodeId f, std::size_t k) {
     if (k >= sized_fields) return;
     const std::size_t n = size(f, k);
     trees += n;
@@ -230,13 +243,13 @@ struct RebuiltValues {
 // constructor that rebuilds the entry, reserved after the pattern's.
 void emit_pattern(tok::TokenStream& out, const VariantEntry& v, const RebuiltValues* values = nullptr) {
   emit_path(out, v);
-  if (v.shape == syn::FieldShape::Unit) return;
+  if (v.shape == FieldShape::Unit) return;
   tok::TokenStream inner;
   inner.reserve(binding_trees(v));
   if (values) values->list.reserve(constructor_trees(v, values->size));
-  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) {
-    emit_field_binding(inner, v.shape, f, k);
-    if (values) emit_field_value(values->list, v.shape, f, k, values->field);
+  for_each_indexed(v, [&](syn::NodeId f, std::size_t k) {
+    emit_field_binding(inner, v, f, k);
+    if (values) emit_field_value(values->list, v, f, k, values->field);
   });
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
 }
@@ -250,7 +263,7 @@ tok::TokenStream open_constructor(const VariantEntry& v) {
   return out;
 }
 void close_constructor(tok::TokenStream& c, const VariantEntry& v, tok::TokenStream list) {
-  if (v.shape != syn::FieldShape::Unit) tok::emit_group(c, delimiter_of(v.shape), std::move(list));
+  if (v.shape != FieldShape::Unit) tok::emit_group(c, delimiter_of(v.shape), std::move(list));
 }
 
 // `=> { body }`, after an arm's pattern.
@@ -297,12 +310,12 @@ tok::TokenStream emit_rebuilding_arms(const ItemStructure& s, FieldEmitter field
 
 tok::TokenStream construct_variant(const VariantEntry& v, FieldProducer field) {
   tok::TokenStream out = open_constructor(v);
-  if (v.shape == syn::FieldShape::Unit) return out;
+  if (v.shape == FieldShape::Unit) return out;
   tok::TokenStream list;
   // A guess of a few trees per value.
   list.reserve(punctuation_trees(v) + 4 * v.field_count);
-  const auto emit = [&](tok::TokenStream& o, const syn::Field& f, std::size_t k) { tok::emit_tokens(o, field(f, k)); };
-  for_each_indexed(v, [&](const syn::Field& f, std::size_t k) { emit_field_value(list, v.shape, f, k, emit); });
+  const auto emit = [&](tok::TokenStream& o, syn::NodeId f, std::size_t k) { tok::emit_tokens(o, field(f, k)); };
+  for_each_indexed(v, [&](syn::NodeId f, std::size_t k) { emit_field_value(list, v, f, k, emit); });
   close_constructor(out, v, std::move(list));
   return out;
 }

@@ -9,14 +9,18 @@
 #include <utility>
 #include <vector>
 
-#include "syntax/all.hpp"
 #include "syntax/result.hpp"
+#include "syntax/tree.hpp"
+#include "syntax/tree_view.hpp"
 #include "tokens/token.hpp"
 
 namespace kl::walk {
 
+// How an entry's fields are written: `{ a: A }`, `(A)`, or none at all.
+enum class FieldShape { Named, Tuple, Unit };
+
 struct FieldBinding {
-  const syn::Field* field;  // into the item
+  syn::NodeId field;  // a Field record of the item's tree
   std::size_t index;
   // Call-site name resolution, located at the field's first token.
   tok::Ident binding_name;
@@ -24,23 +28,24 @@ struct FieldBinding {
 
 // One entry, referring into the item.
 struct VariantEntry {
+  const syn::Tree* tree;
   const tok::Ident* enclosing_name;  // the enum's name; null for a struct
   const tok::Ident* entry_name;      // the variant's name, or the struct's
-  syn::FieldShape shape;
-  const syn::Fields* fields;
+  FieldShape shape;
+  syn::NodeId fields;  // its FieldsNamed or FieldsUnnamed; no_node for a unit entry
   std::size_t field_count;
 };
 
 // A struct or an enum, whose entries the walk forms one by one as it goes.
 // Refers into the item it was built from and must not outlive it.
 struct ItemStructure {
-  const syn::DeriveItem* item;
+  DeriveItem item;
 };
 
 // Refuses a union.
-syn::Result<ItemStructure> build_item_structure(const syn::DeriveItem& item);
+syn::Result<ItemStructure> build_item_structure(const DeriveItem& item);
 // The same refusal, without building anything.
-syn::Status check_walkable(const syn::DeriveItem& item);
+syn::Status check_walkable(const DeriveItem& item);
 
 // `__binding_<index>`, the index in decimal: the name of a field's binding,
 // which anything that knows the index can form.
@@ -51,7 +56,7 @@ std::vector<VariantEntry> list_variants(const ItemStructure& s);
 // Binding k stands for field k, in declaration order. Made on each call;
 // the walk's own emitters form the bindings field by field instead.
 std::vector<FieldBinding> list_bindings(const VariantEntry& v);
-const syn::Field& binding_field(const FieldBinding& b);
+syn::NodeId binding_field(const FieldBinding& b);
 
 // `Enum::Variant { a: ref __binding_0, }`, `Name(ref __binding_0,)`, `Name`.
 tok::TokenStream variant_pattern(const VariantEntry& v);
@@ -82,19 +87,19 @@ class FunctionRef<R(Args...)> {
 
 // Whether some field of some entry satisfies `pred`, fields in order, without
 // building the structure; none for a union.
-bool any_field(const syn::DeriveItem& item, FunctionRef<bool(const syn::Field&)> pred);
+bool any_field(const DeriveItem& item, FunctionRef<bool(syn::NodeId)> pred);
 
 // The body of one entry's arm. Called once per entry, in order.
 using BodyProducer = FunctionRef<tok::TokenStream(const VariantEntry&)>;
-// The value of one field, given the field and its index. Called once per
-// field, in order.
-using FieldProducer = FunctionRef<tok::TokenStream(const syn::Field&, std::size_t)>;
+// The value of one field, given its Field record and its index. Called
+// once per field, in order.
+using FieldProducer = FunctionRef<tok::TokenStream(syn::NodeId, std::size_t)>;
 // As `FieldProducer`, appending the value to the stream it is given.
-using FieldEmitter = FunctionRef<void(tok::TokenStream&, const syn::Field&, std::size_t)>;
+using FieldEmitter = FunctionRef<void(tok::TokenStream&, syn::NodeId, std::size_t)>;
 // How many trees the emitter will append for a field and its index, so that
 // the constructor is reserved once. Called for the first fields of an entry,
 // in order, before any value is emitted; the rest are estimated from them.
-using FieldSize = FunctionRef<std::size_t(const syn::Field&, std::size_t)>;
+using FieldSize = FunctionRef<std::size_t(syn::NodeId, std::size_t)>;
 
 // `pattern => { body }` for every entry, without separators.
 tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body);
