@@ -73,6 +73,7 @@ const Shape shapes[] = {
     {"parentheses", "struct S<'a> { a: &'a u8, b: [u8; ", "(", "1", ")", "] }", 254, 255, 0, true},
     {"prefix operators", "struct S<'a> { a: &'a u8, b: [u8; ", "-", "1", "", "] }", 254, 255, 0,
      true},
+    {"prefix ranges", "struct S<'a> { a: &'a u8, b: [u8; ", "..=", "1", "", "] }", 254, 255, 0, true},
     {"assignments", "struct S<'a> { a: &'a u8, b: [u8; { x", " = x", "", "", " }] }", 253, 253, 3,
      true},
     {"method calls", "struct S<'a> { a: &'a u8, b: [u8; x", ".f()", "", "", "] }", 255, 255, 0},
