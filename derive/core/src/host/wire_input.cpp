@@ -1,5 +1,7 @@
 // The core's reading of the derive input.
+#include <charconv>
 #include <cstddef>
+#include <iterator>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,6 +17,63 @@
 namespace kl::host {
 
 namespace wire_detail {
+
+bool Reader::fail_at(std::size_t at, std::string_view message) {
+  if (!failed_) {
+    error_ = fault_text({"malformed ", what_, ": ", message, " at byte ", at});
+    failed_ = true;
+  }
+  return false;
+}
+
+bool Reader::truncated() { return fail_at(pos_, "truncated"); }
+
+bool Reader::magic(const std::array<std::uint8_t, 4>& expected) {
+  if (bytes_.size() < 3 || bytes_[0] != expected[0] || bytes_[1] != expected[1] || bytes_[2] != expected[2])
+    return fail_at(0, "bad magic");
+  if (bytes_.size() < 4) return fail_at(3, "truncated");
+  if (bytes_[3] != expected[3]) return fail_at(3, fault_text({"unsupported version ", bytes_[3]}));
+  pos_ = 4;
+  return true;
+}
+
+bool Reader::flag(bool& v, std::string_view name) {
+  if (!failed() && pos_ < bytes_.size() && bytes_[pos_] <= 1) {
+    v = bytes_[pos_++] == 1;
+    return true;
+  }
+  const std::size_t at = pos_;
+  std::uint8_t b = 0;
+  if (!u8(b)) return false;
+  return fail_at(at, fault_text({"bad ", name, " ", b}));
+}
+
+bool Reader::text(std::string_view& out, std::string_view name) {
+  std::uint32_t len = 0;
+  if (!u32(len)) return false;
+  if (bytes_.size() - pos_ < len) return truncated();
+  out = std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), len);
+  if (!tok::is_valid_utf8(out)) return fail_at(pos_, fault_text({"invalid UTF-8 in ", name}));
+  pos_ += len;
+  return true;
+}
+
+void FaultPart::append_to(std::string& out) const {
+  if (!is_number_) {
+    out += text_;
+    return;
+  }
+  char digits[20];
+  const auto printed = std::to_chars(std::begin(digits), std::end(digits), number_);
+  out.append(digits, printed.ptr);
+}
+
+std::string fault_text(std::initializer_list<FaultPart> parts) {
+  std::string out;
+  for (const FaultPart& p : parts) p.append_to(out);
+  return out;
+}
+
 namespace {
 
 // Groups under construction while an input is read: the innermost last.
@@ -113,22 +172,20 @@ DecodeError record_fault(Reader& r, std::span<const Field> fields, const Input& 
     std::string_view text;
     switch (f) {
       case Field::delimiter:
-        if (r.u8(b) && b > 3) r.fail_at(at, "bad delimiter " + std::to_string(b));
+        if (r.u8(b) && b > 3) r.fail_at(at, fault_text({"bad delimiter ", b}));
         break;
       case Field::span:
         if (r.u32(v) && v >= in.span_count)
-          r.fail_at(at, "span index " + std::to_string(v) + " out of range (" +
-                            std::to_string(in.span_count) + " spans)");
+          r.fail_at(at, fault_text({"span index ", v, " out of range (", in.span_count, " spans)"}));
         break;
       case Field::raw_flag: r.flag(flag, "raw flag"); break;
       case Field::punct_char:
-        if (r.u8(b) && !punct_table[b]) r.fail_at(at, "bad punctuation character " + std::to_string(b));
+        if (r.u8(b) && !punct_table[b]) r.fail_at(at, fault_text({"bad punctuation character ", b}));
         break;
       case Field::spacing: r.flag(flag, "spacing"); break;
       case Field::literal_index:
         if (r.u32(v) && v >= in.literal_count)
-          r.fail_at(at, "literal index " + std::to_string(v) + " out of range (" +
-                            std::to_string(in.literal_count) + " literals)");
+          r.fail_at(at, fault_text({"literal index ", v, " out of range (", in.literal_count, " literals)"}));
         break;
       case Field::ident_text:
         if (r.text(text, "identifier") && text.empty()) r.fail_at(r.pos(), "empty identifier");
@@ -169,7 +226,7 @@ std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
     const std::uint32_t len = get_u32(b + p);
     if (size - p - 4 < len) return std::string_view();
     const std::string_view t(reinterpret_cast<const char*>(b + p + 4), len);
-    return valid_utf8(t) ? t : std::string_view();
+    return tok::is_valid_utf8(t) ? t : std::string_view();
   };
   // The fault of the record at `at`.
   const auto fault = [&r, &in](std::span<const Field> fields, std::size_t at) {
@@ -235,13 +292,12 @@ std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
         break;
       }
       default:
-        r.fail_at(pos, "bad tag " + std::to_string(b[pos]));
+        r.fail_at(pos, fault_text({"bad tag ", b[pos]}));
         return r.error();
     }
   }
   if (stack.size() > 1) {
-    r.fail_at(size,
-              "unbalanced groups: " + std::to_string(stack.size() - 1) + " left open at the end");
+    r.fail_at(size, fault_text({"unbalanced groups: ", stack.size() - 1, " left open at the end"}));
     return r.error();
   }
   in.stream = std::move(stack.back().trees);
@@ -257,7 +313,7 @@ std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> byte
   Input in;
   if (!r.magic(input_magic) || !r.u32(in.span_count) || !r.u32(in.literal_count)) return r.error();
   if (in.span_count > max_span_count) {
-    r.fail_at(4, "span count " + std::to_string(in.span_count) + " too large");
+    r.fail_at(4, fault_text({"span count ", in.span_count, " too large"}));
     return r.error();
   }
   return read_records(r, std::move(in));

@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -142,6 +141,50 @@ class IdentKeys {
   std::uint32_t count_ = 0;
 };
 
+// Recipe numbers + 1 by input index, for indices past a flat table's: open
+// addressing over a table at most half full, grown at first use.
+class SparseRecipes {
+ public:
+  // The recipe number + 1 of input index `index`, 0 when it has none yet and
+  // the caller is to set it.
+  std::uint32_t& of(std::uint32_t index) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    const std::uint32_t key = index + 1;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.key == key) return s.recipe;
+      if (s.key == 0) {
+        s.key = key;
+        ++count_;
+        return s.recipe;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t key;  // input index + 1; 0: empty
+    std::uint32_t recipe;
+  };
+  static std::size_t hash(std::uint32_t key) { return (key * 0x9e3779b97f4a7c15u) >> 32; }
+
+  void grow() {
+    std::vector<Slot> bigger(slots_.empty() ? 64 : 2 * slots_.size());
+    const std::size_t mask = bigger.size() - 1;
+    for (const Slot& s : slots_) {
+      if (s.key == 0) continue;
+      std::size_t i = hash(s.key) & mask;
+      while (bigger[i].key != 0) i = (i + 1) & mask;
+      bigger[i] = s;
+    }
+    slots_ = std::move(bigger);
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
 // Output span codes. A located span becomes a recipe, numbered in order of
 // first use; recipes of the usual input indices are found in a flat table.
 class SpanCodes {
@@ -161,7 +204,7 @@ class SpanCodes {
         dense_.resize(std::min<std::size_t>(std::max<std::size_t>({index + 1, 2 * dense_.size(), 256}), dense_limit));
       slot = &dense_[index];
     } else {
-      slot = &sparse_[index];
+      slot = &sparse_.of(index);
     }
     if (*slot == 0) {
       if (locations_.empty()) locations_.reserve(16);
@@ -173,7 +216,7 @@ class SpanCodes {
 
   static constexpr std::uint32_t dense_limit = 1u << 22;
   std::vector<std::uint32_t> dense_;  // recipe + 1 by input index, 0 for none; made at first use
-  std::unordered_map<std::uint32_t, std::uint32_t> sparse_;
+  SparseRecipes sparse_;
   std::vector<std::uint32_t> locations_;
 };
 

@@ -1,6 +1,7 @@
 #include "tokens/escape.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 namespace kl::tok {
@@ -163,7 +164,14 @@ std::u32string decode_utf8(std::string_view text) {
 }
 
 bool is_valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
+  // The usual text is all ASCII: eight bytes at a time, then by code point.
+  std::size_t i = 0;
+  for (std::uint64_t w; text.size() - i >= sizeof w; i += sizeof w) {
+    std::memcpy(&w, text.data() + i, sizeof w);
+    if ((w & 0x8080808080808080u) != 0) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  while (i < text.size()) {
     const CodePoint cp = code_point_at(text, i);
     if (!cp.valid) return false;
     i += cp.len;
