@@ -201,27 +201,29 @@ class FaultPart {
 };
 std::string fault_text(std::initializer_list<FaultPart> parts);
 
-// Walks a stream depth first with an explicit stack, calling `on_tree` for
-// each token tree and `on_close` after the contents of each group.
+// A stream being walked and its next tree.
+struct WalkFrame {
+  const TokenStream* stream;
+  std::size_t next;
+};
+
+// Walks a stream depth first with an explicit stack, in place for the usual
+// nesting, calling `on_tree` for each token tree and `on_close` after the
+// contents of each group.
 template <class OnTree, class OnClose>
 void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
-  struct Frame {
-    const TokenStream* stream;
-    std::size_t next;
-  };
-  std::vector<Frame> stack;
-  stack.reserve(16);
-  stack.push_back(Frame{&stream, 0});
-  while (!stack.empty()) {
-    Frame& top = stack.back();
+  PlainBuffer<WalkFrame, 32> stack;
+  std::size_t depth = 0;
+  *stack.room(depth++, 1) = WalkFrame{&stream, 0};
+  while (depth > 0) {
+    WalkFrame& top = stack.data()[depth - 1];
     if (top.next == top.stream->size()) {
-      stack.pop_back();
-      if (!stack.empty()) on_close();
+      if (--depth > 0) on_close();
       continue;
     }
     const tok::TokenTree& tree = (*top.stream)[top.next++];
     on_tree(tree);
-    if (const auto* g = get_if<tok::Group>(&tree)) stack.push_back(Frame{&g->inner(), 0});
+    if (const auto* g = get_if<tok::Group>(&tree)) *stack.room(depth++, 1) = WalkFrame{&g->inner(), 0};
   }
 }
 

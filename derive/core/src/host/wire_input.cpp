@@ -1,7 +1,5 @@
 // The core's reading of the derive input.
-#include <charconv>
 #include <cstddef>
-#include <iterator>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -63,9 +61,16 @@ void FaultPart::append_to(std::string& out) const {
     out += text_;
     return;
   }
+  // Digits from the last; std::to_chars and std::to_string inline ten times
+  // this code.
   char digits[20];
-  const auto printed = std::to_chars(std::begin(digits), std::end(digits), number_);
-  out.append(digits, printed.ptr);
+  char* first = digits + sizeof digits;
+  std::uint64_t n = number_;
+  do {
+    *--first = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  out.append(first, digits + sizeof digits);
 }
 
 std::string fault_text(std::initializer_list<FaultPart> parts) {
@@ -161,9 +166,10 @@ constexpr Field ident_fields[] = {Field::span, Field::raw_flag, Field::ident_tex
 constexpr Field punct_fields[] = {Field::span, Field::punct_char, Field::spacing};
 constexpr Field literal_fields[] = {Field::span, Field::literal_index, Field::literal_text};
 
-// The first fault of a record the reader refused, its fields read one by one
-// from `r`'s position on, each checked for its length, then its value.
-DecodeError record_fault(Reader& r, std::span<const Field> fields, const Input& in) {
+// Keeps in `r` the first fault of a record the reader refused, its fields
+// read one by one from `r`'s position on, each checked for its length, then
+// its value. Always false.
+bool record_fault(Reader& r, std::span<const Field> fields, const Input& in) {
   for (const Field f : fields) {
     const std::size_t at = r.pos();
     std::uint8_t b = 0;
@@ -194,15 +200,16 @@ DecodeError record_fault(Reader& r, std::span<const Field> fields, const Input& 
         if (r.text(text, "literal") && text.empty()) r.fail_at(r.pos(), "empty literal");
         break;
     }
-    if (r.failed()) return r.error();
+    if (r.failed()) return false;
   }
   kl::panic("derive input refused without a fault");
 }
 
 // Reads the records from `r`'s position to the end of the buffer, with one
-// length check per record and plain loads, and an explicit stack of groups;
-// a refused record is read again field by field for its fault.
-std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
+// length check per record and plain loads, and an explicit stack of groups,
+// into `in`; a refused record is read again field by field for its fault,
+// which `r` keeps, and the result is false.
+bool read_records(Reader& r, Input& in) {
   const std::span<const std::uint8_t> bytes = r.all();
   const TreeCounts counts(bytes.subspan(r.pos()));
   std::size_t next_group = 1;  // index in `counts` of the next group to open
@@ -249,7 +256,7 @@ std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
       case tag_close: {
         if (stack.size() == 1) {
           r.fail_at(pos, "unbalanced groups: close without open");
-          return r.error();
+          return false;
         }
         OpenGroup g = std::move(stack.back());
         stack.pop_back();
@@ -293,15 +300,15 @@ std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
       }
       default:
         r.fail_at(pos, fault_text({"bad tag ", b[pos]}));
-        return r.error();
+        return false;
     }
   }
   if (stack.size() > 1) {
     r.fail_at(size, fault_text({"unbalanced groups: ", stack.size() - 1, " left open at the end"}));
-    return r.error();
+    return false;
   }
   in.stream = std::move(stack.back().trees);
-  return in;
+  return true;
 }
 
 }  // namespace
@@ -316,7 +323,8 @@ std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> byte
     r.fail_at(4, fault_text({"span count ", in.span_count, " too large"}));
     return r.error();
   }
-  return read_records(r, std::move(in));
+  if (!read_records(r, in)) return r.error();
+  return in;
 }
 
 }  // namespace kl::host

@@ -28,7 +28,12 @@ void TokenText::release() noexcept {
 }
 
 Span span_of_tree(const TokenTree& tree) {
-  return std::visit([](const auto& t) { return t.span; }, tree);
+  switch (tree.index()) {
+    case 0: return std::get_if<Group>(&tree)->span;
+    case 1: return std::get_if<Ident>(&tree)->span;
+    case 2: return std::get_if<Punct>(&tree)->span;
+    default: return std::get_if<Literal>(&tree)->span;
+  }
 }
 
 namespace {
