@@ -258,68 +258,67 @@ void encode_success(const tok::TokenStream& output, std::uint32_t span_count, Re
   // the end.
   std::size_t n = 0;
   PlainBuffer<std::uint32_t, 1024> words;
-  const auto room = [&](std::size_t k) {
-    std::uint32_t* w = words.room(n, k);
-    n += k;
-    return w;
-  };
   // Appends `text` to the body; its offset.
   const auto put_text = [&](std::string_view text) {
     const std::size_t at = texts.written().size();
     std::memcpy(texts.room(text.size()), text.data(), text.size());
     return static_cast<std::uint32_t>(at);
   };
-  *room(1) = static_cast<std::uint32_t>(output.size());
+  *words.room(n++, 1) = static_cast<std::uint32_t>(output.size());
+  // Each tree's words: its head, its span, then at most three more.
   walk_trees(
       output,
       [&](const tok::TokenTree& tree) {
-        if (const auto* group = std::get_if<tok::Group>(&tree)) {
-          const tok::Group& t = *group;
-          std::uint32_t* w = room(3);
-          w[0] = tag_open | std::uint32_t{static_cast<std::uint8_t>(t.delimiter)} << 8;
-          w[1] = index(t.span);
-          w[2] = static_cast<std::uint32_t>(t.inner().size());
-        } else if (const auto* ident = std::get_if<tok::Ident>(&tree)) {
-          const tok::Ident& t = *ident;
-          const std::uint32_t head = tag_ident | std::uint32_t{t.raw ? 1u : 0u} << 8;
-          const std::uint32_t span = index(t.span);
-          const std::uint32_t seen = idents.find_or_add(t.text, t.raw);
-          if (seen != 0) {
-            std::uint32_t* w = room(3);
-            w[0] = head;
-            w[1] = span;
-            w[2] = seen;
-          } else {
-            const std::string_view text = t.text;
-            std::uint32_t* w = room(5);
-            w[0] = head;
-            w[1] = span;
-            w[2] = 0;
-            w[3] = put_text(text);
-            w[4] = static_cast<std::uint32_t>(text.size());
+        std::uint32_t* w = words.room(n, 5);
+        Span span;
+        switch (tree.index()) {
+          case 0: {
+            const tok::Group& t = *std::get_if<tok::Group>(&tree);
+            w[0] = tag_open | std::uint32_t{static_cast<std::uint8_t>(t.delimiter)} << 8;
+            w[2] = static_cast<std::uint32_t>(t.inner().size());
+            span = t.span;
+            n += 3;
+            break;
           }
-        } else if (const auto* punct = std::get_if<tok::Punct>(&tree)) {
-          const tok::Punct& t = *punct;
-          std::uint32_t* w = room(2);
-          w[0] = tag_punct | std::uint32_t{static_cast<std::uint8_t>(t.ch)} << 8 |
-                 std::uint32_t{t.spacing == tok::Spacing::Joint ? 1u : 0u} << 16;
-          w[1] = index(t.span);
-        } else {
-          const tok::Literal& t = *std::get_if<tok::Literal>(&tree);
-          if (t.input_ref != tok::no_input_literal) {
-            std::uint32_t* w = room(3);
-            w[0] = tag_literal;
-            w[1] = index(t.span);
-            w[2] = t.input_ref;
-          } else {
-            const std::string_view text = t.text;
-            std::uint32_t* w = room(4);
-            w[0] = tag_new_literal;
-            w[1] = index(t.span);
-            w[2] = put_text(text);
-            w[3] = static_cast<std::uint32_t>(text.size());
+          case 1: {
+            const tok::Ident& t = *std::get_if<tok::Ident>(&tree);
+            w[0] = tag_ident | std::uint32_t{t.raw ? 1u : 0u} << 8;
+            w[2] = idents.find_or_add(t.text, t.raw);
+            if (w[2] == 0) {
+              const std::string_view text = t.text;
+              w[3] = put_text(text);
+              w[4] = static_cast<std::uint32_t>(text.size());
+            }
+            span = t.span;
+            n += w[2] == 0 ? 5 : 3;
+            break;
+          }
+          case 2: {
+            const tok::Punct& t = *std::get_if<tok::Punct>(&tree);
+            w[0] = tag_punct | std::uint32_t{static_cast<std::uint8_t>(t.ch)} << 8 |
+                   std::uint32_t{t.spacing == tok::Spacing::Joint ? 1u : 0u} << 16;
+            span = t.span;
+            n += 2;
+            break;
+          }
+          default: {
+            const tok::Literal& t = *std::get_if<tok::Literal>(&tree);
+            if (t.input_ref != tok::no_input_literal) {
+              w[0] = tag_literal;
+              w[2] = t.input_ref;
+              n += 3;
+            } else {
+              const std::string_view text = t.text;
+              w[0] = tag_new_literal;
+              w[2] = put_text(text);
+              w[3] = static_cast<std::uint32_t>(text.size());
+              n += 4;
+            }
+            span = t.span;
+            break;
           }
         }
+        w[1] = index(span);
       },
       [] {});
   place_result(codes, texts.written(), words.data(), n, place);

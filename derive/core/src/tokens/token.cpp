@@ -110,6 +110,15 @@ void TokenStream::grow_and_push(TokenTree&& tree) {
   ++block_->size;
 }
 
+void TokenStream::grow_and_push(const TokenTree& tree) { grow_and_push(TokenTree(tree)); }
+void TokenStream::grow_and_push(Group&& tree) { grow_and_push(TokenTree(std::move(tree))); }
+void TokenStream::grow_and_push(const Group& tree) { grow_and_push(TokenTree(tree)); }
+void TokenStream::grow_and_push(Ident&& tree) { grow_and_push(TokenTree(std::move(tree))); }
+void TokenStream::grow_and_push(const Ident& tree) { grow_and_push(TokenTree(tree)); }
+void TokenStream::grow_and_push(const Punct& tree) { grow_and_push(TokenTree(tree)); }
+void TokenStream::grow_and_push(Literal&& tree) { grow_and_push(TokenTree(std::move(tree))); }
+void TokenStream::grow_and_push(const Literal& tree) { grow_and_push(TokenTree(tree)); }
+
 void TokenStream::release(StreamBlock* b) noexcept {
   if (!drop_ref(b)) return;
   // A group's block whose last reference goes with its tree is put on the
