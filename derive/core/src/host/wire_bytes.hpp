@@ -133,7 +133,8 @@ class Writer {
 };
 
 // Reads a buffer front to back; the first fault is kept with its offset and
-// every later read fails.
+// every later read fails. The members that word faults are compiled once, in
+// wire_input.cpp.
 class Reader {
  public:
   Reader(std::span<const std::uint8_t> bytes, std::string_view what) : bytes_(bytes), what_(what) {}

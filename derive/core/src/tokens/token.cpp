@@ -104,20 +104,44 @@ void TokenStream::reallocate(std::size_t capacity) {
   block_ = fresh;
 }
 
-void TokenStream::grow_and_push(TokenTree&& tree) {
+TokenTree* TokenStream::grow_by_one() {
   reallocate(size() < 2 ? 4 : 2 * size());
-  ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(std::move(tree));
+  return trees_of(block_) + block_->size;
+}
+
+// A tree moved in is not one of this stream's, which it only hands out as
+// constants: it is made in its place once there is room. A tree copied in
+// may be one of them, and is copied before they move.
+void TokenStream::grow_and_push(TokenTree&& tree) {
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(tree));
+  ++block_->size;
+}
+
+void TokenStream::grow_and_push(Group&& tree) {
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(tree));
+  ++block_->size;
+}
+
+void TokenStream::grow_and_push(Ident&& tree) {
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(tree));
+  ++block_->size;
+}
+
+void TokenStream::grow_and_push(Literal&& tree) {
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(tree));
   ++block_->size;
 }
 
 void TokenStream::grow_and_push(const TokenTree& tree) { grow_and_push(TokenTree(tree)); }
-void TokenStream::grow_and_push(Group&& tree) { grow_and_push(TokenTree(std::move(tree))); }
-void TokenStream::grow_and_push(const Group& tree) { grow_and_push(TokenTree(tree)); }
-void TokenStream::grow_and_push(Ident&& tree) { grow_and_push(TokenTree(std::move(tree))); }
-void TokenStream::grow_and_push(const Ident& tree) { grow_and_push(TokenTree(tree)); }
-void TokenStream::grow_and_push(const Punct& tree) { grow_and_push(TokenTree(tree)); }
-void TokenStream::grow_and_push(Literal&& tree) { grow_and_push(TokenTree(std::move(tree))); }
-void TokenStream::grow_and_push(const Literal& tree) { grow_and_push(TokenTree(tree)); }
+void TokenStream::grow_and_push(const Group& tree) { grow_and_push(Group(tree)); }
+void TokenStream::grow_and_push(const Ident& tree) { grow_and_push(Ident(tree)); }
+void TokenStream::grow_and_push(const Literal& tree) { grow_and_push(Literal(tree)); }
+
+void TokenStream::grow_and_push(const Punct& tree) {
+  const Punct copy = tree;
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(copy);
+  ++block_->size;
+}
 
 void TokenStream::release(StreamBlock* b) noexcept {
   if (!drop_ref(b)) return;

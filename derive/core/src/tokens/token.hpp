@@ -95,9 +95,10 @@ class TokenStream {
   }
   // A block of its own with room for `capacity` trees, the trees kept.
   void reallocate(std::size_t capacity);
-  // Room for one more tree (twice the trees, at least four), and the tree,
-  // made before the trees move: it may be one of them. One function for each
-  // argument `push` takes, so that no tree is made or dropped inline there.
+  // Room for one more tree (twice the trees, at least four): where it goes.
+  TokenTree* grow_by_one();
+  // Room for one more tree, and the tree. One function for each argument
+  // `push` takes, so that no tree is made or dropped inline there.
   void grow_and_push(TokenTree&& tree);
   void grow_and_push(const TokenTree& tree);
   void grow_and_push(Group&& tree);
