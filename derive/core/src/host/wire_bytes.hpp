@@ -132,6 +132,18 @@ class Writer {
   std::size_t pos_ = 0;
 };
 
+// Whether `s` is all ASCII, as the usual text is: eight bytes at a time,
+// then byte by byte. Text that is not goes to the full UTF-8 check.
+inline bool is_ascii(std::string_view s) {
+  std::size_t i = 0;
+  for (std::uint64_t w; s.size() - i >= sizeof w; i += sizeof w) {
+    std::memcpy(&w, s.data() + i, sizeof w);
+    if ((w & 0x8080808080808080u) != 0) return false;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i == s.size();
+}
+
 // Reads a buffer front to back; the first fault is kept with its offset and
 // every later read fails. The members that word faults are compiled once, in
 // wire_input.cpp.
@@ -202,29 +214,27 @@ class FaultPart {
 };
 std::string fault_text(std::initializer_list<FaultPart> parts);
 
-// A stream being walked and its next tree.
-struct WalkFrame {
-  const TokenStream* stream;
-  std::size_t next;
-};
-
-// Walks a stream depth first with an explicit stack, in place for the usual
-// nesting, calling `on_tree` for each token tree and `on_close` after the
-// contents of each group.
+// Walks a stream depth first with an explicit stack, calling `on_tree` for
+// each token tree and `on_close` after the contents of each group.
 template <class OnTree, class OnClose>
 void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
-  PlainBuffer<WalkFrame, 32> stack;
-  std::size_t depth = 0;
-  *stack.room(depth++, 1) = WalkFrame{&stream, 0};
-  while (depth > 0) {
-    WalkFrame& top = stack.data()[depth - 1];
+  struct Frame {
+    const TokenStream* stream;
+    std::size_t next;
+  };
+  std::vector<Frame> stack;
+  stack.reserve(16);
+  stack.push_back(Frame{&stream, 0});
+  while (!stack.empty()) {
+    Frame& top = stack.back();
     if (top.next == top.stream->size()) {
-      if (--depth > 0) on_close();
+      stack.pop_back();
+      if (!stack.empty()) on_close();
       continue;
     }
     const tok::TokenTree& tree = (*top.stream)[top.next++];
     on_tree(tree);
-    if (const auto* g = get_if<tok::Group>(&tree)) *stack.room(depth++, 1) = WalkFrame{&g->inner(), 0};
+    if (const auto* g = get_if<tok::Group>(&tree)) stack.push_back(Frame{&g->inner(), 0});
   }
 }
 

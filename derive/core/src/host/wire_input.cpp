@@ -233,7 +233,7 @@ bool read_records(Reader& r, Input& in) {
     const std::uint32_t len = get_u32(b + p);
     if (size - p - 4 < len) return std::string_view();
     const std::string_view t(reinterpret_cast<const char*>(b + p + 4), len);
-    return tok::is_valid_utf8(t) ? t : std::string_view();
+    return is_ascii(t) || tok::is_valid_utf8(t) ? t : std::string_view();
   };
   // The fault of the record at `at`.
   const auto fault = [&r, &in](std::span<const Field> fields, std::size_t at) {
