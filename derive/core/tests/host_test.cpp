@@ -195,6 +195,34 @@ TEST(Host, OutputRoundTripKeepsSpansRecipesAndLiterals) {
   EXPECT_EQ(a.result[5], 2);
 }
 
+// Recipes of input indices in the flat table and far past it, enough of the
+// latter to grow their table several times: numbered in order of first use
+// and found again on every later use.
+TEST(Host, RecipesOfNearAndFarInputIndicesAreNumberedOnce) {
+  constexpr std::uint32_t spans = 0x7fffffffu;
+  std::vector<std::uint32_t> indices;
+  for (std::uint32_t k = 0; k < 300; ++k) {
+    indices.push_back(k % 3 == 0 ? k : spans - 1 - 7919 * k);
+    indices.push_back((1u << 22) + k);
+  }
+  TokenStream out;
+  for (int round = 0; round < 2; ++round)
+    for (const auto i : indices)
+      out.push(tok::Punct{'+', Spacing::Alone, Span::located_at(Span::call_site(), Span::input(i))});
+  const Answer a = encoded(out, spans);
+  const Output got = decoded_output(header(spans, 0), a);
+  EXPECT_EQ(describe(got.stream), describe(out));
+  // The recipes' locations, in order of first use.
+  std::uint32_t count = 0;
+  std::memcpy(&count, a.result.data() + 5, 4);
+  ASSERT_EQ(count, indices.size());
+  for (std::size_t k = 0; k < indices.size(); ++k) {
+    std::uint32_t location = 0;
+    std::memcpy(&location, a.result.data() + 9 + 4 * k, 4);
+    EXPECT_EQ(location, indices[k]) << k;
+  }
+}
+
 TEST(Host, EntryAnswersUnparsableInputWithCompileError) {
   TokenStream in;
   in.push(tok::Ident{"fn", false, Span::input(0)});

@@ -542,6 +542,36 @@ TEST(Stream, CopiesAndGroupsStayValues) {
   }
 }
 
+// A stream's own tree, of each kind, pushed onto it while it is full and its
+// trees move to a larger block: the tree is copied before they move.
+TEST(Stream, OwnTreesOfEachKindPushedWhileGrowing) {
+  const std::string literal = "\"longer than in place\"";
+  const std::string texts[] = {"x", "(y)", ";", literal};
+  for (std::size_t kind = 0; kind < 4; ++kind) {
+    TokenStream s;
+    emit_ident(s, "x");
+    emit_group(s, Delimiter::Parenthesis, [] {
+      TokenStream y;
+      emit_ident(y, "y");
+      return y;
+    }());
+    emit_punct(s, ';');
+    s.push(Literal{literal, Span::call_site(), no_input_literal});
+    std::string expected = "x (y) ; " + literal;
+    // Full at 4 and at 8 trees.
+    for (int k = 0; k < 5; ++k) {
+      switch (kind) {
+        case 0: s.push(get<Ident>(s[0])); break;
+        case 1: s.push(get<Group>(s[1])); break;
+        case 2: s.push(get<Punct>(s[2])); break;
+        default: s.push(get<Literal>(s[3])); break;
+      }
+      expected += " " + texts[kind];
+    }
+    EXPECT_EQ(s.to_string(), expected) << kind;
+  }
+}
+
 // A group's stream is made from a stream, whose trees it shares, and reads
 // like a pointer to it.
 TEST(Stream, GroupStreamReadsLikeAPointer) {

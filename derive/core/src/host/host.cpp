@@ -17,7 +17,7 @@ void expand(std::span<const std::uint8_t> input, DeriveFn derive, ResultPlace& p
   try {
     auto decoded = decode_input(input);
     if (auto* e = get_if<DecodeError>(&decoded)) return encode_panic(e->message, place);
-    const Input& in = get<Input>(decoded);
+    const Input& in = *get_if<Input>(&decoded);
     const tok::TokenStream out = derive(in.stream);
     encode_success(out, in.span_count, place);
   } catch (const Panic& p) {

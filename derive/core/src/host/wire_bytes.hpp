@@ -1,13 +1,12 @@
 #pragma once
 // The byte format's constants, the byte writer and checked reader, and the
 // walk of token trees that the host's encoders and decoders share. Private to src/host.
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "host/wire.hpp"
+#include "tokens/escape.hpp"
 #include "tokens/ident.hpp"
 
 namespace kl::host::wire_detail {
@@ -90,7 +90,7 @@ class PlainBuffer {
   }
   // Room for `k` values after the first `used`, growing by doubling.
   T* room(std::size_t used, std::size_t k) {
-    if (capacity_ - used < k) reserve(std::max(2 * capacity_, used + k));
+    if (capacity_ - used < k) reserve(2 * capacity_ > used + k ? 2 * capacity_ : used + k);
     return data_ + used;
   }
 
@@ -132,131 +132,87 @@ class Writer {
   std::size_t pos_ = 0;
 };
 
-inline bool valid_utf8(std::string_view s) {
-  // The usual text is all ASCII: eight bytes at a time, then byte by byte.
+// Whether `s` is all ASCII, as the usual text is: eight bytes at a time,
+// then byte by byte. Text that is not goes to the full UTF-8 check.
+inline bool is_ascii(std::string_view s) {
   std::size_t i = 0;
   for (std::uint64_t w; s.size() - i >= sizeof w; i += sizeof w) {
     std::memcpy(&w, s.data() + i, sizeof w);
-    if ((w & 0x8080808080808080u) != 0) break;
+    if ((w & 0x8080808080808080u) != 0) return false;
   }
   while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xe0) == 0xc0) {
-      n = 1;
-      cp = c & 0x1f;
-    } else if ((c & 0xf0) == 0xe0) {
-      n = 2;
-      cp = c & 0x0f;
-    } else if ((c & 0xf8) == 0xf0) {
-      n = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (s.size() - i <= n) return false;
-    for (std::size_t k = 1; k <= n; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xc0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3f);
-    }
-    constexpr std::uint32_t min_of_length[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < min_of_length[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-    i += n + 1;
-  }
-  return true;
+  return i == s.size();
 }
 
 // Reads a buffer front to back; the first fault is kept with its offset and
-// every later read fails.
+// every later read fails. The members that word faults are compiled once, in
+// wire_input.cpp.
 class Reader {
  public:
   Reader(std::span<const std::uint8_t> bytes, std::string_view what) : bytes_(bytes), what_(what) {}
 
   bool done() const { return pos_ == bytes_.size(); }
   std::size_t pos() const { return pos_; }
-  bool failed() const { return error_.has_value(); }
+  bool failed() const { return failed_; }
 
-  bool fail_at(std::size_t at, std::string_view message) {
-    if (!error_)
-      error_ = "malformed " + std::string(what_) + ": " + std::string(message) + " at byte " +
-               std::to_string(at);
-    return false;
-  }
+  // Always false, so that a read can return it.
+  bool fail_at(std::size_t at, std::string_view message);
 
-  bool magic(const std::array<std::uint8_t, 4>& expected) {
-    if (bytes_.size() < 3 || bytes_[0] != expected[0] || bytes_[1] != expected[1] ||
-        bytes_[2] != expected[2])
-      return fail_at(0, "bad magic");
-    if (bytes_.size() < 4) return fail_at(3, "truncated");
-    if (bytes_[3] != expected[3])
-      return fail_at(3, "unsupported version " + std::to_string(bytes_[3]));
-    pos_ = 4;
-    return true;
-  }
+  bool magic(const std::array<std::uint8_t, 4>& expected);
 
   bool u8(std::uint8_t& v) {
     if (failed()) return false;
-    if (bytes_.size() - pos_ < 1) return fail_at(pos_, "truncated");
+    if (bytes_.size() - pos_ < 1) return truncated();
     v = bytes_[pos_++];
     return true;
   }
 
   bool u32(std::uint32_t& v) {
     if (failed()) return false;
-    if (bytes_.size() - pos_ < 4) return fail_at(pos_, "truncated");
+    if (bytes_.size() - pos_ < 4) return truncated();
     v = get_u32(bytes_.data() + pos_);
     pos_ += 4;
     return true;
   }
 
-  bool flag(bool& v, std::string_view name) {
-    if (!failed() && pos_ < bytes_.size() && bytes_[pos_] <= 1) {
-      v = bytes_[pos_++] == 1;
-      return true;
-    }
-    const std::size_t at = pos_;
-    std::uint8_t b = 0;
-    if (!u8(b)) return false;
-    return fail_at(at, "bad " + std::string(name) + " " + std::to_string(b));
-  }
-
-  bool text(std::string& out, std::string_view name) {
-    std::string_view t;
-    if (!text(t, name)) return false;
-    out = std::string(t);
-    return true;
-  }
+  // A byte that is 0 or 1.
+  bool flag(bool& v, std::string_view name);
 
   // The text in place, valid until the buffer goes.
-  bool text(std::string_view& out, std::string_view name) {
-    std::uint32_t len = 0;
-    if (!u32(len)) return false;
-    if (bytes_.size() - pos_ < len) return fail_at(pos_, "truncated");
-    out = std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), len);
-    if (!valid_utf8(out)) return fail_at(pos_, "invalid UTF-8 in " + std::string(name));
-    pos_ += len;
-    return true;
-  }
+  bool text(std::string_view& out, std::string_view name);
 
   std::span<const std::uint8_t> rest() const { return bytes_.subspan(pos_); }
   std::span<const std::uint8_t> all() const { return bytes_; }
   // Goes on reading at `pos`, at most the buffer's size.
   void seek(std::size_t pos) { pos_ = pos; }
 
-  DecodeError error() const { return DecodeError{error_.value_or("")}; }
+  DecodeError error() const { return DecodeError{error_}; }
 
  private:
+  bool truncated();
+
   std::span<const std::uint8_t> bytes_;
   std::string_view what_;
   std::size_t pos_ = 0;
-  std::optional<std::string> error_;
+  bool failed_ = false;
+  std::string error_;
 };
+
+// The text of a fault: its parts in order, each a text or a number.
+class FaultPart {
+ public:
+  FaultPart(std::string_view text) : text_(text) {}  // NOLINT: converts
+  FaultPart(const char* text) : text_(text) {}  // NOLINT: converts
+  FaultPart(std::uint64_t number) : number_(number), is_number_(true) {}  // NOLINT: converts
+
+  void append_to(std::string& out) const;
+
+ private:
+  std::string_view text_;
+  std::uint64_t number_ = 0;
+  bool is_number_ = false;
+};
+std::string fault_text(std::initializer_list<FaultPart> parts);
 
 // Walks a stream depth first with an explicit stack, calling `on_tree` for
 // each token tree and `on_close` after the contents of each group.

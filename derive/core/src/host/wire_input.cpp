@@ -15,6 +15,70 @@
 namespace kl::host {
 
 namespace wire_detail {
+
+bool Reader::fail_at(std::size_t at, std::string_view message) {
+  if (!failed_) {
+    error_ = fault_text({"malformed ", what_, ": ", message, " at byte ", at});
+    failed_ = true;
+  }
+  return false;
+}
+
+bool Reader::truncated() { return fail_at(pos_, "truncated"); }
+
+bool Reader::magic(const std::array<std::uint8_t, 4>& expected) {
+  if (bytes_.size() < 3 || bytes_[0] != expected[0] || bytes_[1] != expected[1] || bytes_[2] != expected[2])
+    return fail_at(0, "bad magic");
+  if (bytes_.size() < 4) return fail_at(3, "truncated");
+  if (bytes_[3] != expected[3]) return fail_at(3, fault_text({"unsupported version ", bytes_[3]}));
+  pos_ = 4;
+  return true;
+}
+
+bool Reader::flag(bool& v, std::string_view name) {
+  if (!failed() && pos_ < bytes_.size() && bytes_[pos_] <= 1) {
+    v = bytes_[pos_++] == 1;
+    return true;
+  }
+  const std::size_t at = pos_;
+  std::uint8_t b = 0;
+  if (!u8(b)) return false;
+  return fail_at(at, fault_text({"bad ", name, " ", b}));
+}
+
+bool Reader::text(std::string_view& out, std::string_view name) {
+  std::uint32_t len = 0;
+  if (!u32(len)) return false;
+  if (bytes_.size() - pos_ < len) return truncated();
+  out = std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), len);
+  if (!tok::is_valid_utf8(out)) return fail_at(pos_, fault_text({"invalid UTF-8 in ", name}));
+  pos_ += len;
+  return true;
+}
+
+void FaultPart::append_to(std::string& out) const {
+  if (!is_number_) {
+    out += text_;
+    return;
+  }
+  // Digits from the last; std::to_chars and std::to_string inline ten times
+  // this code.
+  char digits[20];
+  char* first = digits + sizeof digits;
+  std::uint64_t n = number_;
+  do {
+    *--first = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  out.append(first, digits + sizeof digits);
+}
+
+std::string fault_text(std::initializer_list<FaultPart> parts) {
+  std::string out;
+  for (const FaultPart& p : parts) p.append_to(out);
+  return out;
+}
+
 namespace {
 
 // Groups under construction while an input is read: the innermost last.
@@ -102,9 +166,10 @@ constexpr Field ident_fields[] = {Field::span, Field::raw_flag, Field::ident_tex
 constexpr Field punct_fields[] = {Field::span, Field::punct_char, Field::spacing};
 constexpr Field literal_fields[] = {Field::span, Field::literal_index, Field::literal_text};
 
-// The first fault of a record the reader refused, its fields read one by one
-// from `r`'s position on, each checked for its length, then its value.
-DecodeError record_fault(Reader& r, std::span<const Field> fields, const Input& in) {
+// Keeps in `r` the first fault of a record the reader refused, its fields
+// read one by one from `r`'s position on, each checked for its length, then
+// its value. Always false.
+bool record_fault(Reader& r, std::span<const Field> fields, const Input& in) {
   for (const Field f : fields) {
     const std::size_t at = r.pos();
     std::uint8_t b = 0;
@@ -113,22 +178,20 @@ DecodeError record_fault(Reader& r, std::span<const Field> fields, const Input& 
     std::string_view text;
     switch (f) {
       case Field::delimiter:
-        if (r.u8(b) && b > 3) r.fail_at(at, "bad delimiter " + std::to_string(b));
+        if (r.u8(b) && b > 3) r.fail_at(at, fault_text({"bad delimiter ", b}));
         break;
       case Field::span:
         if (r.u32(v) && v >= in.span_count)
-          r.fail_at(at, "span index " + std::to_string(v) + " out of range (" +
-                            std::to_string(in.span_count) + " spans)");
+          r.fail_at(at, fault_text({"span index ", v, " out of range (", in.span_count, " spans)"}));
         break;
       case Field::raw_flag: r.flag(flag, "raw flag"); break;
       case Field::punct_char:
-        if (r.u8(b) && !punct_table[b]) r.fail_at(at, "bad punctuation character " + std::to_string(b));
+        if (r.u8(b) && !punct_table[b]) r.fail_at(at, fault_text({"bad punctuation character ", b}));
         break;
       case Field::spacing: r.flag(flag, "spacing"); break;
       case Field::literal_index:
         if (r.u32(v) && v >= in.literal_count)
-          r.fail_at(at, "literal index " + std::to_string(v) + " out of range (" +
-                            std::to_string(in.literal_count) + " literals)");
+          r.fail_at(at, fault_text({"literal index ", v, " out of range (", in.literal_count, " literals)"}));
         break;
       case Field::ident_text:
         if (r.text(text, "identifier") && text.empty()) r.fail_at(r.pos(), "empty identifier");
@@ -137,15 +200,16 @@ DecodeError record_fault(Reader& r, std::span<const Field> fields, const Input& 
         if (r.text(text, "literal") && text.empty()) r.fail_at(r.pos(), "empty literal");
         break;
     }
-    if (r.failed()) return r.error();
+    if (r.failed()) return false;
   }
   kl::panic("derive input refused without a fault");
 }
 
 // Reads the records from `r`'s position to the end of the buffer, with one
-// length check per record and plain loads, and an explicit stack of groups;
-// a refused record is read again field by field for its fault.
-std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
+// length check per record and plain loads, and an explicit stack of groups,
+// into `in`; a refused record is read again field by field for its fault,
+// which `r` keeps, and the result is false.
+bool read_records(Reader& r, Input& in) {
   const std::span<const std::uint8_t> bytes = r.all();
   const TreeCounts counts(bytes.subspan(r.pos()));
   std::size_t next_group = 1;  // index in `counts` of the next group to open
@@ -169,7 +233,7 @@ std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
     const std::uint32_t len = get_u32(b + p);
     if (size - p - 4 < len) return std::string_view();
     const std::string_view t(reinterpret_cast<const char*>(b + p + 4), len);
-    return valid_utf8(t) ? t : std::string_view();
+    return is_ascii(t) || tok::is_valid_utf8(t) ? t : std::string_view();
   };
   // The fault of the record at `at`.
   const auto fault = [&r, &in](std::span<const Field> fields, std::size_t at) {
@@ -192,7 +256,7 @@ std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
       case tag_close: {
         if (stack.size() == 1) {
           r.fail_at(pos, "unbalanced groups: close without open");
-          return r.error();
+          return false;
         }
         OpenGroup g = std::move(stack.back());
         stack.pop_back();
@@ -235,17 +299,16 @@ std::variant<Input, DecodeError> read_records(Reader& r, Input in) {
         break;
       }
       default:
-        r.fail_at(pos, "bad tag " + std::to_string(b[pos]));
-        return r.error();
+        r.fail_at(pos, fault_text({"bad tag ", b[pos]}));
+        return false;
     }
   }
   if (stack.size() > 1) {
-    r.fail_at(size,
-              "unbalanced groups: " + std::to_string(stack.size() - 1) + " left open at the end");
-    return r.error();
+    r.fail_at(size, fault_text({"unbalanced groups: ", stack.size() - 1, " left open at the end"}));
+    return false;
   }
   in.stream = std::move(stack.back().trees);
-  return in;
+  return true;
 }
 
 }  // namespace
@@ -257,10 +320,11 @@ std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> byte
   Input in;
   if (!r.magic(input_magic) || !r.u32(in.span_count) || !r.u32(in.literal_count)) return r.error();
   if (in.span_count > max_span_count) {
-    r.fail_at(4, "span count " + std::to_string(in.span_count) + " too large");
+    r.fail_at(4, fault_text({"span count ", in.span_count, " too large"}));
     return r.error();
   }
-  return read_records(r, std::move(in));
+  if (!read_records(r, in)) return r.error();
+  return in;
 }
 
 }  // namespace kl::host

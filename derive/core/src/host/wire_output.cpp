@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -142,6 +141,50 @@ class IdentKeys {
   std::uint32_t count_ = 0;
 };
 
+// Recipe numbers + 1 by input index, for indices past a flat table's: open
+// addressing over a table at most half full, grown at first use.
+class SparseRecipes {
+ public:
+  // The recipe number + 1 of input index `index`, 0 when it has none yet and
+  // the caller is to set it.
+  std::uint32_t& of(std::uint32_t index) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    const std::uint32_t key = index + 1;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.key == key) return s.recipe;
+      if (s.key == 0) {
+        s.key = key;
+        ++count_;
+        return s.recipe;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t key;  // input index + 1; 0: empty
+    std::uint32_t recipe;
+  };
+  static std::size_t hash(std::uint32_t key) { return (key * 0x9e3779b97f4a7c15u) >> 32; }
+
+  void grow() {
+    std::vector<Slot> bigger(slots_.empty() ? 64 : 2 * slots_.size());
+    const std::size_t mask = bigger.size() - 1;
+    for (const Slot& s : slots_) {
+      if (s.key == 0) continue;
+      std::size_t i = hash(s.key) & mask;
+      while (bigger[i].key != 0) i = (i + 1) & mask;
+      bigger[i] = s;
+    }
+    slots_ = std::move(bigger);
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
 // Output span codes. A located span becomes a recipe, numbered in order of
 // first use; recipes of the usual input indices are found in a flat table.
 class SpanCodes {
@@ -161,7 +204,7 @@ class SpanCodes {
         dense_.resize(std::min<std::size_t>(std::max<std::size_t>({index + 1, 2 * dense_.size(), 256}), dense_limit));
       slot = &dense_[index];
     } else {
-      slot = &sparse_[index];
+      slot = &sparse_.of(index);
     }
     if (*slot == 0) {
       if (locations_.empty()) locations_.reserve(16);
@@ -173,7 +216,7 @@ class SpanCodes {
 
   static constexpr std::uint32_t dense_limit = 1u << 22;
   std::vector<std::uint32_t> dense_;  // recipe + 1 by input index, 0 for none; made at first use
-  std::unordered_map<std::uint32_t, std::uint32_t> sparse_;
+  SparseRecipes sparse_;
   std::vector<std::uint32_t> locations_;
 };
 
@@ -215,68 +258,67 @@ void encode_success(const tok::TokenStream& output, std::uint32_t span_count, Re
   // the end.
   std::size_t n = 0;
   PlainBuffer<std::uint32_t, 1024> words;
-  const auto room = [&](std::size_t k) {
-    std::uint32_t* w = words.room(n, k);
-    n += k;
-    return w;
-  };
   // Appends `text` to the body; its offset.
   const auto put_text = [&](std::string_view text) {
     const std::size_t at = texts.written().size();
     std::memcpy(texts.room(text.size()), text.data(), text.size());
     return static_cast<std::uint32_t>(at);
   };
-  *room(1) = static_cast<std::uint32_t>(output.size());
+  *words.room(n++, 1) = static_cast<std::uint32_t>(output.size());
+  // Each tree's words: its head, its span, then at most three more.
   walk_trees(
       output,
       [&](const tok::TokenTree& tree) {
-        if (const auto* group = std::get_if<tok::Group>(&tree)) {
-          const tok::Group& t = *group;
-          std::uint32_t* w = room(3);
-          w[0] = tag_open | std::uint32_t{static_cast<std::uint8_t>(t.delimiter)} << 8;
-          w[1] = index(t.span);
-          w[2] = static_cast<std::uint32_t>(t.inner().size());
-        } else if (const auto* ident = std::get_if<tok::Ident>(&tree)) {
-          const tok::Ident& t = *ident;
-          const std::uint32_t head = tag_ident | std::uint32_t{t.raw ? 1u : 0u} << 8;
-          const std::uint32_t span = index(t.span);
-          const std::uint32_t seen = idents.find_or_add(t.text, t.raw);
-          if (seen != 0) {
-            std::uint32_t* w = room(3);
-            w[0] = head;
-            w[1] = span;
-            w[2] = seen;
-          } else {
-            const std::string_view text = t.text;
-            std::uint32_t* w = room(5);
-            w[0] = head;
-            w[1] = span;
-            w[2] = 0;
-            w[3] = put_text(text);
-            w[4] = static_cast<std::uint32_t>(text.size());
+        std::uint32_t* w = words.room(n, 5);
+        Span span;
+        switch (tree.index()) {
+          case 0: {
+            const tok::Group& t = *std::get_if<tok::Group>(&tree);
+            w[0] = tag_open | std::uint32_t{static_cast<std::uint8_t>(t.delimiter)} << 8;
+            w[2] = static_cast<std::uint32_t>(t.inner().size());
+            span = t.span;
+            n += 3;
+            break;
           }
-        } else if (const auto* punct = std::get_if<tok::Punct>(&tree)) {
-          const tok::Punct& t = *punct;
-          std::uint32_t* w = room(2);
-          w[0] = tag_punct | std::uint32_t{static_cast<std::uint8_t>(t.ch)} << 8 |
-                 std::uint32_t{t.spacing == tok::Spacing::Joint ? 1u : 0u} << 16;
-          w[1] = index(t.span);
-        } else {
-          const tok::Literal& t = *std::get_if<tok::Literal>(&tree);
-          if (t.input_ref != tok::no_input_literal) {
-            std::uint32_t* w = room(3);
-            w[0] = tag_literal;
-            w[1] = index(t.span);
-            w[2] = t.input_ref;
-          } else {
-            const std::string_view text = t.text;
-            std::uint32_t* w = room(4);
-            w[0] = tag_new_literal;
-            w[1] = index(t.span);
-            w[2] = put_text(text);
-            w[3] = static_cast<std::uint32_t>(text.size());
+          case 1: {
+            const tok::Ident& t = *std::get_if<tok::Ident>(&tree);
+            w[0] = tag_ident | std::uint32_t{t.raw ? 1u : 0u} << 8;
+            w[2] = idents.find_or_add(t.text, t.raw);
+            if (w[2] == 0) {
+              const std::string_view text = t.text;
+              w[3] = put_text(text);
+              w[4] = static_cast<std::uint32_t>(text.size());
+            }
+            span = t.span;
+            n += w[2] == 0 ? 5 : 3;
+            break;
+          }
+          case 2: {
+            const tok::Punct& t = *std::get_if<tok::Punct>(&tree);
+            w[0] = tag_punct | std::uint32_t{static_cast<std::uint8_t>(t.ch)} << 8 |
+                   std::uint32_t{t.spacing == tok::Spacing::Joint ? 1u : 0u} << 16;
+            span = t.span;
+            n += 2;
+            break;
+          }
+          default: {
+            const tok::Literal& t = *std::get_if<tok::Literal>(&tree);
+            if (t.input_ref != tok::no_input_literal) {
+              w[0] = tag_literal;
+              w[2] = t.input_ref;
+              n += 3;
+            } else {
+              const std::string_view text = t.text;
+              w[0] = tag_new_literal;
+              w[2] = put_text(text);
+              w[3] = static_cast<std::uint32_t>(text.size());
+              n += 4;
+            }
+            span = t.span;
+            break;
           }
         }
+        w[1] = index(span);
       },
       [] {});
   place_result(codes, texts.written(), words.data(), n, place);

@@ -54,9 +54,9 @@ std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> in
     bool has_message = false;
     if (!r.flag(has_message, "message flag")) return r.error();
     if (has_message) {
-      std::string m;
+      std::string_view m;
       if (!r.text(m, "message")) return r.error();
-      out.message = std::move(m);
+      out.message = std::string(m);
     }
     if (!r.done()) r.fail_at(r.pos(), "trailing bytes after the panic message");
     if (!plan.empty()) r.fail_at(r.pos(), "a plan with a panic result");
@@ -64,7 +64,7 @@ std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> in
     return out;
   }
   if (status != status_success) {
-    r.fail_at(4, "bad status " + std::to_string(status));
+    r.fail_at(4, fault_text({"bad status ", status}));
     return r.error();
   }
   std::vector<std::uint32_t> locations;
@@ -90,7 +90,7 @@ std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> in
   const auto text_at = [&](std::uint32_t at, std::uint32_t len, std::string_view& text) {
     if (at > texts.size() || len > texts.size() - at || len == 0) return false;
     text = std::string_view(reinterpret_cast<const char*>(texts.data()) + at, len);
-    return valid_utf8(text);
+    return tok::is_valid_utf8(text);
   };
   struct Open {
     TokenStream trees;

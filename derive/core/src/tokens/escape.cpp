@@ -1,6 +1,7 @@
 #include "tokens/escape.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 namespace kl::tok {
@@ -24,12 +25,46 @@ constexpr char32_t replacement = 0xFFFD;
 
 constexpr char hex_digits[] = "0123456789abcdef";
 
-void append_unicode_escape(std::string& out, char32_t c) {
-  out += "\\u{";
+// A character as it is written in a literal or debug form, at most
+// `'\u{10ffff}'`: built in place, then appended at once.
+class Written {
+ public:
+  void put(char c) { bytes_[size_++] = c; }
+  void put(std::string_view s) {
+    for (const char c : s) put(c);
+  }
+  std::string_view view() const { return {bytes_, size_}; }
+
+ private:
+  char bytes_[12];
+  std::size_t size_ = 0;
+};
+
+void put_unicode_escape(Written& w, char32_t c) {
+  w.put("\\u{");
   int shift = 20;
   while (shift > 0 && ((c >> shift) & 0xF) == 0) shift -= 4;
-  for (; shift >= 0; shift -= 4) out += hex_digits[(c >> shift) & 0xF];
-  out += '}';
+  for (; shift >= 0; shift -= 4) w.put(hex_digits[(c >> shift) & 0xF]);
+  w.put('}');
+}
+
+// The UTF-8 bytes of `c`, at most U+10FFFF.
+void put_utf8(Written& w, char32_t c) {
+  if (c < 0x80) {
+    w.put(static_cast<char>(c));
+  } else if (c < 0x800) {
+    w.put(static_cast<char>(0xC0 | (c >> 6)));
+    w.put(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    w.put(static_cast<char>(0xE0 | (c >> 12)));
+    w.put(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    w.put(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    w.put(static_cast<char>(0xF0 | (c >> 18)));
+    w.put(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    w.put(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    w.put(static_cast<char>(0x80 | (c & 0x3F)));
+  }
 }
 
 // The two escaping forms: a string literal's body, and Rust's `{:?}`.
@@ -43,40 +78,45 @@ bool is_escaped_non_ascii(char32_t c, Form form) {
   return form == Form::Literal && in_table(default_ignorable, c);
 }
 
-void append_escaped(std::string& out, char32_t c, Form form, Quote quote) {
+Written escaped(char32_t c, Form form, Quote quote) {
+  Written w;
   switch (c) {
-    case U'\\': out += "\\\\"; return;
-    case U'\t': out += "\\t"; return;
-    case U'\r': out += "\\r"; return;
-    case U'\n': out += "\\n"; return;
-    case U'\0': out += "\\0"; return;
-    case U'"': out += quote == Quote::Double ? "\\\"" : "\""; return;
-    case U'\'': out += quote == Quote::Single ? "\\'" : "'"; return;
+    case U'\\': w.put("\\\\"); return w;
+    case U'\t': w.put("\\t"); return w;
+    case U'\r': w.put("\\r"); return w;
+    case U'\n': w.put("\\n"); return w;
+    case U'\0': w.put("\\0"); return w;
+    case U'"': w.put(quote == Quote::Double ? "\\\"" : "\""); return w;
+    case U'\'': w.put(quote == Quote::Single ? "\\'" : "'"); return w;
     default: break;
   }
   if (c < 0x20 || c == 0x7F) {
     if (form == Form::Literal) {
-      out += "\\x";
-      out += hex_digits[c >> 4];
-      out += hex_digits[c & 0xF];
+      w.put("\\x");
+      w.put(hex_digits[c >> 4]);
+      w.put(hex_digits[c & 0xF]);
     } else {
-      append_unicode_escape(out, c);
+      put_unicode_escape(w, c);
     }
   } else if (c >= 0x80 && is_escaped_non_ascii(c, form)) {
-    append_unicode_escape(out, c);
+    put_unicode_escape(w, c);
   } else {
-    append_utf8(out, c);
+    put_utf8(w, c);
   }
+  return w;
 }
 
-std::string escape_str(std::string_view text, Form form) {
+// `text` escaped, between `quote`s unless `quote` is 0.
+std::string escape_str(std::string_view text, Form form, char quote) {
   std::string out;
   out.reserve(text.size() + 2);
+  if (quote != 0) out += quote;
   for (std::size_t i = 0; i < text.size();) {
     const CodePoint cp = code_point_at(text, i);
-    append_escaped(out, cp.c, form, Quote::Double);
+    out += escaped(cp.c, form, Quote::Double).view();
     i += cp.len;
   }
+  if (quote != 0) out += quote;
   return out;
 }
 
@@ -119,36 +159,23 @@ CodePoint code_point_at(std::string_view text, std::size_t i) {
 }
 
 void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  Written w;
+  put_utf8(w, c);
+  out += w.view();
 }
 
-std::string escape_debug_str_body(std::string_view text) { return escape_str(text, Form::Literal); }
+std::string escape_debug_str_body(std::string_view text) { return escape_str(text, Form::Literal, 0); }
 
-std::string string_literal(std::string_view text) {
-  return "\"" + escape_str(text, Form::Literal) + "\"";
-}
+std::string string_literal(std::string_view text) { return escape_str(text, Form::Literal, '"'); }
 
-std::string debug_str(std::string_view text) { return "\"" + escape_str(text, Form::Debug) + "\""; }
+std::string debug_str(std::string_view text) { return escape_str(text, Form::Debug, '"'); }
 
 std::string debug_char(char32_t c) {
-  std::string out = "'";
-  append_escaped(out, c, Form::Debug, Quote::Single);
-  out += '\'';
-  return out;
+  Written w;
+  w.put('\'');
+  w.put(escaped(c, Form::Debug, Quote::Single).view());
+  w.put('\'');
+  return std::string(w.view());
 }
 
 std::u32string decode_utf8(std::string_view text) {
@@ -163,7 +190,14 @@ std::u32string decode_utf8(std::string_view text) {
 }
 
 bool is_valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
+  // The usual text is all ASCII: eight bytes at a time, then by code point.
+  std::size_t i = 0;
+  for (std::uint64_t w; text.size() - i >= sizeof w; i += sizeof w) {
+    std::memcpy(&w, text.data() + i, sizeof w);
+    if ((w & 0x8080808080808080u) != 0) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  while (i < text.size()) {
     const CodePoint cp = code_point_at(text, i);
     if (!cp.valid) return false;
     i += cp.len;

@@ -154,9 +154,13 @@ bool is_keyword(const TokenText& text) {
 }
 
 bool is_xid_ident(std::string_view text) {
-  const std::u32string cps = decode_utf8(text);
-  if (cps.empty() || !(cps[0] == U'_' || is_xid_start(cps[0]))) return false;
-  return std::all_of(cps.begin() + 1, cps.end(), [](char32_t c) { return is_xid_continue(c); });
+  // An invalid sequence reads as U+FFFD, which no identifier holds.
+  for (std::size_t i = 0; i < text.size();) {
+    const CodePoint cp = code_point_at(text, i);
+    if (i == 0 ? cp.c != U'_' && !is_xid_start(cp.c) : !is_xid_continue(cp.c)) return false;
+    i += cp.len;
+  }
+  return !text.empty();
 }
 
 

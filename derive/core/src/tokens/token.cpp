@@ -28,7 +28,12 @@ void TokenText::release() noexcept {
 }
 
 Span span_of_tree(const TokenTree& tree) {
-  return std::visit([](const auto& t) { return t.span; }, tree);
+  switch (tree.index()) {
+    case 0: return std::get_if<Group>(&tree)->span;
+    case 1: return std::get_if<Ident>(&tree)->span;
+    case 2: return std::get_if<Punct>(&tree)->span;
+    default: return std::get_if<Literal>(&tree)->span;
+  }
 }
 
 namespace {
@@ -99,9 +104,42 @@ void TokenStream::reallocate(std::size_t capacity) {
   block_ = fresh;
 }
 
-void TokenStream::grow_and_push(TokenTree&& tree) {
+TokenTree* TokenStream::grow_by_one() {
   reallocate(size() < 2 ? 4 : 2 * size());
-  ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(std::move(tree));
+  return trees_of(block_) + block_->size;
+}
+
+// A tree moved in is not one of this stream's, which it only hands out as
+// constants: it is made in its place once there is room. A tree copied in
+// may be one of them, and is copied before they move.
+void TokenStream::grow_and_push(TokenTree&& tree) {
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(tree));
+  ++block_->size;
+}
+
+void TokenStream::grow_and_push(Group&& tree) {
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(tree));
+  ++block_->size;
+}
+
+void TokenStream::grow_and_push(Ident&& tree) {
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(tree));
+  ++block_->size;
+}
+
+void TokenStream::grow_and_push(Literal&& tree) {
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(tree));
+  ++block_->size;
+}
+
+void TokenStream::grow_and_push(const TokenTree& tree) { grow_and_push(TokenTree(tree)); }
+void TokenStream::grow_and_push(const Group& tree) { grow_and_push(Group(tree)); }
+void TokenStream::grow_and_push(const Ident& tree) { grow_and_push(Ident(tree)); }
+void TokenStream::grow_and_push(const Literal& tree) { grow_and_push(Literal(tree)); }
+
+void TokenStream::grow_and_push(const Punct& tree) {
+  const Punct copy = tree;
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(copy);
   ++block_->size;
 }
 
@@ -147,48 +185,65 @@ void TokenStream::append(const TokenStream& other) {
 std::string TokenStream::to_string() const {
   // Depth first with an explicit stack, each group's text appended in place:
   // deep nesting neither recurses nor copies inner text outwards.
-  static constexpr std::string_view open[] = {"(", "{", "[", ""};
-  static constexpr std::string_view close[] = {")", "}", "]", ""};
+  static constexpr char open[] = {'(', '{', '[', 0};
+  static constexpr char close[] = {')', '}', ']', 0};
   struct Frame {
     const TokenStream* stream;
     std::size_t next;
-    std::string_view close;
+    char close;  // 0 for none
     bool empty;  // nothing printed inside this group yet
   };
   std::string out;
-  std::vector<Frame> stack{{this, 0, "", true}};
+  std::vector<Frame> stack;
+  stack.push_back(Frame{this, 0, 0, true});
   bool glue = false;  // the last tree was a Joint punctuation character
   const auto put = [&](std::string_view text) {
     if (text.empty()) return;
     out += text;
     stack.back().empty = false;
   };
+  // A delimiter or a space; 0 for none.
+  const auto put_char = [&](char c) {
+    if (c == 0) return;
+    out += c;
+    stack.back().empty = false;
+  };
   for (;;) {
     Frame& top = stack.back();
     if (top.next == top.stream->size()) {
       const bool empty = top.empty;
-      const std::string_view end = top.close;
+      const char end = top.close;
       stack.pop_back();
       if (stack.empty()) break;
       if (!empty) stack.back().empty = false;
-      put(end);
+      put_char(end);
       glue = false;
       continue;
     }
     const TokenTree& tree = (*top.stream)[top.next++];
-    if (!top.empty && !glue) put(" ");
+    if (!top.empty && !glue) put_char(' ');
     glue = false;
-    if (const auto* g = std::get_if<Group>(&tree)) {
-      const auto d = static_cast<std::size_t>(g->delimiter);
-      put(open[d]);
-      stack.push_back(Frame{&g->inner(), 0, close[d], true});
-    } else if (const auto* i = std::get_if<Ident>(&tree)) {
-      put(i->printed());
-    } else if (const auto* p = std::get_if<Punct>(&tree)) {
-      put(std::string_view(&p->ch, 1));
-      glue = p->spacing == Spacing::Joint;
-    } else {
-      put(std::get<Literal>(tree).text);
+    switch (tree.index()) {
+      case 0: {
+        const Group& g = *std::get_if<Group>(&tree);
+        const auto d = static_cast<std::size_t>(g.delimiter);
+        put_char(open[d]);
+        stack.push_back(Frame{&g.inner(), 0, close[d], true});
+        break;
+      }
+      case 1: {
+        const Ident& i = *std::get_if<Ident>(&tree);
+        if (i.raw) put("r#");
+        put(i.text);
+        break;
+      }
+      case 2: {
+        const Punct& p = *std::get_if<Punct>(&tree);
+        put(std::string_view(&p.ch, 1));
+        glue = p.spacing == Spacing::Joint;
+        break;
+      }
+      default: put(std::get_if<Literal>(&tree)->text); break;
     }
   }
   return out;

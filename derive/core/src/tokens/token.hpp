@@ -95,8 +95,19 @@ class TokenStream {
   }
   // A block of its own with room for `capacity` trees, the trees kept.
   void reallocate(std::size_t capacity);
-  // Room for one more tree (twice the trees, at least four), and the tree.
+  // Room for one more tree (twice the trees, at least four): where it goes.
+  TokenTree* grow_by_one();
+  // Room for one more tree, and the tree. One function for each argument
+  // `push` takes, so that no tree is made or dropped inline there.
   void grow_and_push(TokenTree&& tree);
+  void grow_and_push(const TokenTree& tree);
+  void grow_and_push(Group&& tree);
+  void grow_and_push(const Group& tree);
+  void grow_and_push(Ident&& tree);
+  void grow_and_push(const Ident& tree);
+  void grow_and_push(const Punct& tree);
+  void grow_and_push(Literal&& tree);
+  void grow_and_push(const Literal& tree);
   static void release(StreamBlock* b) noexcept;
 
   StreamBlock* block_ = nullptr;
@@ -200,11 +211,7 @@ inline const TokenTree& TokenStream::operator[](std::size_t i) const { return be
 template <class T>
   requires std::is_constructible_v<TokenTree, T&&>
 void TokenStream::push(T&& tree) {
-  if (!writable(1)) {
-    // Made before the trees move: `tree` may be one of them.
-    grow_and_push(TokenTree(std::forward<T>(tree)));
-    return;
-  }
+  if (!writable(1)) return grow_and_push(std::forward<T>(tree));
   ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(std::forward<T>(tree));
   ++block_->size;
 }
