@@ -72,23 +72,15 @@ bool ends_at_semicolon(Cursor c) {
 }
 
 // The item's tokens up to its final `;`, or up to the brace group of its
-// body (one not inside `<...>`, as in `impl X<{ N }> {}`). They print as
-// the input held them: groups whole, a lifetime as a Lifetime node, and a
-// Joint character Joint before another of the item that is not a
-// lifetime's (the dump runs a Joint character into what follows).
+// body (one not inside `<...>`, as in `impl X<{ N }> {}`). No records are
+// made inside: the item prints as the input held it (`walk_tree`).
 Status parse_item_verbatim(Cursor& c, TreeBuilder& b, NodeId attrs) {
   const bool semicolon_only = ends_at_semicolon(c);
   const NodeId n = open_holding(b, attrs, NodeKind::StmtItem, c);
   int angles = 0;
   bool after_joint_minus = false;
   while (auto tree = c.token_tree()) {
-    const std::uint32_t pos = c.next_pos();
-    const Entry& e = c.entry(pos);
-    if (e.kind == Entry::Kind::Punct && e.ch == '\'' && eat_lifetime(c, b)) {
-      after_joint_minus = false;
-      continue;
-    }
-    const Cursor at = c;
+    const Entry& e = c.entry(c.next_pos());
     c = tree->next;
     if (e.kind == Entry::Kind::Punct) {
       if (e.ch == ';') {
@@ -96,8 +88,6 @@ Status parse_item_verbatim(Cursor& c, TreeBuilder& b, NodeId attrs) {
         return ok();
       }
       const bool joint = (e.flags & Entry::joint) != 0;
-      if (joint && c.token_tree() && c.next_entry().kind == Entry::Kind::Punct && !peek_lifetime(c))
-        b.op(at, 2);
       if (e.ch == '<') ++angles;
       if (e.ch == '>' && !after_joint_minus && angles > 0) --angles;
       after_joint_minus = e.ch == '-' && joint;
@@ -105,7 +95,6 @@ Status parse_item_verbatim(Cursor& c, TreeBuilder& b, NodeId attrs) {
     }
     after_joint_minus = false;
     if (e.kind != Entry::Kind::Open) continue;
-    b.verbatim(pos);
     if (std::get_if<tok::Group>(e.tree)->delimiter == Delimiter::Brace && !semicolon_only && angles == 0) {
       b.close(n, c);
       return ok();
