@@ -387,6 +387,27 @@ TEST(TreeStmt, ItemSemicolonPrintsAlone) {
   EXPECT_EQ(get<tok::Punct>(get<tok::Group>(out[0]).inner()[2]).spacing, tok::Spacing::Alone);
 }
 
+// An item's characters print Joint as the input held them, but before a
+// lifetime (`&'a`) and past the item's end: the spacing the derive's
+// output has always had there.
+TEST(TreeStmt, ItemCharactersPrintAsWritten) {
+  const std::string_view text = "{ static R: &'a u8 = &-1;; }";
+  EXPECT_EQ(test::tree_outcome(text, tree_block),
+            "(Block { (Stmt (StmtItem static R : & 'a u8 = &- 1 ;)) (Stmt (StmtEmpty ;)) })");
+  const syn::Lexed lexed = test::lex_text(text);
+  syn::TokenBuffer buf(lexed.stream);
+  syn::Tree tree(buf);
+  syn::TreeBuilder b(tree);
+  syn::Cursor c = buf.begin();
+  ASSERT_TRUE(tree_block(c, b).ok());
+  ASSERT_EQ(tree.size(), 5u);  // Block, Stmt, StmtItem, Stmt, StmtEmpty: nothing inside the item
+  const tok::TokenStream out = syn::printed(tree, 0);
+  std::string spacing;
+  for (const tok::TokenTree& t : get<tok::Group>(out[0]).inner())
+    if (const auto* p = get_if<tok::Punct>(&t)) spacing += std::string(1, p->ch) + (p->spacing == tok::Spacing::Joint ? "J " : "A ");
+  EXPECT_EQ(spacing, ":A &A 'J =A &J -A ;A ;A ");
+}
+
 TEST(TreeStmt, Errors) {
   expect_same_blocks({
       {"", "error: unexpected end of input, expected curly braces @ call-site..call-site"},
