@@ -41,7 +41,7 @@ bool at_op(const Cursor& c, std::string_view op);
 bool eat_exact_op(Cursor& c, std::string_view op);
 Status expect_exact_op(Cursor& c, std::string_view op);
 // The keywords that begin a function pointer type.
-bool is_bare_fn_start(const tok::Ident& id);
+inline bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
 
 // path.cpp
 Status parse_path(Cursor& c, TreeBuilder& b, PathStyle style);

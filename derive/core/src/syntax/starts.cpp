@@ -93,7 +93,6 @@ constexpr std::string_view prefix_operators[] = {
 
 }  // namespace
 
-bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
 
 bool at_op(const Cursor& c, std::string_view op) {
   const expr_parts::OpSpelling* found = expr_parts::operator_at(c);
