@@ -1,6 +1,5 @@
-// The token tests that the node model's parsers and the flat tree's share:
-// where a type, a path, a bound or an expression may start, and which
-// operator is spelled at a cursor. They build nothing.
+// The parsers' token tests: where a type, a path, a bound or an expression
+// may start, and which operator is spelled at a cursor. They build nothing.
 #include <array>
 #include <string_view>
 

@@ -9,7 +9,7 @@ namespace kl::syn {
 namespace {
 
 constexpr std::string_view kind_names[] = {
-#define KL_NODE(Name, snake) #Name,
+#define KL_NODE(Name) #Name,
 #include "syntax/nodes.def"
 #undef KL_NODE
 };
@@ -26,7 +26,7 @@ class Dumper final : public TreeSink {
       return;
     }
     word("(");
-    *out_ += kind_names[static_cast<std::size_t>(tree_.kind(n))];
+    *out_ += kind_name(tree_.kind(n));
   }
   void leave(NodeId n) override {
     if (in_lifetime_ == n) {
@@ -104,6 +104,8 @@ class Dumper final : public TreeSink {
 };
 
 }  // namespace
+
+std::string_view kind_name(NodeKind k) { return kind_names[static_cast<std::size_t>(k)]; }
 
 std::string dump(const Tree& tree, NodeId n) {
   std::string out;

@@ -4,6 +4,7 @@
 // read-only pass that wants tokens. Passes that want only nodes loop over
 // the records (`Tree::first_child`, `Tree::next`).
 #include <string>
+#include <string_view>
 
 #include "syntax/tree.hpp"
 #include "tokens/token.hpp"
@@ -58,5 +59,7 @@ tok::TokenStream printed(const Tree& tree, NodeId n);
 
 // `(Kind children...)` with every token as its text: for tests and tools.
 std::string dump(const Tree& tree, NodeId n);
+// The name of the kind, as the dump shows it.
+std::string_view kind_name(NodeKind k);
 
 }  // namespace kl::syn
