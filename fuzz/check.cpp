@@ -13,7 +13,7 @@
 #include "syntax/lexer.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
-#include "syntax/visit.hpp"
+#include "syntax/tree_view.hpp"
 #include "tokens/escape.hpp"
 #include "tokens/ident.hpp"
 #include "tokens/panic.hpp"
@@ -96,19 +96,6 @@ bool valid_ident(const tok::Ident& i) {
   return tok::is_ascii_ident(i.text) || tok::is_xid_ident(i.text);
 }
 
-struct PrintsDifferently : syn::Visit {
-  bool found = false;
-  void visit_type_param(const syn::TypeParam& p) override {
-    found = found || (p.colon && p.bounds.empty());
-    walk(p);
-  }
-  void visit_expr_field(const syn::ExprField& e) override {
-    const auto* index = get_if<tok::Literal>(&e.member.v);
-    found = found || (index && index->input_ref == tok::no_input_literal);
-    walk(e);
-  }
-};
-
 }  // namespace
 
 Fault check_spans(const tok::TokenStream& input, const tok::TokenStream& output) {
@@ -167,11 +154,11 @@ Fault check_spans(const tok::TokenStream& input, const tok::TokenStream& output)
   return std::nullopt;
 }
 
-bool prints_differently(const syn::DeriveItem& item) {
-  PrintsDifferently v;
-  v.visit_derive_item(item);
-  return v.found;
-}
+ParsedItem::ParsedItem(const tok::TokenStream& input)
+    : buffer(input), tree(buffer), status([this] {
+        syn::TreeBuilder b(tree);
+        return syn::parse_derive_input(buffer.begin(), b);
+      }()) {}
 
 void fail(std::string_view fault, std::string_view input) {
   std::fprintf(stderr, "\n=== finding: %.*s\n", static_cast<int>(fault.size()), fault.data());
@@ -284,6 +271,8 @@ std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& out) 
   // body, match arm, constructor, conversion call, qualified path), and a
   // restated `&&x` is `& &x`, two levels where the input's pair is one.
   syn::TokenBuffer buf(out, 2 * syn::max_nesting + 16);
+  syn::Tree tree(buf);
+  syn::TreeBuilder b(tree);
   syn::Cursor c = buf.begin();
   auto step = [&](auto result, std::string_view what) -> Fault {
     if (result) return std::nullopt;
@@ -291,22 +280,24 @@ std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& out) 
   };
   Fault f;
   if ((f = step(syn::expect_keyword(c, "impl"), "`impl`"))) return *f;
-  if ((f = step(syn::parse_generics(c), "its parameters"))) return *f;
-  if ((f = step(syn::parse_type(c), "the trait"))) return *f;
+  if ((f = step(syn::parse_generics(c, b), "its parameters"))) return *f;
+  if ((f = step(syn::parse_type(c, b), "the trait"))) return *f;
   if ((f = step(syn::expect_keyword(c, "for"), "`for`"))) return *f;
-  auto self_type = syn::parse_type(c);
-  if ((f = step(self_type, "the self type"))) return *f;
+  const syn::NodeId self_type = b.mark();
+  if ((f = step(syn::parse_type(c, b), "the self type"))) return *f;
   // An item named by a word that is a keyword only in later editions
   // (`async`, `try`, `gen`) is written as in the edition that allowed it:
   // there `async { a: x }` builds the item, where these parsers, which
   // follow the later editions, read a block.
   bool older_edition_name = false;
-  if (const auto* p = get_if<syn::TypePath>(&self_type.value().v); p != nullptr && !p->qself) {
-    const auto& segments = p->path.segments;
-    const tok::Ident& first = segments.pairs.empty() ? segments.last->ident : segments.pairs.front().value.ident;
-    older_edition_name = !first.raw && (first.is("async") || first.is("try") || first.is("gen"));
+  if (const syn::NodeId p = tree.child(self_type, syn::NodeKind::TypePath); p != syn::no_node) {
+    const syn::NodeId path = tree.child(p, syn::NodeKind::Path);
+    const syn::NodeId segment = path == syn::no_node ? syn::no_node : tree.child(path, syn::NodeKind::PathSegment);
+    const tok::Ident* first = segment == syn::no_node ? nullptr : syn::first_ident(tree, segment);
+    older_edition_name = tree.child(p, syn::NodeKind::QSelf) == syn::no_node && first != nullptr &&
+                         !first->raw && (first->is("async") || first->is("try") || first->is("gen"));
   }
-  if ((f = step(syn::parse_where_clause(c), "the where clause"))) return *f;
+  if ((f = step(syn::parse_where_clause(c, b), "the where clause"))) return *f;
   auto body = syn::expect_group(c, tok::Delimiter::Brace);
   if ((f = step(body, "the body"))) return *f;
   if ((f = step(syn::expect_end(c), "the end"))) return *f;
@@ -320,11 +311,11 @@ std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& out) 
   syn::Cursor p = params.value().inside;
   if ((f = step(syn::expect_keyword(p, "this"), "`this`"))) return *f;
   if ((f = step(syn::expect_op(p, ":"), "`:`"))) return *f;
-  if ((f = step(syn::parse_type(p), "the parameter type"))) return *f;
+  if ((f = step(syn::parse_type(p, b), "the parameter type"))) return *f;
   if ((f = step(syn::expect_end(p), "the end of the parameters"))) return *f;
   if ((f = step(syn::expect_op(in, "->"), "`->`"))) return *f;
-  if ((f = step(syn::parse_type(in), "the return type"))) return *f;
-  auto method_body = syn::parse_block(in);
+  if ((f = step(syn::parse_type(in, b), "the return type"))) return *f;
+  auto method_body = syn::parse_block(in, b);
   if (!method_body && older_edition_name) return OutputShape{OutputKind::Impl, {}};
   if ((f = step(std::move(method_body), "the method body"))) return *f;
   if ((f = step(syn::expect_end(in), "the end of the impl body"))) return *f;

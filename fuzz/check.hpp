@@ -7,7 +7,9 @@
 #include <string_view>
 #include <variant>
 
-#include "syntax/item.hpp"
+#include "syntax/cursor.hpp"
+#include "syntax/result.hpp"
+#include "syntax/tree.hpp"
 #include "tokens/token.hpp"
 
 namespace kl::fuzz {
@@ -50,10 +52,14 @@ struct OutputShape {
 };
 std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& output);
 
-// The two places where an item does not print back to its tokens: a type
-// parameter written `T:` with no bound prints as `T`, and the float literal
-// `0.1` of `x.0.1` prints as the two tuple indices `0` `.` `1`.
-bool prints_differently(const syn::DeriveItem& item);
+// The derive input parsed as the engine parses it: a DeriveItem, node 0 of
+// `tree`, when `status` is ok.
+struct ParsedItem {
+  explicit ParsedItem(const tok::TokenStream& input);
+  syn::TokenBuffer buffer;
+  syn::Tree tree;
+  syn::Status status;
+};
 
 // Every output token that carries an input token's span is a copy of that
 // token (a replacement name `<name>KLParamC` counts as a copy of the name).

@@ -9,7 +9,8 @@
 #include "gen.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse.hpp"
-#include "syntax/print.hpp"
+#include "syntax/tree_view.hpp"
+#include "syntax/tree_walk.hpp"
 
 namespace {
 
@@ -109,11 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto* e = get_if<kl::syn::LexError>(&lexed))
     fail("generated item does not lex: " + e->message, g.text);
   const auto& lx = std::get<kl::syn::Lexed>(lexed);
-  auto item = kl::syn::parse_derive_input(lx.stream);
-  if (!item) fail("generated item does not parse: " + item.error().text(), g.text);
+  const kl::fuzz::ParsedItem item(lx.stream);
+  if (!item.status) fail("generated item does not parse: " + item.status.error().text(), g.text);
   kl::fuzz::CompareOptions o;
   o.joint_may_split = true;
-  if (auto f = kl::fuzz::compare(lx.stream, kl::syn::print(item.value()), o))
+  if (auto f = kl::fuzz::compare(lx.stream, kl::syn::printed(item.tree, 0), o))
     fail("item does not print back: " + *f, g.text);
   const kl::fuzz::DeriveRun run = kl::fuzz::run_derive(lx.stream, g.text);
   check_outcome(g, lx.stream, run);

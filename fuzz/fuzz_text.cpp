@@ -8,7 +8,8 @@
 #include "check.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse.hpp"
-#include "syntax/print.hpp"
+#include "syntax/tree_view.hpp"
+#include "syntax/tree_walk.hpp"
 #include "tokens/escape.hpp"
 
 namespace {
@@ -45,22 +46,25 @@ constexpr std::string_view bad_list_message =
 constexpr std::string_view lifetimes_message =
     "derive(KelpLend) cannot have multiple lifetime parameters";
 
-std::size_t lifetime_count(const kl::syn::Generics& g) {
+std::size_t lifetime_count(const kl::syn::Tree& t) {
+  const kl::syn::NodeId g = kl::syn::item_generics(t, 0);
   std::size_t n = 0;
-  g.params.for_each([&](const kl::syn::GenericParam& p) {
-    n += holds_alternative<kl::syn::LifetimeParam>(p.v) ? 1 : 0;
-  });
+  for (kl::syn::NodeId p = t.first_child(g); p != t.end_of(g); p = t.next(p))
+    n += t.kind(p) == kl::syn::NodeKind::GenericParam &&
+                 t.kind(kl::syn::param_of(t, p)) == kl::syn::NodeKind::LifetimeParam
+             ? 1
+             : 0;
   return n;
 }
 
 // An unparsable item gives its parse error; a parsed one an impl, or one of
 // the driver's two refusals.
-Fault check_outcome(const kl::syn::Result<kl::syn::DeriveItem>& item,
+Fault check_outcome(const kl::fuzz::ParsedItem& item,
                     const kl::tok::TokenStream& out) {
   const auto shape = std::get<kl::fuzz::OutputShape>(kl::fuzz::check_shape(out));
   const bool is_error = shape.kind == kl::fuzz::OutputKind::CompileError;
-  if (!item) {
-    const std::string& m = item.error().text();
+  if (!item.status) {
+    const std::string& m = item.status.error().text();
     if (m.rfind("expected ", 0) != 0 && m.rfind("unexpected ", 0) != 0 &&
         m.rfind("nested too deeply: ", 0) != 0)
       return "parse error of an unknown form: " + m;
@@ -68,7 +72,7 @@ Fault check_outcome(const kl::syn::Result<kl::syn::DeriveItem>& item,
       return "unparsable item did not give its parse error";
     return std::nullopt;
   }
-  const std::size_t lifetimes = lifetime_count(item.value().generics);
+  const std::size_t lifetimes = lifetime_count(item.tree);
   if (!is_error) {
     if (lifetimes > 1) return "an impl for an item with several lifetimes";
     return std::nullopt;
@@ -94,11 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto f = kl::fuzz::check_relex(lx.stream)) kl::fuzz::fail("lexed: " + *f, text);
 
   // A parsed item prints back to the tokens it came from.
-  auto item = kl::syn::parse_derive_input(lx.stream);
-  if (item && !kl::fuzz::prints_differently(item.value())) {
+  const kl::fuzz::ParsedItem item(lx.stream);
+  if (item.status) {
     kl::fuzz::CompareOptions o;
     o.joint_may_split = true;
-    if (auto f = kl::fuzz::compare(lx.stream, kl::syn::print(item.value()), o))
+    if (auto f = kl::fuzz::compare(lx.stream, kl::syn::printed(item.tree, 0), o))
       kl::fuzz::fail("item does not print back: " + *f, text);
   }
 

@@ -3,15 +3,21 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "syntax/cursor.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
+#include "syntax/tree.hpp"
+#include "syntax/tree_view.hpp"
 
 namespace kl::expand {
 namespace {
 
 using syn::Cursor;
+using syn::NodeId;
+using syn::NodeKind;
+using syn::Tree;
 using tok::Delimiter;
 using tok::Span;
 using tok::TokenStream;
@@ -73,9 +79,12 @@ void skip_to_end(Cursor& c, ItemEnd end) {
 
 // `path!` followed by an optional name (`macro_rules! name`) and a group;
 // a group other than braces may be followed by `;`.
-bool skip_macro_call(Cursor& c) {
+bool skip_macro_call(Cursor& c, syn::TreeBuilder& b) {
   Cursor m = c;
-  if (!syn::parse_path(m, syn::PathStyle::Mod)) return false;
+  const NodeId start = b.mark();
+  const bool path = syn::parse_path(m, b, syn::PathStyle::Mod).ok();
+  b.truncate(start);
+  if (!path) return false;
   if (!syn::eat_op(m, "!")) return false;
   if (ident_at(m) != nullptr) m = after(m);
   auto hit = m.token_tree();
@@ -92,29 +101,36 @@ struct DeriveList {
   std::optional<std::pair<Span, Span>> kelplend;
 };
 
-DeriveList read_derive(const syn::Attribute& attr) {
+// The identifier of a Path's last segment, or null when it has none.
+const tok::Ident* last_segment_ident(const Tree& t, NodeId path) {
+  NodeId last = syn::no_node;
+  for (NodeId s = t.first_child(path); s != t.end_of(path); s = t.next(s))
+    if (t.kind(s) == NodeKind::PathSegment) last = s;
+  return last == syn::no_node ? nullptr : syn::first_ident(t, last);
+}
+
+DeriveList read_derive(const Tree& t, NodeId attr) {
   DeriveList out;
-  const auto& segs = attr.path.segments;
-  if (segs.empty()) return out;
-  const syn::PathSegment& last = segs.last ? *segs.last : segs.pairs.back().value;
-  const tok::Group* list = attr.list();
-  if (!last.ident.is("derive") || list == nullptr || list->delimiter != Delimiter::Parenthesis) {
+  const NodeId attr_path = syn::attr_path(t, attr);
+  const tok::Ident* last = attr_path == syn::no_node ? nullptr : last_segment_ident(t, attr_path);
+  if (last == nullptr) return out;
+  const tok::Group* list = syn::attr_list(t, attr);
+  if (!last->is("derive") || list == nullptr || list->delimiter != Delimiter::Parenthesis) {
     return out;
   }
   out.is_derive = true;
   syn::TokenBuffer buf(list->inner());
+  Tree paths(buf);
+  syn::TreeBuilder b(paths);
   Cursor c = buf.begin();
   while (!c.eof()) {
-    auto path = syn::parse_path(c, syn::PathStyle::Mod);
-    if (!path) break;
-    const syn::Path& p = path.value();
-    const syn::PathSegment& end =
-        p.segments.last ? *p.segments.last : p.segments.pairs.back().value;
-    if (!out.kelplend && end.ident.is("KelpLend")) {
-      const syn::PathSegment& first =
-          p.segments.pairs.empty() ? *p.segments.last : p.segments.pairs.front().value;
-      const Span start = p.leading_colon ? p.leading_colon->span() : first.ident.span;
-      out.kelplend = std::make_pair(start, end.ident.span);
+    const NodeId path = b.mark();
+    if (!syn::parse_path(c, b, syn::PathStyle::Mod).ok()) break;
+    const tok::Ident* end = last_segment_ident(paths, path);
+    if (!out.kelplend && end != nullptr && end->is("KelpLend")) {
+      // From the leading `::` or the first segment.
+      const Span start = syn::entry_span(paths, syn::first_token(paths, path));
+      out.kelplend = std::make_pair(start, end->span);
     }
     if (!syn::eat_op(c, ",")) break;
   }
@@ -130,13 +146,15 @@ class Scanner {
     struct Level {
       const TokenStream* trees;
       std::unique_ptr<syn::TokenBuffer> buffer;
+      std::unique_ptr<Tree> tree;  // an item's attributes at a time
       Cursor at;
     };
     std::vector<Level> open;
     auto enter = [&open](const TokenStream& trees) {
       auto buffer = std::make_unique<syn::TokenBuffer>(trees);
+      auto tree = std::make_unique<Tree>(*buffer);
       const Cursor begin = buffer->begin();
-      open.push_back(Level{&trees, std::move(buffer), begin});
+      open.push_back(Level{&trees, std::move(buffer), std::move(tree), begin});
     };
     enter(file);
     while (!open.empty()) {
@@ -145,26 +163,30 @@ class Scanner {
         open.pop_back();
         continue;
       }
-      if (const TokenStream* module = scan_item(*top.trees, top.at)) enter(*module);
+      if (const TokenStream* module = scan_item(*top.trees, *top.tree, top.at)) enter(*module);
     }
   }
 
  private:
   // Reads one item at `c` and advances past it; gives the body of an inline
   // module to scan next.
-  const TokenStream* scan_item(const TokenStream& level, Cursor& c) {
+  const TokenStream* scan_item(const TokenStream& level, Tree& tree, Cursor& c) {
     const Cursor start = c;
-    auto inner = syn::parse_inner_attr_list(c);
-    if (inner && !inner.value().empty()) return nullptr;
+    syn::TreeBuilder b(tree);
+    b.truncate(0);
+    if (syn::parse_inner_attrs(c, b).ok() && b.mark() != 0) return nullptr;
     c = start;
-    auto attrs = syn::parse_outer_attr_list(c);
-    if (!attrs || !syn::parse_visibility(c)) {
+    b.truncate(0);
+    const bool read = syn::parse_outer_attrs(c, b).ok();
+    std::vector<NodeId> attrs;
+    for (NodeId a = 0; read && a < b.mark(); a = tree.next(a)) attrs.push_back(a);
+    if (!read || !syn::parse_visibility(c, b).ok()) {
       c = after(start);
       return nullptr;
     }
     if (word_at(c, "struct") || word_at(c, "enum") ||
         (word_at(c, "union") && syn::peek_ident(after(c)))) {
-      data_item(level, start, attrs.value(), c);
+      data_item(level, start, tree, attrs, c);
       return nullptr;
     }
     if (word_at(c, "mod") && ident_at(after(c)) != nullptr) {
@@ -176,7 +198,7 @@ class Scanner {
     if (word_at(c, "use") || word_at(c, "static") || word_at(c, "type") ||
         (word_at(c, "extern") && word_at(after(c), "crate")) || const_item(c)) {
       skip_to_end(c, ItemEnd::Semicolon);
-    } else if (!skip_macro_call(c)) {
+    } else if (!skip_macro_call(c, b)) {
       if (ident_at(c) != nullptr) {
         skip_to_end(c, ItemEnd::SemicolonOrBrace);
       } else {
@@ -195,8 +217,8 @@ class Scanner {
              word_at(n, "extern"));
   }
 
-  void data_item(const TokenStream& level, const Cursor& start,
-                 const syn::List<syn::Attribute>& attrs, Cursor& c) {
+  void data_item(const TokenStream& level, const Cursor& start, const Tree& tree,
+                 const std::vector<NodeId>& attrs, Cursor& c) {
     const tok::Ident& keyword = *ident_at(c);
     const tok::Ident* name = ident_at(after(c));
     skip_to_end(c, ItemEnd::SemicolonOrBrace);
@@ -208,7 +230,7 @@ class Scanner {
     std::vector<bool> drop(attrs.size(), false);
     std::optional<std::pair<Span, Span>> call_site;
     for (std::size_t i = 0; i < attrs.size() && !call_site; ++i) {
-      const DeriveList d = read_derive(attrs[i]);
+      const DeriveList d = read_derive(tree, attrs[i]);
       drop[i] = d.is_derive;
       call_site = d.kelplend;
     }

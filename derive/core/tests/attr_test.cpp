@@ -10,7 +10,7 @@
 #include "support/rust_text.hpp"
 #include "support/token_diff.hpp"
 #include "support/tree_text.hpp"
-#include "syntax/tree_parse.hpp"
+#include "syntax/parse.hpp"
 
 namespace kl::syn {
 namespace {

@@ -14,7 +14,7 @@
 #include "support/json_line.hpp"
 #include "support/rust_text.hpp"
 #include "support/token_diff.hpp"
-#include "syntax/tree_parse.hpp"
+#include "syntax/parse.hpp"
 #include "syntax/tree_walk.hpp"
 
 namespace kl::syn {

@@ -11,7 +11,7 @@
 #include "support/parse_text.hpp"
 #include "support/token_diff.hpp"
 #include "support/tree_text.hpp"
-#include "syntax/tree_parse.hpp"
+#include "syntax/parse.hpp"
 
 namespace kl {
 namespace {
@@ -568,7 +568,7 @@ TEST(ParseExpr, TypePathsUnderTheirHolders) {
     for (syn::NodeId p = 0; p < n; ++p)
       if (t.end_of(p) > n) holder = p;
     ASSERT_NE(holder, syn::no_node);
-    holders.emplace_back(test::kind_name(t.kind(holder)));
+    holders.emplace_back(syn::kind_name(t.kind(holder)));
   }
   EXPECT_EQ(holders, (std::vector<std::string>{"Local", "ExprCast", "GenericArgument"}));
 }

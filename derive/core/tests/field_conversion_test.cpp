@@ -7,7 +7,7 @@
 #include "lib/field_conversion.hpp"
 #include "support/parsed_tree.hpp"
 #include "support/token_diff.hpp"
-#include "syntax/tree_parse_back.hpp"
+#include "syntax/parse_back.hpp"
 #include "syntax/tree_walk.hpp"
 
 namespace kl {

@@ -8,7 +8,7 @@
 #include "support/rust_text.hpp"
 #include "support/token_diff.hpp"
 #include "support/tree_text.hpp"
-#include "syntax/tree_parse.hpp"
+#include "syntax/parse.hpp"
 #include "tokens/build.hpp"
 
 namespace kl::syn {

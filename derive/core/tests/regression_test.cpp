@@ -10,7 +10,7 @@
 #include "support/rust_text.hpp"
 #include "support/tree_text.hpp"
 #include "syntax/lexer.hpp"
-#include "syntax/tree_parse.hpp"
+#include "syntax/parse.hpp"
 #include "tokens/panic.hpp"
 
 namespace kl {

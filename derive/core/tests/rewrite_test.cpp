@@ -10,7 +10,7 @@
 #include "lib/rewrite.hpp"
 #include "support/parsed_tree.hpp"
 #include "support/token_diff.hpp"
-#include "syntax/tree_parse_back.hpp"
+#include "syntax/parse_back.hpp"
 #include "syntax/tree_walk.hpp"
 #include "visitor/type_visitor.hpp"
 

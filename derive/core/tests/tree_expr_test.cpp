@@ -10,7 +10,7 @@
 
 #include "support/token_diff.hpp"
 #include "support/tree_compare.hpp"
-#include "syntax/tree_parse.hpp"
+#include "syntax/parse.hpp"
 
 namespace kl {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "support/token_diff.hpp"
 #include "support/tree_compare.hpp"
-#include "syntax/tree_parse.hpp"
+#include "syntax/parse.hpp"
 
 namespace kl {
 namespace {
@@ -274,9 +274,9 @@ TEST(TreeItem, FailuresHaveTheirMessageAndSpans) {
   expect_items(texts);
 }
 
-// Where the model printed what the input does not hold, the tree shows and
-// prints the input: a type parameter's `:` without bounds, a tuple index
-// read from a float literal. kl_tree_compare counts these apart.
+// Where the node model, which the tree replaced, printed what the input
+// does not hold, the tree shows and prints the input: a type parameter's
+// `:` without bounds, a tuple index read from a float literal.
 TEST(TreeItem, PrintsTheInputWhereTheModelDoesNot) {
   const test::OutcomeCase texts[] = {
       {"struct S<T:>(T);",

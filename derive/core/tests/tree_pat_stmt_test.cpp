@@ -9,7 +9,7 @@
 
 #include "support/token_diff.hpp"
 #include "support/tree_compare.hpp"
-#include "syntax/tree_parse.hpp"
+#include "syntax/parse.hpp"
 
 namespace kl {
 namespace {
@@ -370,6 +370,23 @@ TEST(TreeStmt, Items) {
   });
 }
 
+// The records of a block, then the punctuation it prints at its top level,
+// each character with its spacing (`;A `, `-J `).
+std::string block_puncts(std::string_view text) {
+  const syn::Lexed lexed = test::lex_text(text);
+  syn::TokenBuffer buf(lexed.stream);
+  syn::Tree tree(buf);
+  syn::TreeBuilder b(tree);
+  syn::Cursor c = buf.begin();
+  if (!tree_block(c, b).ok()) return "no block";
+  const tok::TokenStream out = syn::printed(tree, 0);
+  std::string spacing = std::to_string(tree.size()) + " records: ";
+  for (const tok::TokenTree& t : get<tok::Group>(out[0]).inner())
+    if (const auto* p = get_if<tok::Punct>(&t))
+      spacing += std::string(1, p->ch) + (p->spacing == tok::Spacing::Joint ? "J " : "A ");
+  return spacing;
+}
+
 // The `;` that ends an item prints Alone though the input held it Joint
 // (to `;;`). Marked Joint, the dump would run it into the next statement's.
 TEST(TreeStmt, ItemSemicolonPrintsAlone) {
@@ -377,14 +394,18 @@ TEST(TreeStmt, ItemSemicolonPrintsAlone) {
   EXPECT_EQ(test::tree_outcome(text, tree_block),
             "(Block { (Stmt (StmtItem use a ;)) (Stmt (StmtEmpty ;)) })");
   EXPECT_EQ(test::printed_difference(text, tree_block), std::nullopt);
-  const syn::Lexed lexed = test::lex_text(text);
-  syn::TokenBuffer buf(lexed.stream);
-  syn::Tree tree(buf);
-  syn::TreeBuilder b(tree);
-  syn::Cursor c = buf.begin();
-  ASSERT_TRUE(tree_block(c, b).ok());
-  const tok::TokenStream out = syn::printed(tree, 0);
-  EXPECT_EQ(get<tok::Punct>(get<tok::Group>(out[0]).inner()[2]).spacing, tok::Spacing::Alone);
+  EXPECT_EQ(block_puncts(text), "5 records: ;A ;A ");
+}
+
+// An item's characters print Joint as the input held them, but before a
+// lifetime (`&'a`) and past the item's end: the spacing the derive's
+// output has always had there.
+TEST(TreeStmt, ItemCharactersPrintAsWritten) {
+  const std::string_view text = "{ static R: &'a u8 = &-1;; }";
+  EXPECT_EQ(test::tree_outcome(text, tree_block),
+            "(Block { (Stmt (StmtItem static R : & 'a u8 = &- 1 ;)) (Stmt (StmtEmpty ;)) })");
+  // Block, Stmt, StmtItem, Stmt, StmtEmpty: none inside the item.
+  EXPECT_EQ(block_puncts(text), "5 records: :A &A 'J =A &J -A ;A ;A ");
 }
 
 TEST(TreeStmt, Errors) {

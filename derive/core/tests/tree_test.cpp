@@ -4,7 +4,7 @@
 
 #include "support/rust_text.hpp"
 #include "syntax/lookahead.hpp"
-#include "syntax/tree_peek.hpp"
+#include "syntax/peek.hpp"
 #include "syntax/tree_walk.hpp"
 
 namespace kl {

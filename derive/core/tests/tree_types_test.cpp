@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/tree_compare.hpp"
-#include "syntax/tree_parse.hpp"
+#include "syntax/parse.hpp"
 
 namespace kl {
 namespace {

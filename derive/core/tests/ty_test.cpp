@@ -8,7 +8,7 @@
 #include "support/parse_text.hpp"
 #include "support/token_diff.hpp"
 #include "support/tree_text.hpp"
-#include "syntax/tree_parse.hpp"
+#include "syntax/parse.hpp"
 
 namespace kl {
 namespace {

@@ -1,6 +1,7 @@
 #include "lib/attrs.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "syntax/cursor.hpp"
@@ -39,7 +40,7 @@ bool printed_is(const tok::Ident& id, std::string_view text) {
 
 // The inside of `may_borrow(...)` when `c` holds exactly that: the plain
 // identifier and one delimited group, nothing after it.
-syn::Opt<syn::Cursor> may_borrow_list(const syn::Cursor& c) {
+std::optional<syn::Cursor> may_borrow_list(const syn::Cursor& c) {
   auto kw = c.ident();
   if (!kw || !kw->ident->is("may_borrow")) return std::nullopt;
   for (auto d : {tok::Delimiter::Parenthesis, tok::Delimiter::Bracket, tok::Delimiter::Brace}) {
@@ -101,7 +102,7 @@ std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, sy
     const tok::Group* g = syn::attr_list(t, attr);
     if (!g || !may_begin_with(g->inner(), "may_borrow")) continue;
     const syn::TokenBuffer buf(g->inner());
-    const syn::Opt<syn::Cursor> list = may_borrow_list(buf.begin());
+    const std::optional<syn::Cursor> list = may_borrow_list(buf.begin());
     if (!list) continue;
     if (!parse_names(*list, names)) return syn::first_printed_span(t, attr);
   }

@@ -1,7 +1,7 @@
 #include "lib/kl_derive.hpp"
 
 #include "syntax/cursor.hpp"
-#include "syntax/tree_parse.hpp"
+#include "syntax/parse.hpp"
 #include "tokens/error.hpp"
 
 namespace kl {

@@ -33,17 +33,14 @@ class Restater {
   static constexpr std::uint32_t no_entry = 0xffffffffu;
 
   // The first entry of the next record the rule may replace, or `no_entry`.
-  // An item statement's tokens are kept as written: the Lifetime records
-  // among them only mark how they print.
   std::uint32_t next_candidate() {
     syn::NodeId n = next_;
     const syn::TreeNode* const records = &tree_[0];
     for (; n != end_; ++n) {
       const syn::NodeKind k = records[n].kind;
-      if (((k == syn::NodeKind::Lifetime || k == syn::NodeKind::Member) && n >= item_end_) ||
+      if (k == syn::NodeKind::Lifetime || k == syn::NodeKind::Member || k == syn::NodeKind::StmtItem ||
           (k == syn::NodeKind::TypePath && paths_))
         break;
-      if (k == syn::NodeKind::StmtItem && n >= item_end_) item_end_ = n + records[n].size;
       // A plain path type (`u8`, `T`): its one TypePath, or nothing.
       if (syn::is_plain_path_type(tree_, n)) {
         if (paths_) {
@@ -60,6 +57,14 @@ class Restater {
   // subtree, the entry after it returned; or passed, and `p` returned.
   std::uint32_t at_candidate(tok::TokenStream& out, std::uint32_t p) {
     const syn::NodeId k = next_;
+    if (tree_.kind(k) == syn::NodeKind::StmtItem) {
+      // Kept as written: its attributes, then its own tokens.
+      next_ = tree_.end_of(k);
+      const std::uint32_t own = syn::after_attrs_and_vis(tree_, k);
+      p = print_until(out, p, own, tree_[k].end);
+      syn::print_written(out, tree_, k, p);
+      return tree_[k].end;
+    }
     if (tree_.kind(k) == syn::NodeKind::Member) {
       ++next_;
       if (tree_[k].first != p || !syn::is_split_index(tree_, k, p)) return p;
@@ -93,7 +98,6 @@ class Restater {
   SharedGroups* shared_;
   syn::NodeId next_;  // the first record not yet passed
   syn::NodeId end_;
-  syn::NodeId item_end_ = 0;  // the end of the item statement the records are in
   bool paths_;                // whether a type path may print otherwise
   std::size_t groups_ = 0;    // the groups being printed
   std::size_t changes_ = 0;   // records printed otherwise so far, in this restatement or another

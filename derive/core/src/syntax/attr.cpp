@@ -1,73 +1,69 @@
+// Attributes `#[path]`, `#[path(tokens)]`, `#[path = value]` and inner
+// ones `#![...]`, as records of the flat tree.
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
-#include "syntax/type_parse.hpp"
 
 namespace kl::syn {
 
 namespace {
 
 // The inside of the brackets: a path (keywords allowed as segments), then
-// nothing, one delimited token group, or `=` and an expression. A macro's
-// fragment (`#[$m]`) may hold them all.
-Status parse_attr_contents(Cursor c, Attribute& attr) {
+// nothing, one delimited group kept whole, or `=` and an expression. A
+// macro's fragment (`#[$m]`) may hold them all: the attribute keeps it.
+Status parse_attr_contents(Cursor c, TreeBuilder& b, NodeId attr) {
   const GroupsAround groups(c);
   KL_CHECK(groups.status());
-  KL_CHECK(parse_path_into(c, PathStyle::Mod, attr.path));
+  KL_CHECK(parse_path(c, b, PathStyle::Mod));
   for (auto d : {tok::Delimiter::Parenthesis, tok::Delimiter::Bracket, tok::Delimiter::Brace}) {
     if (auto list = c.group(d)) {
-      attr.meta = *list->group;
+      b.verbatim(c.next_pos());
       c = list->next;
-      groups.close(c, attr.groups);
+      groups.close(c, b, attr);
       return expect_end(c);
     }
   }
-  if (auto eq = eat_op(c, "=")) {
-    KL_TRY(Expr value, parse_expr(c));
-    attr.meta = MetaNameValue{*eq, Box<Expr>(std::move(value))};
+  const Cursor at = c;
+  if (eat_op(c, b, "=")) {
+    const NodeId value = b.open(NodeKind::MetaNameValue, at);
+    KL_CHECK(parse_expr(c, b));
+    b.close(value, c);
   }
-  groups.close(c, attr.groups);
+  groups.close(c, b, attr);
   return expect_end(c);
 }
 
-// `#` (and `!` for an inner attribute) has been read; the bracket group
-// follows. `attr` is a fresh attribute, filled in place.
-Status parse_attr_rest(Cursor& c, Op pound, Opt<Op> bang, Attribute& attr) {
+// `#` (and `!` for an inner attribute) has been read into `attr`; the
+// bracket group follows.
+Status parse_attr_rest(Cursor& c, TreeBuilder& b, NodeId attr) {
   KL_TRY(auto brackets, expect_group(c, tok::Delimiter::Bracket));
-  attr.pound = pound;
-  attr.bang = std::move(bang);
-  attr.bracket = Delim::of(*brackets.group);
-  return parse_attr_contents(brackets.inside, attr);
+  KL_CHECK(parse_attr_contents(brackets.inside, b, attr));
+  b.close(attr, c);
+  return ok();
 }
 
 }  // namespace
 
-Result<List<Attribute>> parse_outer_attr_list(Cursor& c) {
-  List<Attribute> attrs;
-  KL_CHECK(parse_outer_attrs_into(c, attrs));
-  return attrs;
-}
-
-Status parse_outer_attrs_into(Cursor& c, List<Attribute>& out) {
-  while (auto pound = eat_op(c, "#")) {
-    KL_CHECK(parse_attr_rest(c, *pound, std::nullopt, out.emplace_back()));
+Status parse_outer_attrs(Cursor& c, TreeBuilder& b) {
+  while (peek_op(c, "#")) {
+    const NodeId attr = b.open(NodeKind::Attribute, c);
+    eat_op(c, b, "#");
+    KL_CHECK(parse_attr_rest(c, b, attr));
   }
   return ok();
 }
 
-Result<List<Attribute>> parse_inner_attr_list(Cursor& c) {
-  List<Attribute> attrs;
+Status parse_inner_attrs(Cursor& c, TreeBuilder& b) {
   for (;;) {
     Cursor after_pound;
-    auto pound = peek_op(c, "#", &after_pound);
-    if (!pound) break;
+    if (!peek_op(c, "#", &after_pound)) break;
     Cursor after_bang;
-    auto bang = peek_op(after_pound, "!", &after_bang);
-    if (!bang) break;
+    if (!peek_op(after_pound, "!", &after_bang)) break;
+    const NodeId attr = b.open(NodeKind::Attribute, c);
     c = after_bang;
-    KL_CHECK(parse_attr_rest(c, *pound, *bang, attrs.emplace_back()));
+    KL_CHECK(parse_attr_rest(c, b, attr));
   }
-  return attrs;
+  return ok();
 }
 
 }  // namespace kl::syn

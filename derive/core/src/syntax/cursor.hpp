@@ -13,9 +13,9 @@
 // how deep the parse functions recurse (`Nesting`, lookahead.hpp).
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <variant>
 
-#include "syntax/opt.hpp"
 #include "tokens/token.hpp"
 
 namespace kl::syn {
@@ -108,18 +108,18 @@ class Cursor {
   // Each query looks at the next token; on a match it gives the token and
   // the cursor after it.
   struct IdentHit;
-  Opt<IdentHit> ident() const;
+  std::optional<IdentHit> ident() const;
   struct PunctHit;
-  Opt<PunctHit> punct() const;
+  std::optional<PunctHit> punct() const;
   struct LiteralHit;
-  Opt<LiteralHit> literal() const;
+  std::optional<LiteralHit> literal() const;
   // A group with this delimiter. For `None`, only an invisible group that is
   // the very next entry matches; other queries look through such groups.
   struct GroupHit;
-  Opt<GroupHit> group(tok::Delimiter d) const;
+  std::optional<GroupHit> group(tok::Delimiter d) const;
   // Any single tree, groups whole.
   struct TreeHit;
-  Opt<TreeHit> token_tree() const;
+  std::optional<TreeHit> token_tree() const;
 
   // The entry of the next token (invisible group boundaries skipped), and
   // the cursor after a token at `pos` that is not a group.
@@ -220,25 +220,25 @@ struct Cursor::TreeHit {
   Cursor next;
 };
 
-inline Opt<Cursor::IdentHit> Cursor::ident() const {
+inline std::optional<Cursor::IdentHit> Cursor::ident() const {
   const std::uint32_t p = next_pos();
   if (entries_[p].kind != Entry::Kind::Ident) return std::nullopt;
   return IdentHit{std::get_if<tok::Ident>(entries_[p].tree), after(p)};
 }
 
-inline Opt<Cursor::PunctHit> Cursor::punct() const {
+inline std::optional<Cursor::PunctHit> Cursor::punct() const {
   const std::uint32_t p = next_pos();
   if (entries_[p].kind != Entry::Kind::Punct) return std::nullopt;
   return PunctHit{std::get_if<tok::Punct>(entries_[p].tree), after(p)};
 }
 
-inline Opt<Cursor::LiteralHit> Cursor::literal() const {
+inline std::optional<Cursor::LiteralHit> Cursor::literal() const {
   const std::uint32_t p = next_pos();
   if (entries_[p].kind != Entry::Kind::Literal) return std::nullopt;
   return LiteralHit{std::get_if<tok::Literal>(entries_[p].tree), after(p)};
 }
 
-inline Opt<Cursor::GroupHit> Cursor::group(tok::Delimiter d) const {
+inline std::optional<Cursor::GroupHit> Cursor::group(tok::Delimiter d) const {
   const std::uint32_t p = d == tok::Delimiter::None ? pos_ : next_pos();
   const Entry& e = entries_[p];
   if (e.kind != (d == tok::Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open))
@@ -248,7 +248,7 @@ inline Opt<Cursor::GroupHit> Cursor::group(tok::Delimiter d) const {
   return GroupHit{g, at(p + 1, e.partner), at(e.partner + 1, end_)};
 }
 
-inline Opt<Cursor::TreeHit> Cursor::token_tree() const {
+inline std::optional<Cursor::TreeHit> Cursor::token_tree() const {
   const std::uint32_t p = next_pos();
   if (p >= end_) return std::nullopt;
   const Entry& e = entries_[p];

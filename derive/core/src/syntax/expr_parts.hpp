@@ -4,13 +4,21 @@
 // part calls in another. The parts: operators and the entry points
 // (expr.cpp), prefix and postfix operators (expr_unary.cpp), operands
 // (expr_primary.cpp), and the forms that begin with a keyword
-// (expr_control.cpp).
+// (expr_control.cpp). The recursion passes through `parse_assoc`,
+// `parse_primary` and `parse_pat_no_top_alt` (pat.cpp); a depth check at
+// their entry bounds it. Prefix and postfix operators and chains of
+// left-associative operators deepen the tree in loops, through `wrap`.
+//
+// An expression is an Expr node holding its outer attributes and one node
+// of its kind. The parse functions of operands append the kind node alone;
+// their callers put it in its Expr.
 #include <cstdint>
 #include <string_view>
-#include <utility>
 
-#include "syntax/expr_parse.hpp"
+#include "syntax/expected.hpp"
 #include "syntax/lookahead.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/peek.hpp"
 
 namespace kl::syn::expr_parts {
 
@@ -41,30 +49,15 @@ struct OpSpelling {
   Prec prec;
 };
 
+// starts.cpp
 // The operator spelled at `c`, longest first; null if none.
 const OpSpelling* operator_at(const Cursor& c);
+// `async` and `try` beginning a block or a closure rather than naming a path.
+bool peek_contextual_form(const Cursor& c);
 
 inline ExprCtx without_let(ExprCtx ctx) {
   ctx.allow_let = false;
   return ctx;
-}
-
-// An expression made of one node.
-template <class T>
-Result<Expr> make_expr(T node) {
-  return Expr{std::move(node)};
-}
-
-template <class T>
-Box<Expr> boxed(T node) {
-  return Box<Expr>(Expr{std::move(node)});
-}
-
-// Makes `e` the first field of a new `Node` built from it and `rest`.
-template <class Node, class... Rest>
-void wrap(Expr& e, Rest&&... rest) {
-  Box<Expr> inner(std::move(e));
-  e = Expr{Node{std::move(inner), std::forward<Rest>(rest)...}};
 }
 
 // An operand may follow (the value of `return`, the end of a range); in a
@@ -73,34 +66,62 @@ inline bool peek_operand(const Cursor& c, ExprCtx ctx) {
   return peek_expr_start(c) && !(ctx.no_struct && c.group(tok::Delimiter::Brace));
 }
 
+// `op` when it is the whole operator at `c` (`=` not `==`), marked.
+inline bool eat_exact(Cursor& c, TreeBuilder& b, std::string_view op) {
+  return at_op(c, op) && eat_op(c, b, op);
+}
+
+inline Status expect_exact(Cursor& c, TreeBuilder& b, std::string_view op) {
+  if (eat_exact(c, b, op)) return ok();
+  return expected_alternatives(c, {quoted_token(op)});
+}
+
+// Outer attributes, an Attribute node each; none without a `#`.
+inline Status parse_attrs(Cursor& c, TreeBuilder& b) {
+  if (!peek_op(c, "#")) return ok();
+  return parse_outer_attrs(c, b);
+}
+
+// The kind node `k`, closed at `c`, becomes the operand of a new node of
+// kind `outer` in its place: `k` is then `outer`, holding an Expr around
+// what `k` was, and is closed again after the new node's own parts.
+inline void wrap(TreeBuilder& b, NodeId k, NodeKind outer, const Cursor& c) {
+  b.precede(k, NodeKind::Expr);
+  b.close(k, c);
+  b.precede(k, outer);
+}
+
 // expr.cpp
-// An expression whose operators all bind at least as tightly as `min`.
-Result<Expr> parse_assoc(Cursor& c, ExprCtx ctx, Prec min);
-// An expression on the heap.
-Result<Box<Expr>> parse_boxed(Cursor& c, ExprCtx ctx, Prec min = Prec::Any);
+// An expression, an Expr node, whose operators all bind at least as tightly
+// as `min`.
+Status parse_assoc(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min);
+// Binary operators, casts and ranges after the Expr `lhs`, the builder's
+// last subtree, which they wrap in place.
+Status parse_assoc_rest(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min, NodeId lhs, Nesting& level);
 
 // expr_unary.cpp
-// Prefix operators, then the operand with its postfix operators. `done`
-// reports an operand that took the rest of the expression (a closure,
-// `return`, `break`, `yield`).
-Result<Expr> parse_unary(Cursor& c, ExprCtx ctx, bool& done, Nesting& level);
-// `?`, `.`, calls and indexing after `e`.
-Status parse_postfix(Cursor& c, Expr& e, bool block_like, Nesting& level);
+// Prefix operators, then the operand with its postfix operators, as one
+// Expr. `done` reports an operand that took the rest of the expression (a
+// closure, `return`, `break`, `yield`).
+Status parse_unary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done, Nesting& level);
+// `?`, `.`, calls and indexing after the kind node `k`, closed at `c`.
+Status parse_postfix(Cursor& c, TreeBuilder& b, NodeId k, bool block_like, Nesting& level);
 
 // expr_primary.cpp
-// One operand without prefix or postfix operators.
-Result<Expr> parse_primary(Cursor& c, ExprCtx ctx, bool& done);
-// A closure, at `|`, `||`, `async` or `move`.
-Result<Expr> parse_closure(Cursor& c, ExprCtx ctx);
+// One operand without prefix or postfix operators: its kind node.
+Status parse_primary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done);
+// A closure, at `|`, `||`, `async` or `move`: its kind node.
+Status parse_closure(Cursor& c, TreeBuilder& b, ExprCtx ctx);
+// Comma-separated expressions filling `in`; `count` of them, `trailing`
+// when a comma ends the list.
+Status parse_list(Cursor in, TreeBuilder& b, std::size_t& count, bool& trailing);
 
 // expr_control.cpp
-// `{ ... }` with an optional label.
-Result<Expr> parse_block_expr(Cursor& c, Box<Label> label);
-// `'a:` then a loop or a block.
-Result<Expr> parse_labeled(Cursor& c);
-// `async` or `try` beginning a block or a closure rather than naming a path.
-bool peek_contextual_form(const Cursor& c);
-// Forms that begin with a keyword.
-Result<Expr> parse_keyword_expr(Cursor& c, ExprCtx ctx, bool& done);
+// `'a:` then a loop or a block: its kind node.
+Status parse_labeled(Cursor& c, TreeBuilder& b);
+// `{ ... }`, an ExprBlock into the open node `n`, closed after it.
+Status parse_block_expr(Cursor& c, TreeBuilder& b, NodeId n);
+// Forms that begin with a keyword: their kind node.
+Status parse_keyword_expr(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done);
 
 }  // namespace kl::syn::expr_parts

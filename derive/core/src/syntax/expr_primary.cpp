@@ -1,15 +1,6 @@
-// Expressions: operands. Groups, tuples, arrays, paths, struct literals and
-// closures, and the dispatch over every primary form.
-#include <string>
-#include <string_view>
-#include <utility>
-
-#include "syntax/expected.hpp"
-#include "syntax/expr_parse.hpp"
+// Expressions in the tree: operands. Groups, tuples, arrays, paths, struct
+// literals and closures, and the dispatch over every primary form.
 #include "syntax/expr_parts.hpp"
-#include "syntax/lookahead.hpp"
-#include "syntax/peek.hpp"
-#include "syntax/type_parse.hpp"
 
 namespace kl::syn::expr_parts {
 
@@ -17,248 +8,247 @@ namespace {
 
 using tok::Delimiter;
 
-// An invisible group: one operand whatever it holds.
-Result<Expr> parse_group_expr(Cursor& c) {
+// An invisible group, kept: one operand whatever it holds.
+Status parse_group_expr(Cursor& c, TreeBuilder& b) {
   const auto group = *c.group(Delimiter::None);
+  const NodeId n = b.open(NodeKind::ExprGroup, c);
+  b.start_at(n, c.position());
+  b.keep_group(c.position());
   c = group.next;
   Cursor in = group.inside;
-  KL_TRY(Box<Expr> inner, parse_boxed(in, {}));
+  KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
   KL_CHECK(expect_end(in));
-  return make_expr(ExprGroup{Delim::of(*group.group), std::move(inner)});
+  b.close(n, c);
+  return ok();
 }
 
 // `()`, `(x)`, `(x,)`, `(x, y)`
-Result<Expr> parse_paren_or_tuple(Cursor& c) {
+Status parse_paren_or_tuple(Cursor& c, TreeBuilder& b) {
   const auto group = *c.group(Delimiter::Parenthesis);
+  const NodeId n = b.open(NodeKind::ExprTuple, c);
   c = group.next;
-  const Delim paren = Delim::of(*group.group);
-  KL_TRY(Punctuated<Expr> elems, parse_expr_list(group.inside));
-  if (elems.size() == 1 && !elems.trailing()) return make_expr(ExprParen{paren, std::move(elems.last)});
-  return make_expr(ExprTuple{paren, std::move(elems)});
+  std::size_t count = 0;
+  bool trailing = false;
+  KL_CHECK(parse_list(group.inside, b, count, trailing));
+  if (count == 1 && !trailing) b.retag(n, NodeKind::ExprParen);
+  b.close(n, c);
+  return ok();
 }
 
-// Further `, x` after the elements in `list`, a trailing comma allowed.
-Status parse_expr_list_rest(Cursor& in, Punctuated<Expr>& list) {
+// Further `, x` after the first element, a trailing comma allowed.
+Status parse_list_rest(Cursor& in, TreeBuilder& b, std::size_t& count, bool& trailing) {
   while (!in.eof()) {
-    KL_TRY(Op comma, expect_exact_op(in, ","));
-    list.push_punct(comma);
+    KL_CHECK(expect_exact(in, b, ","));
+    trailing = true;
     if (in.eof()) break;
-    Result<Expr> e = parse_expr_ctx(in, {});
-    if (!e) return std::move(e).pass_error();
-    list.push_value(std::move(e.value()));
+    KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
+    ++count;
+    trailing = false;
   }
   return ok();
 }
 
 // `[a, b]`, `[x; n]`
-Result<Expr> parse_array(Cursor& c) {
+Status parse_array(Cursor& c, TreeBuilder& b) {
   const auto group = *c.group(Delimiter::Bracket);
+  const NodeId n = b.open(NodeKind::ExprArray, c);
   c = group.next;
-  const Delim bracket = Delim::of(*group.group);
   Cursor in = group.inside;
-  if (in.eof()) return make_expr(ExprArray{bracket, {}});
-  KL_TRY(Box<Expr> first, parse_boxed(in, {}));
-  if (auto semi = eat_exact_op(in, ";")) {
-    KL_TRY(Box<Expr> len, parse_boxed(in, {}));
-    KL_CHECK(expect_end(in));
-    return make_expr(ExprRepeat{bracket, std::move(first), *semi, std::move(len)});
+  if (!in.eof()) {
+    KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
+    if (eat_exact(in, b, ";")) {
+      b.retag(n, NodeKind::ExprRepeat);
+      KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
+      KL_CHECK(expect_end(in));
+    } else {
+      std::size_t count = 1;
+      bool trailing = false;
+      KL_CHECK(parse_list_rest(in, b, count, trailing));
+    }
   }
-  ExprArray array{bracket, {}};
-  array.elems.last = std::move(first);
-  KL_CHECK(parse_expr_list_rest(in, array.elems));
-  return make_expr(std::move(array));
+  b.close(n, c);
+  return ok();
 }
 
-// A field name or tuple index of a struct literal.
-Opt<Member> eat_member(Cursor& c) {
-  if (peek_ident(c)) {
-    auto hit = c.ident();
-    c = hit->next;
-    return Member{*hit->ident};
-  }
-  if (auto lit = c.literal(); lit && all_digits(lit->literal->text)) {
-    c = lit->next;
-    return Member{*lit->literal};
-  }
-  return std::nullopt;
+// A field name or tuple index of a struct literal, a Member node; `named`
+// tells which.
+bool eat_member(Cursor& c, TreeBuilder& b, bool& named) {
+  named = peek_ident(c);
+  const auto lit = c.literal();
+  if (!named && !(lit && all_digits(lit->literal->text))) return false;
+  const NodeId m = b.open(NodeKind::Member, c);
+  c = named ? c.ident()->next : lit->next;
+  b.close(m, c);
+  return true;
 }
 
 // `b: 1` or `b`
-Result<FieldValue> parse_field_value(Cursor& c) {
-  FieldValue fv;
-  KL_TRY(fv.attrs, parse_outer_attr_list(c));
-  auto member = eat_member(c);
-  if (!member) {
+Status parse_field_value(Cursor& c, TreeBuilder& b) {
+  const NodeId fv = b.open(NodeKind::FieldValue, c);
+  const NodeId attrs = b.mark();
+  KL_CHECK(parse_attrs(c, b));
+  bool named = false;
+  if (!eat_member(c, b, named)) {
     Lookahead la(c);
     la.ident();
     la.note("integer");
-    if (fv.attrs.empty()) la.punct("..");
+    if (b.mark() == attrs) la.punct("..");
     return la.error();
   }
-  fv.member = std::move(*member);
-  if (auto colon = eat_exact_op(c, ":")) {
-    fv.colon = colon;
-    KL_TRY(fv.expr, parse_boxed(c, {}));
-  } else if (!holds_alternative<tok::Ident>(fv.member.v)) {
+  if (eat_exact(c, b, ":")) {
+    KL_CHECK(parse_assoc(c, b, {}, Prec::Any));
+  } else if (!named) {
     return expected_alternatives(c, {quoted_token(":")});
   }
-  return fv;
+  b.close(fv, c);
+  return ok();
 }
 
 // The fields and `..base` of a struct literal.
-Status parse_struct_fields(Cursor in, ExprStruct& s) {
+Status parse_struct_fields(Cursor in, TreeBuilder& b) {
   while (!in.eof()) {
-    if (auto dots = eat_exact_op(in, "..")) {
-      s.dot2 = dots;
-      if (!in.eof()) {
-        KL_TRY(s.rest, parse_boxed(in, {}));
-      }
+    if (eat_exact(in, b, "..")) {
+      if (!in.eof()) KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
       return expect_end(in);
     }
-    KL_TRY(FieldValue fv, parse_field_value(in));
-    s.fields.push_value(std::move(fv));
+    KL_CHECK(parse_field_value(in, b));
     if (in.eof()) break;
-    KL_TRY(Op comma, expect_exact_op(in, ","));
-    s.fields.push_punct(comma);
+    KL_CHECK(expect_exact(in, b, ","));
   }
   return ok();
 }
 
-// `Path { a, b: 1, ..base }`, at the braces.
-Result<Expr> parse_struct_expr(Cursor& c, Box<QSelf> qself, Path path) {
-  const auto group = *c.group(Delimiter::Brace);
-  c = group.next;
-  ExprStruct s{std::move(qself), std::move(path), Delim::of(*group.group), {}, std::nullopt, {}};
-  KL_CHECK(parse_struct_fields(group.inside, s));
-  return make_expr(std::move(s));
-}
-
 // A path, possibly qualified; then a macro call `path!(...)`, a struct
 // literal `path { ... }` (not in a scrutinee), or the path itself.
-Result<Expr> parse_path_expr(Cursor& c, ExprCtx ctx) {
-  Box<QSelf> qself;
-  if (peek_op(c, "<")) {
-    KL_TRY(QSelf q, parse_qself(c));
-    qself = Box<QSelf>(std::move(q));
+Status parse_path_expr(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
+  const NodeId n = b.open(NodeKind::ExprPath, c);
+  const bool qself = peek_op(c, "<");
+  if (qself) {
+    KL_CHECK(parse_qself(c, b));
     if (!peek_op(c, "::")) return expected_alternatives(c, {quoted_token("::")});
   }
-  KL_TRY(Path path, parse_path(c, PathStyle::Expr));
+  const NodeId path = b.mark();
+  KL_CHECK(parse_path(c, b, PathStyle::Expr));
   if (!qself && at_op(c, "!")) {
-    KL_TRY(Macro mac, parse_macro_call(c, std::move(path)));
-    return make_expr(ExprMacro{std::move(mac)});
+    b.retag(n, NodeKind::ExprMacro);
+    KL_CHECK(parse_macro_call(c, b, path));
+  } else if (!ctx.no_struct && c.group(Delimiter::Brace)) {
+    b.retag(n, NodeKind::ExprStruct);
+    const auto group = *c.group(Delimiter::Brace);
+    c = group.next;
+    KL_CHECK(parse_struct_fields(group.inside, b));
   }
-  if (!ctx.no_struct && c.group(Delimiter::Brace))
-    return parse_struct_expr(c, std::move(qself), std::move(path));
-  return make_expr(ExprPath{std::move(qself), std::move(path)});
+  b.close(n, c);
+  return ok();
 }
 
 // `pat` or `pat: Type`
-Result<ClosureParam> parse_closure_param(Cursor& c) {
-  ClosureParam p;
-  KL_TRY(p.attrs, parse_outer_attr_list(c));
-  KL_TRY(p.pat, parse_pat_no_top_alt_boxed(c));
-  if (auto colon = eat_exact_op(c, ":")) {
-    p.colon = colon;
-    KL_TRY(Type ty, parse_type(c));
-    p.ty = Box<Type>(std::move(ty));
-  }
-  return p;
+Status parse_closure_param(Cursor& c, TreeBuilder& b) {
+  const NodeId p = b.open(NodeKind::ClosureParam, c);
+  KL_CHECK(parse_attrs(c, b));
+  KL_CHECK(parse_pat_no_top_alt(c, b));
+  if (eat_exact(c, b, ":")) KL_CHECK(parse_type(c, b));
+  b.close(p, c);
+  return ok();
 }
 
-// Between and including the bars: `|a, b: T|`, `||`.
-Status parse_closure_params(Cursor& c, ExprClosure& cl) {
-  if (auto both = eat_exact_op(c, "||")) {
-    cl.or1 = Op{"|", {both->spans[0]}};
-    cl.or2 = Op{"|", {both->spans[1]}};
+// Between and including the bars: `|a, b: T|`, `||` (two bars, not an
+// operator).
+Status parse_closure_params(Cursor& c, TreeBuilder& b) {
+  if (at_op(c, "||")) {
+    peek_op(c, "||", &c);
     return ok();
   }
-  KL_TRY(cl.or1, expect_exact_op(c, "|"));
+  KL_CHECK(expect_exact(c, b, "|"));
   for (;;) {
-    if (auto bar = eat_exact_op(c, "|")) {
-      cl.or2 = *bar;
-      return ok();
-    }
-    KL_TRY(ClosureParam param, parse_closure_param(c));
-    cl.inputs.push_value(std::move(param));
-    if (auto bar = eat_exact_op(c, "|")) {
-      cl.or2 = *bar;
-      return ok();
-    }
-    auto comma = eat_exact_op(c, ",");
-    if (!comma) return expected_alternatives(c, {quoted_token(","), quoted_token("|")});
-    cl.inputs.push_punct(*comma);
+    if (eat_exact(c, b, "|")) return ok();
+    KL_CHECK(parse_closure_param(c, b));
+    if (eat_exact(c, b, "|")) return ok();
+    if (!eat_exact(c, b, ",")) return expected_alternatives(c, {quoted_token(","), quoted_token("|")});
   }
 }
 
 }  // namespace
 
 // `async move |a, b: T| -> R { body }`, `|| body`
-Result<Expr> parse_closure(Cursor& c, ExprCtx ctx) {
-  ExprClosure cl;
-  cl.async_kw = eat_keyword(c, "async");
-  cl.move_kw = eat_keyword(c, "move");
-  KL_CHECK(parse_closure_params(c, cl));
+Status parse_closure(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
+  const NodeId n = b.open(NodeKind::ExprClosure, c);
+  eat_keyword(c, "async");
+  eat_keyword(c, "move");
+  KL_CHECK(parse_closure_params(c, b));
   if (peek_op(c, "->")) {
     // With a return type the body is a block.
-    KL_TRY(ReturnType output, parse_return_type(c));
-    cl.output = Box<ReturnType>(std::move(output));
+    KL_CHECK(parse_return_type(c, b));
     if (!c.group(Delimiter::Brace))
       return expected_alternatives(c, {Alternative(group_name(Delimiter::Brace), false)});
-    KL_TRY(Block block, parse_block(c));
-    cl.body = boxed(ExprBlock{Box<Label>(), std::move(block)});
+    const NodeId e = b.open(NodeKind::Expr, c);
+    KL_CHECK(parse_block_expr(c, b, b.open(NodeKind::ExprBlock, c)));
+    b.close(e, c);
   } else {
-    KL_TRY(cl.body, parse_boxed(c, without_let(ctx)));
+    KL_CHECK(parse_assoc(c, b, expr_parts::without_let(ctx), Prec::Any));
   }
-  return make_expr(std::move(cl));
+  b.close(n, c);
+  return ok();
 }
 
-// One operand without prefix or postfix operators, one level. Every nested
-// expression, block and statement passes through here; a block's braces
-// count in `parse_block`, so `{ x }` is one level like `(x)`.
-Result<Expr> parse_primary(Cursor& c, ExprCtx ctx, bool& done) {
+// One level. Every nested expression, block and statement passes through
+// here; a block's braces count in `parse_block`, so `{ x }` is one level
+// like `(x)`.
+Status parse_primary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done) {
   const bool block = !c.group(Delimiter::None) && c.group(Delimiter::Brace);
   const Nesting level(c, block ? 0 : 1);
   KL_CHECK(level.status());
-  if (c.group(Delimiter::None)) return parse_group_expr(c);
+  if (c.group(Delimiter::None)) return parse_group_expr(c, b);
   if (auto lit = c.literal()) {
+    const NodeId n = b.open(NodeKind::ExprLit, c);
     c = lit->next;
-    return make_expr(ExprLit{*lit->literal});
+    b.close(n, c);
+    return ok();
   }
-  if (c.group(Delimiter::Parenthesis)) return parse_paren_or_tuple(c);
-  if (c.group(Delimiter::Bracket)) return parse_array(c);
-  if (c.group(Delimiter::Brace)) return parse_block_expr(c, Box<Label>());
-  if (peek_lifetime(c)) return parse_labeled(c);
+  if (c.group(Delimiter::Parenthesis)) return parse_paren_or_tuple(c, b);
+  if (c.group(Delimiter::Bracket)) return parse_array(c, b);
+  if (c.group(Delimiter::Brace)) return parse_block_expr(c, b, b.open(NodeKind::ExprBlock, c));
+  if (peek_lifetime(c)) return parse_labeled(c, b);
   if (at_op(c, "|") || at_op(c, "||")) {
     done = true;
-    return parse_closure(c, ctx);
+    return parse_closure(c, b, ctx);
   }
-  if (peek_contextual_form(c)) return parse_keyword_expr(c, ctx, done);
-  if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) return parse_path_expr(c, ctx);
-  if (c.ident()) return parse_keyword_expr(c, ctx, done);
+  if (expr_parts::peek_contextual_form(c)) return parse_keyword_expr(c, b, ctx, done);
+  if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) return parse_path_expr(c, b, ctx);
+  if (c.ident()) return parse_keyword_expr(c, b, ctx, done);
   return expected_alternatives(c, {"expression"});
+}
+
+Status parse_list(Cursor in, TreeBuilder& b, std::size_t& count, bool& trailing) {
+  count = 0;
+  trailing = false;
+  if (in.eof()) return ok();
+  KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
+  count = 1;
+  return parse_list_rest(in, b, count, trailing);
 }
 
 }  // namespace kl::syn::expr_parts
 
 namespace kl::syn {
 
-Result<Punctuated<Expr>> parse_expr_list(Cursor in) {
-  Punctuated<Expr> list;
-  if (in.eof()) return list;
-  KL_TRY(list.last, expr_parts::parse_boxed(in, {}));
-  KL_CHECK(expr_parts::parse_expr_list_rest(in, list));
-  return list;
+Status parse_expr_list(Cursor in, TreeBuilder& b) {
+  std::size_t count = 0;
+  bool trailing = false;
+  return expr_parts::parse_list(in, b, count, trailing);
 }
 
-Result<Macro> parse_macro_call(Cursor& c, Path path) {
+Status parse_macro_call(Cursor& c, TreeBuilder& b, NodeId path) {
   Cursor after;
-  const Op bang = *peek_op(c, "!", &after);
+  peek_op(c, "!", &after);
   Lookahead la(after);
   for (auto d : {tok::Delimiter::Parenthesis, tok::Delimiter::Bracket, tok::Delimiter::Brace}) {
     if (la.group(d)) {
-      auto group = *after.group(d);
-      c = group.next;
-      return Macro{std::move(path), bang, *group.group};
+      const NodeId mac = b.precede(path, NodeKind::Macro);
+      b.verbatim(after.next_pos());
+      c = after.group(d)->next;
+      b.close(mac, c);
+      return ok();
     }
   }
   return la.error();

@@ -1,118 +1,129 @@
-// Generic parameters, bounds, `for<...>` binders and where clauses.
-#include <utility>
-
+// Generic parameters, bounds, `for<...>` binders and where clauses, as
+// records of the flat tree.
 #include "syntax/expected.hpp"
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
-#include "syntax/type_parse.hpp"
 
 namespace kl::syn {
 
 namespace {
 
-
-// `'b + 'c`, possibly empty, a trailing `+` kept.
-void parse_lifetime_bounds(Cursor& c, Punctuated<Lifetime>& bounds) {
-  while (auto lt = peek_lifetime(c, &c)) {
-    bounds.push_value(*lt);
-    auto plus = eat_op(c, "+");
-    if (!plus) break;
-    bounds.push_punct(*plus);
+// `'b + 'c`, possibly empty, a trailing `+` kept: tokens of the holder.
+void parse_lifetime_bounds(Cursor& c, TreeBuilder& b) {
+  while (eat_lifetime(c, b)) {
+    if (!eat_op(c, b, "+")) break;
   }
 }
 
-Result<LifetimeParam> parse_lifetime_param(Cursor& c, List<Attribute> attrs) {
-  LifetimeParam param{std::move(attrs), {}, std::nullopt, {}};
-  KL_TRY(param.lifetime, parse_lifetime(c));
+// After the attributes of `param`, a LifetimeParam node open at them.
+Status parse_lifetime_param_rest(Cursor& c, TreeBuilder& b, NodeId param) {
+  KL_CHECK(parse_lifetime(c, b));
   if (peek_lone_colon(c)) {
-    param.colon = eat_op(c, ":");
-    parse_lifetime_bounds(c, param.bounds);
+    eat_op(c, b, ":");
+    parse_lifetime_bounds(c, b);
   }
-  return param;
+  b.close(param, c);
+  return ok();
 }
 
-Result<TypeParam> parse_type_param_after_attrs(Cursor& c, List<Attribute> attrs) {
-  TypeParam param{std::move(attrs), {}, std::nullopt, {}, std::nullopt, {}};
-  KL_TRY(param.ident, parse_ident(c));
+Status parse_type_param_rest(Cursor& c, TreeBuilder& b, NodeId param) {
+  KL_CHECK(parse_ident(c));
   if (peek_lone_colon(c)) {
-    param.colon = eat_op(c, ":");
+    eat_op(c, b, ":");
     if (peek_bound_start(c)) {
-      KL_TRY(param.bounds, parse_bounds(c));
+      KL_CHECK(parse_bounds(c, b));
     }
   }
   if (peek_lone_eq(c)) {
-    param.eq = eat_op(c, "=");
-    KL_TRY(Type ty, parse_type(c));
-    param.default_type = Box<Type>(std::move(ty));
+    eat_op(c, b, "=");
+    KL_CHECK(parse_type(c, b));
   }
-  return param;
+  b.close(param, c);
+  return ok();
 }
 
-Result<ConstParam> parse_const_param(Cursor& c, List<Attribute> attrs) {
-  ConstParam param{std::move(attrs), *eat_keyword(c, "const"), {}, {}, {}, std::nullopt, {}};
-  KL_TRY(param.ident, parse_ident(c));
-  KL_CHECK(expect_op_into(c, ":", param.colon));
-  KL_TRY(Type ty, parse_type(c));
-  param.ty = Box<Type>(std::move(ty));
+Status parse_const_param_rest(Cursor& c, TreeBuilder& b, NodeId param) {
+  eat_keyword(c, "const");
+  KL_CHECK(parse_ident(c));
+  KL_CHECK(expect_op(c, b, ":"));
+  KL_CHECK(parse_type(c, b));
   if (peek_lone_eq(c)) {
-    param.eq = eat_op(c, "=");
-    KL_TRY(Expr value, parse_const_arg(c));
-    param.default_value = Box<Expr>(std::move(value));
+    eat_op(c, b, "=");
+    KL_CHECK(parse_const_arg(c, b));
   }
-  return param;
+  b.close(param, c);
+  return ok();
+}
+
+// `T` or `Self` in `use<..>`: a GenericArgument holding the one-segment
+// type path.
+void push_captured_ident(Cursor& c, TreeBuilder& b) {
+  const NodeId arg = b.open(NodeKind::GenericArgument, c);
+  const NodeId ty = b.open(NodeKind::Type, c);
+  const NodeId type_path = b.open(NodeKind::TypePath, c);
+  const NodeId path = b.open(NodeKind::Path, c);
+  const NodeId segment = b.open(NodeKind::PathSegment, c);
+  c = c.ident()->next;
+  for (NodeId n : {segment, path, type_path, ty, arg}) b.close(n, c);
 }
 
 // `use<'a, T>`
-Result<PreciseCapture> parse_precise_capture(Cursor& c) {
-  PreciseCapture out{*eat_keyword(c, "use"), {}, {}, {}};
-  KL_CHECK(expect_op_into(c, "<", out.lt));
+Status parse_precise_capture(Cursor& c, TreeBuilder& b) {
+  const NodeId capture = b.open(NodeKind::PreciseCapture, c);
+  eat_keyword(c, "use");
+  KL_CHECK(expect_op(c, b, "<"));
   for (;;) {
-    if (auto gt = eat_op(c, ">")) {
-      out.gt = *gt;
-      return out;
-    }
-    if (auto lt = peek_lifetime(c, &c)) {
-      out.params.push_value(GenericArgument{*lt});
+    if (eat_op(c, b, ">")) break;
+    if (peek_lifetime(c)) {
+      const NodeId arg = b.open(NodeKind::GenericArgument, c);
+      eat_lifetime(c, b);
+      b.close(arg, c);
     } else if (peek_ident(c) || peek_keyword(c, "Self")) {
-      auto hit = c.ident();
-      c = hit->next;
-      Path path;
-      path.segments.push_value(PathSegment{*hit->ident, std::monostate{}});
-      out.params.push_value(
-          GenericArgument{Box<Type>(Type{TypePath{std::nullopt, std::move(path)}})});
+      push_captured_ident(c, b);
     } else {
       return expected_alternatives(c, {"lifetime", "identifier", quoted_token(">")});
     }
-    if (auto comma = eat_op(c, ",")) {
-      out.params.push_punct(*comma);
-      continue;
-    }
-    if (auto gt = eat_op(c, ">")) {
-      out.gt = *gt;
-      return out;
-    }
+    if (eat_op(c, b, ",")) continue;
+    if (eat_op(c, b, ">")) break;
     return expected_alternatives(c, {quoted_token(","), quoted_token(">")});
   }
+  b.close(capture, c);
+  return ok();
 }
 
-// `for<'a> ~const ?Trait<Args>`, without parentheses.
-Result<TraitBound> parse_trait_bound(Cursor& c) {
-  TraitBound bound;
+// `for<'a> ~const ?Trait<Args>`, without parentheses: the children of a
+// TraitBound.
+Status parse_trait_bound_parts(Cursor& c, TreeBuilder& b) {
   if (peek_keyword(c, "for")) {
-    KL_TRY(bound.lifetimes, parse_bound_lifetimes(c));
+    KL_CHECK(parse_bound_lifetimes(c, b));
   }
-  if (auto tilde = eat_op(c, "~")) {
-    bound.modifier.tilde = tilde;
-    KL_TRY(bound.modifier.kw, expect_keyword(c, "const"));
-  } else if (auto kw = eat_keyword(c, "const")) {
-    bound.modifier.kw = std::move(kw);
-  } else if (auto async_kw = eat_keyword(c, "async")) {
-    bound.modifier.kw = std::move(async_kw);
+  const NodeId modifier = b.open(NodeKind::BoundModifier, c);
+  if (eat_op(c, b, "~")) {
+    KL_CHECK(expect_keyword(c, "const"));
+  } else if (!eat_keyword(c, "const")) {
+    eat_keyword(c, "async");
   }
-  bound.modifier.question = eat_op(c, "?");
-  KL_TRY(bound.path, parse_path(c, PathStyle::Type));
-  return bound;
+  eat_op(c, b, "?");
+  b.close(modifier, c);
+  return parse_path(c, b, PathStyle::Type);
+}
+
+// A bound fragment (`T: $b`): the bound inside its groups, which a trait
+// bound keeps.
+Status parse_bound_in_groups(Cursor& c, TreeBuilder& b) {
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
+  c = c.past_opening(groups.count());
+  const NodeId bound = b.mark();
+  KL_CHECK(parse_type_param_bound(c, b));
+  const NodeId inner = b.tree().first_child(bound);
+  if (b.tree().kind(inner) == NodeKind::TraitBound) {
+    groups.close(c, b, inner);
+    b.close(inner, c);
+    b.close(bound, c);
+  }
+  return ok();
 }
 
 bool peek_predicate_start(const Cursor& c) {
@@ -121,171 +132,143 @@ bool peek_predicate_start(const Cursor& c) {
 
 }  // namespace
 
-Status parse_more_bounds(Cursor& c, Punctuated<TypeParamBound>& bounds) {
-  while (auto plus = eat_op(c, "+")) {
-    bounds.push_punct(*plus);
+Status parse_more_bounds(Cursor& c, TreeBuilder& b) {
+  while (eat_op(c, b, "+")) {
     if (!peek_bound_start(c)) break;
-    KL_TRY(TypeParamBound bound, parse_type_param_bound(c));
-    bounds.push_value(std::move(bound));
+    KL_CHECK(parse_type_param_bound(c, b));
   }
   return ok();
 }
 
-namespace {
-Result<TypeParamBound> parse_bound_in_groups(Cursor& c);
-}  // namespace
-
-Result<TypeParamBound> parse_type_param_bound(Cursor& c) {
+Status parse_type_param_bound(Cursor& c, TreeBuilder& b) {
   if (c.groups_opening() != 0) [[unlikely]]
-    return parse_bound_in_groups(c);
-  if (auto lt = peek_lifetime(c, &c)) return TypeParamBound{*lt};
-  if (peek_keyword(c, "use")) {
-    KL_TRY(PreciseCapture capture, parse_precise_capture(c));
-    return TypeParamBound{std::move(capture)};
+    return parse_bound_in_groups(c, b);
+  const NodeId bound = b.open(NodeKind::TypeParamBound, c);
+  if (eat_lifetime(c, b)) {
+    b.close(bound, c);
+    return ok();
   }
-  if (auto group = c.group(tok::Delimiter::Parenthesis)) {
+  if (peek_keyword(c, "use")) {
+    KL_CHECK(parse_precise_capture(c, b));
+  } else if (auto group = c.group(tok::Delimiter::Parenthesis)) {
+    const NodeId trait = b.open(NodeKind::TraitBound, c);
     c = group->next;
     Cursor in = group->inside;
-    KL_TRY(TraitBound bound, parse_trait_bound(in));
+    KL_CHECK(parse_trait_bound_parts(in, b));
     KL_CHECK(expect_end(in));
-    bound.paren = Delim::of(*group->group);
-    return TypeParamBound{std::move(bound)};
+    b.close(trait, c);
+  } else {
+    if (!peek_bound_start(c)) return expected_alternatives(c, {"bound"});
+    const NodeId trait = b.open(NodeKind::TraitBound, c);
+    KL_CHECK(parse_trait_bound_parts(c, b));
+    b.close(trait, c);
   }
-  if (!peek_bound_start(c)) return expected_alternatives(c, {"bound"});
-  KL_TRY(TraitBound bound, parse_trait_bound(c));
-  return TypeParamBound{std::move(bound)};
+  b.close(bound, c);
+  return ok();
 }
 
-namespace {
-
-// A bound fragment (`T: $b`): the bound inside its groups.
-Result<TypeParamBound> parse_bound_in_groups(Cursor& c) {
-  const GroupsAround groups(c);
-  KL_CHECK(groups.status());
-  c = c.past_opening(groups.count());
-  KL_TRY(TypeParamBound bound, parse_type_param_bound(c));
-  if (auto* trait = get_if<TraitBound>(&bound.v)) groups.close(c, trait->groups);
-  return bound;
+Status parse_bounds(Cursor& c, TreeBuilder& b) {
+  KL_CHECK(parse_type_param_bound(c, b));
+  return parse_more_bounds(c, b);
 }
 
-}  // namespace
-
-Result<Punctuated<TypeParamBound>> parse_bounds(Cursor& c) {
-  Punctuated<TypeParamBound> bounds;
-  KL_TRY(TypeParamBound first, parse_type_param_bound(c));
-  bounds.push_value(std::move(first));
-  KL_CHECK(parse_more_bounds(c, bounds));
-  return bounds;
-}
-
-Result<BoundLifetimes> parse_bound_lifetimes(Cursor& c) {
-  BoundLifetimes out;
-  KL_TRY(out.for_kw, expect_keyword(c, "for"));
-  KL_CHECK(expect_op_into(c, "<", out.lt));
+Status parse_bound_lifetimes(Cursor& c, TreeBuilder& b) {
+  const NodeId binder = b.open(NodeKind::BoundLifetimes, c);
+  KL_CHECK(expect_keyword(c, "for"));
+  KL_CHECK(expect_op(c, b, "<"));
   for (;;) {
-    if (auto gt = eat_op(c, ">")) {
-      out.gt = *gt;
-      return out;
-    }
-    KL_TRY(List<Attribute> attrs, parse_outer_attr_list(c));
+    if (eat_op(c, b, ">")) break;
+    const NodeId param = b.open(NodeKind::GenericParam, c);
+    const NodeId lifetime = b.open(NodeKind::LifetimeParam, c);
+    KL_CHECK(parse_outer_attrs(c, b));
     if (!peek_lifetime(c)) return expected_alternatives(c, {"lifetime", quoted_token(">")});
-    KL_TRY(LifetimeParam param, parse_lifetime_param(c, std::move(attrs)));
-    out.lifetimes.push_value(GenericParam{std::move(param)});
-    if (auto comma = eat_op(c, ",")) {
-      out.lifetimes.push_punct(*comma);
-      continue;
-    }
-    if (auto gt = eat_op(c, ">")) {
-      out.gt = *gt;
-      return out;
-    }
+    KL_CHECK(parse_lifetime_param_rest(c, b, lifetime));
+    b.close(param, c);
+    if (eat_op(c, b, ",")) continue;
+    if (eat_op(c, b, ">")) break;
     return expected_alternatives(c, {quoted_token(","), quoted_token(">")});
   }
+  b.close(binder, c);
+  return ok();
 }
 
-Result<TypeParam> parse_type_param(Cursor& c) {
-  KL_TRY(List<Attribute> attrs, parse_outer_attr_list(c));
-  return parse_type_param_after_attrs(c, std::move(attrs));
+Status parse_type_param(Cursor& c, TreeBuilder& b) {
+  const NodeId param = b.open(NodeKind::TypeParam, c);
+  KL_CHECK(parse_outer_attrs(c, b));
+  return parse_type_param_rest(c, b, param);
 }
 
-Result<GenericParam> parse_generic_param(Cursor& c) {
-  KL_TRY(List<Attribute> attrs, parse_outer_attr_list(c));
+// The kind of parameter is known after its attributes: the inner node is
+// opened before them and retagged.
+Status parse_generic_param(Cursor& c, TreeBuilder& b) {
+  const NodeId param = b.open(NodeKind::GenericParam, c);
+  const NodeId inner = b.open(NodeKind::TypeParam, c);
+  KL_CHECK(parse_outer_attrs(c, b));
   if (peek_lifetime(c)) {
-    KL_TRY(LifetimeParam param, parse_lifetime_param(c, std::move(attrs)));
-    return GenericParam{std::move(param)};
+    b.retag(inner, NodeKind::LifetimeParam);
+    KL_CHECK(parse_lifetime_param_rest(c, b, inner));
+  } else if (peek_keyword(c, "const")) {
+    b.retag(inner, NodeKind::ConstParam);
+    KL_CHECK(parse_const_param_rest(c, b, inner));
+  } else if (peek_ident(c)) {
+    KL_CHECK(parse_type_param_rest(c, b, inner));
+  } else {
+    return expected_alternatives(c, {"lifetime", quoted_token("const"), "identifier"});
   }
-  if (peek_keyword(c, "const")) {
-    KL_TRY(ConstParam param, parse_const_param(c, std::move(attrs)));
-    return GenericParam{std::move(param)};
-  }
-  if (peek_ident(c)) {
-    KL_TRY(TypeParam param, parse_type_param_after_attrs(c, std::move(attrs)));
-    return GenericParam{std::move(param)};
-  }
-  return expected_alternatives(c, {"lifetime", quoted_token("const"), "identifier"});
+  b.close(param, c);
+  return ok();
 }
 
-Status parse_generics_into(Cursor& c, Generics& out) {
-  out.lt = eat_op(c, "<");
-  if (!out.lt) return ok();
-  for (;;) {
-    if (auto gt = eat_op(c, ">")) {
-      out.gt = gt;
-      return ok();
+Status parse_generics(Cursor& c, TreeBuilder& b) {
+  const NodeId generics = b.open(NodeKind::Generics, c);
+  if (eat_op(c, b, "<")) {
+    for (;;) {
+      if (eat_op(c, b, ">")) break;
+      if (!peek_lifetime(c) && !peek_keyword(c, "const") && !peek_ident(c) && !peek_op(c, "#"))
+        return expected_alternatives(c, {"lifetime", quoted_token("const"), "identifier", quoted_token(">")});
+      KL_CHECK(parse_generic_param(c, b));
+      if (eat_op(c, b, ",")) continue;
+      if (eat_op(c, b, ">")) break;
+      return expected_alternatives(c, {quoted_token(","), quoted_token(">")});
     }
-    if (!peek_lifetime(c) && !peek_keyword(c, "const") && !peek_ident(c) && !peek_op(c, "#"))
-      return expected_alternatives(c, {"lifetime", quoted_token("const"), "identifier", quoted_token(">")});
-    KL_TRY(GenericParam param, parse_generic_param(c));
-    out.params.push_value(std::move(param));
-    if (auto comma = eat_op(c, ",")) {
-      out.params.push_punct(*comma);
-      continue;
+  }
+  b.close(generics, c);
+  return ok();
+}
+
+Status parse_where_predicate(Cursor& c, TreeBuilder& b) {
+  const NodeId pred = b.open(NodeKind::WherePredicate, c);
+  if (peek_lifetime(c)) {
+    const NodeId lifetime = b.open(NodeKind::PredicateLifetime, c);
+    eat_lifetime(c, b);
+    KL_CHECK(expect_op(c, b, ":"));
+    parse_lifetime_bounds(c, b);
+    b.close(lifetime, c);
+  } else {
+    const NodeId type = b.open(NodeKind::PredicateType, c);
+    if (peek_keyword(c, "for")) {
+      KL_CHECK(parse_bound_lifetimes(c, b));
     }
-    if (auto gt = eat_op(c, ">")) {
-      out.gt = gt;
-      return ok();
+    KL_CHECK(parse_type(c, b));
+    KL_CHECK(expect_op(c, b, ":"));
+    if (peek_bound_start(c)) {
+      KL_CHECK(parse_bounds(c, b));
     }
-    return expected_alternatives(c, {quoted_token(","), quoted_token(">")});
+    b.close(type, c);
   }
+  b.close(pred, c);
+  return ok();
 }
 
-Result<Generics> parse_generics(Cursor& c) {
-  Generics out;
-  KL_CHECK(parse_generics_into(c, out));
-  return out;
-}
-
-Result<WherePredicate> parse_where_predicate(Cursor& c) {
-  if (auto lt = peek_lifetime(c, &c)) {
-    PredicateLifetime pred{*lt, {}, {}};
-    KL_CHECK(expect_op_into(c, ":", pred.colon));
-    parse_lifetime_bounds(c, pred.bounds);
-    return WherePredicate{std::move(pred)};
-  }
-  PredicateType pred;
-  if (peek_keyword(c, "for")) {
-    KL_TRY(pred.lifetimes, parse_bound_lifetimes(c));
-  }
-  KL_TRY(Type ty, parse_type(c));
-  pred.bounded_ty = Box<Type>(std::move(ty));
-  KL_CHECK(expect_op_into(c, ":", pred.colon));
-  if (peek_bound_start(c)) {
-    KL_TRY(pred.bounds, parse_bounds(c));
-  }
-  return WherePredicate{std::move(pred)};
-}
-
-Result<WhereClause> parse_where_clause(Cursor& c) {
-  WhereClause out;
-  KL_TRY(out.where_kw, expect_keyword(c, "where"));
+Status parse_where_clause(Cursor& c, TreeBuilder& b) {
+  const NodeId clause = b.open(NodeKind::WhereClause, c);
+  KL_CHECK(expect_keyword(c, "where"));
   while (peek_predicate_start(c)) {
-    KL_TRY(WherePredicate pred, parse_where_predicate(c));
-    out.predicates.push_value(std::move(pred));
-    auto comma = eat_op(c, ",");
-    if (!comma) break;
-    out.predicates.push_punct(*comma);
+    KL_CHECK(parse_where_predicate(c, b));
+    if (!eat_op(c, b, ",")) break;
   }
-  return out;
+  b.close(clause, c);
+  return ok();
 }
 
 }  // namespace kl::syn

@@ -1,205 +1,200 @@
+// The derive input as a flat tree: a struct, enum or union with its fields,
+// variants and discriminants.
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
-#include "syntax/type_parse.hpp"
 
 namespace kl::syn {
 
 namespace {
 
 using tok::Delimiter;
+using ParseOne = Status (*)(Cursor&, TreeBuilder&);
 
 // `attrs vis name: Type`
-Status parse_named_field(Cursor& c, Field& f) {
-  KL_CHECK(parse_outer_attrs_into(c, f.attrs));
-  KL_CHECK(parse_visibility_into(c, f.vis));
-  KL_TRY(f.name, parse_ident(c));
-  KL_CHECK(expect_op_into(c, ":", f.colon.emplace()));
-  return parse_type_into(c, f.ty);
+Status parse_named_field(Cursor& c, TreeBuilder& b) {
+  const NodeId n = b.open(NodeKind::Field, c);
+  KL_CHECK(parse_outer_attrs(c, b));
+  KL_CHECK(parse_visibility(c, b));
+  KL_CHECK(parse_ident(c));
+  KL_CHECK(expect_op(c, b, ":"));
+  KL_CHECK(parse_type(c, b));
+  b.close(n, c);
+  return ok();
 }
 
 // `attrs vis Type`
-Status parse_unnamed_field(Cursor& c, Field& f) {
-  KL_CHECK(parse_outer_attrs_into(c, f.attrs));
-  KL_CHECK(parse_visibility_into(c, f.vis));
-  return parse_type_into(c, f.ty);
+Status parse_unnamed_field(Cursor& c, TreeBuilder& b) {
+  const NodeId n = b.open(NodeKind::Field, c);
+  KL_CHECK(parse_outer_attrs(c, b));
+  KL_CHECK(parse_visibility(c, b));
+  KL_CHECK(parse_type(c, b));
+  b.close(n, c);
+  return ok();
 }
 
 // Values separated by commas up to the end of the group, a trailing comma
-// allowed, into the empty `list`. Anything else after a value fails with
-// "expected `,`". Each value is parsed in its place in the list.
-template <class T, class ParseFn>
-Status parse_comma_list(Cursor c, ParseFn parse_one, Punctuated<T>& list) {
-  // Each comma ends a value.
-  list.pairs.reserve(c.count_punct(','));
+// allowed. Anything else after a value fails with "expected `,`".
+Status parse_comma_list(Cursor c, TreeBuilder& b, ParseOne parse_one) {
   while (!c.eof()) {
-    auto& pair = list.pairs.emplace_back();
-    KL_CHECK(parse_one(c, pair.value));
-    if (c.eof()) {
-      list.last = Box<T>(std::move(pair.value));
-      list.pairs.pop_back();
-      break;
-    }
-    KL_CHECK(expect_op_into(c, ",", pair.punct));
+    KL_CHECK(parse_one(c, b));
+    if (c.eof()) break;
+    KL_CHECK(expect_op(c, b, ","));
   }
   return ok();
 }
 
-Status parse_fields_named(const Cursor::GroupHit& braces, FieldsNamed& out) {
-  out.brace = Delim::of(*braces.group);
-  return parse_comma_list(braces.inside, parse_named_field, out.fields);
+// A node of `kind` over the group `g` at `at`, its values separated by
+// commas.
+Status parse_field_group(const Cursor& at, const Cursor::GroupHit& g, TreeBuilder& b, NodeKind kind,
+                         ParseOne parse_one) {
+  const NodeId n = b.open(kind, at);
+  KL_CHECK(parse_comma_list(g.inside, b, parse_one));
+  b.close(n, g.next);
+  return ok();
 }
 
-Status parse_fields_unnamed(const Cursor::GroupHit& parens, FieldsUnnamed& out) {
-  out.paren = Delim::of(*parens.group);
-  return parse_comma_list(parens.inside, parse_unnamed_field, out.fields);
+// A Fields node: named fields in braces, unnamed ones in parentheses, or
+// nothing.
+Status parse_fields(Cursor& c, TreeBuilder& b) {
+  const NodeId n = b.open(NodeKind::Fields, c);
+  if (auto braces = c.group(Delimiter::Brace)) {
+    KL_CHECK(parse_field_group(c, *braces, b, NodeKind::FieldsNamed, parse_named_field));
+    c = braces->next;
+  } else if (auto parens = c.group(Delimiter::Parenthesis)) {
+    KL_CHECK(parse_field_group(c, *parens, b, NodeKind::FieldsUnnamed, parse_unnamed_field));
+    c = parens->next;
+  }
+  b.close(n, c);
+  return ok();
 }
 
 // `attrs vis? Name fields? (= discriminant)?`
-Status parse_variant(Cursor& c, Variant& v) {
-  KL_CHECK(parse_outer_attrs_into(c, v.attrs));
-  KL_CHECK(parse_visibility_into(c, v.vis));
-  KL_TRY(v.name, parse_ident(c));
-  if (auto braces = c.group(Delimiter::Brace)) {
-    KL_CHECK(parse_fields_named(*braces, v.fields.v.emplace<FieldsNamed>()));
-    c = braces->next;
-  } else if (auto parens = c.group(Delimiter::Parenthesis)) {
-    KL_CHECK(parse_fields_unnamed(*parens, v.fields.v.emplace<FieldsUnnamed>()));
-    c = parens->next;
+Status parse_variant(Cursor& c, TreeBuilder& b) {
+  const NodeId n = b.open(NodeKind::Variant, c);
+  KL_CHECK(parse_outer_attrs(c, b));
+  KL_CHECK(parse_visibility(c, b));
+  KL_CHECK(parse_ident(c));
+  KL_CHECK(parse_fields(c, b));
+  if (peek_op(c, "=")) {
+    const NodeId d = b.open(NodeKind::Discriminant, c);
+    eat_op(c, b, "=");
+    KL_CHECK(parse_expr(c, b));
+    b.close(d, c);
   }
-  if (auto eq = eat_op(c, "=")) {
-    KL_TRY(Expr value, parse_expr(c));
-    v.discriminant = Discriminant{*eq, Box<Expr>(std::move(value))};
-  }
+  b.close(n, c);
   return ok();
 }
 
+// A Fields node with nothing in it, where a unit body stands.
+void empty_fields(const Cursor& c, TreeBuilder& b) { b.close(b.open(NodeKind::Fields, c), c); }
+
 // `where ... { fields }`, `where ...;`, `(fields) where ...;`, `{ fields }`,
 // `(fields);`, `;`
-Result<StructBody> parse_struct_body(Cursor& c) {
-  StructBody body;
+Status parse_struct_body(Cursor& c, TreeBuilder& b) {
+  const NodeId n = b.open(NodeKind::StructBody, c);
   Lookahead la(c);
+  bool where_before = false;
   if (la.keyword("where")) {
-    KL_TRY(body.where_before, parse_where_clause(c));
+    KL_CHECK(parse_where_clause(c, b));
+    where_before = true;
     la = Lookahead(c);
   }
-  if (!body.where_before && la.group(Delimiter::Parenthesis)) {
-    auto parens = c.group(Delimiter::Parenthesis);
-    KL_CHECK(parse_fields_unnamed(*parens, body.fields.v.emplace<FieldsUnnamed>()));
-    c = parens->next;
+  if (!where_before && la.group(Delimiter::Parenthesis)) {
+    KL_CHECK(parse_fields(c, b));
     la = Lookahead(c);
     if (la.keyword("where")) {
-      KL_TRY(body.where_after, parse_where_clause(c));
+      KL_CHECK(parse_where_clause(c, b));
       la = Lookahead(c);
     }
     if (!la.punct(";")) return la.error();
-    body.semi = eat_op(c, ";");
-    return body;
+    eat_op(c, b, ";");
+    b.close(n, c);
+    return ok();
   }
   if (la.group(Delimiter::Brace)) {
-    auto braces = c.group(Delimiter::Brace);
-    KL_CHECK(parse_fields_named(*braces, body.fields.v.emplace<FieldsNamed>()));
-    c = braces->next;
-    return body;
+    KL_CHECK(parse_fields(c, b));
+    b.close(n, c);
+    return ok();
   }
   if (la.punct(";")) {
-    body.semi = eat_op(c, ";");
-    return body;
+    empty_fields(c, b);
+    eat_op(c, b, ";");
+    b.close(n, c);
+    return ok();
   }
   return la.error();
 }
 
-Result<Opt<WhereClause>> parse_optional_where(Cursor& c) {
-  if (!peek_keyword(c, "where")) return Opt<WhereClause>{};
-  KL_TRY(WhereClause where, parse_where_clause(c));
-  return Opt<WhereClause>(std::move(where));
+Status parse_optional_where(Cursor& c, TreeBuilder& b) {
+  if (!peek_keyword(c, "where")) return ok();
+  return parse_where_clause(c, b);
 }
 
-Result<EnumBody> parse_enum_body(Cursor& c) {
-  EnumBody body;
-  KL_TRY(body.where_clause, parse_optional_where(c));
+Status parse_enum_body(Cursor& c, TreeBuilder& b) {
+  const NodeId n = b.open(NodeKind::EnumBody, c);
+  KL_CHECK(parse_optional_where(c, b));
   KL_TRY(auto braces, expect_group(c, Delimiter::Brace));
-  body.brace = Delim::of(*braces.group);
-  KL_CHECK(parse_comma_list(braces.inside, parse_variant, body.variants));
-  return body;
+  KL_CHECK(parse_comma_list(braces.inside, b, parse_variant));
+  b.close(n, c);
+  return ok();
 }
 
-Result<UnionBody> parse_union_body(Cursor& c) {
-  UnionBody body;
-  KL_TRY(body.where_clause, parse_optional_where(c));
+Status parse_union_body(Cursor& c, TreeBuilder& b) {
+  const NodeId n = b.open(NodeKind::UnionBody, c);
+  KL_CHECK(parse_optional_where(c, b));
+  const Cursor at = c;
   KL_TRY(auto braces, expect_group(c, Delimiter::Brace));
-  KL_CHECK(parse_fields_named(braces, body.fields));
-  return body;
+  KL_CHECK(parse_field_group(at, braces, b, NodeKind::FieldsNamed, parse_named_field));
+  b.close(n, c);
+  return ok();
 }
 
-}  // namespace
-
-namespace {
-
-Result<DeriveItem> parse_item_in_groups(const tok::TokenStream& input);
-
-}  // namespace
-
-Result<DeriveItem> parse_derive_input(const tok::TokenStream& input) {
-  if (input.size() == 1) [[unlikely]] {
-    if (const auto* g = get_if<tok::Group>(&input[0]); g && g->delimiter == tok::Delimiter::None)
-      return parse_item_in_groups(input);
+// How many invisible groups, one inside the other, hold the whole buffer
+// from `c`, its start (an item that is a macro's fragment), each a level.
+Result<std::uint32_t> item_groups(const Cursor& c, std::size_t entries) {
+  const std::uint32_t last = static_cast<std::uint32_t>(entries) - 2;  // before the End entry
+  std::uint32_t n = 0;
+  while (n + 1 < entries) {
+    const Entry& e = c.entry(n);
+    if (e.kind != Entry::Kind::NoneOpen || e.partner != last - n) break;
+    if (n == max_nesting) return nesting_error(std::get_if<tok::Group>(e.tree)->span_open, max_nesting);
+    ++n;
   }
-  TokenBuffer buf(input);
-  Cursor c = buf.begin();
-  DeriveItem item;
-  KL_CHECK(parse_outer_attrs_into(c, item.attrs));
-  KL_CHECK(parse_visibility_into(c, item.vis));
+  return n;
+}
+
+}  // namespace
+
+Status parse_derive_input(Cursor c, TreeBuilder& b) {
+  const std::size_t entries = b.tree().entry_count();
+  KL_TRY(const std::uint32_t groups, item_groups(c, entries));
+  c = c.past_opening(groups);
+  const NodeId n = b.open(NodeKind::DeriveItem, c);
+  KL_CHECK(parse_outer_attrs(c, b));
+  KL_CHECK(parse_visibility(c, b));
   Lookahead la(c);
-  enum class Kind { Struct, Enum, Union } kind;
+  ParseOne parse_body = nullptr;
   if (la.keyword("struct"))
-    kind = Kind::Struct;
+    parse_body = parse_struct_body;
   else if (la.keyword("enum"))
-    kind = Kind::Enum;
+    parse_body = parse_enum_body;
   else if (la.keyword("union"))
-    kind = Kind::Union;
+    parse_body = parse_union_body;
   else
     return la.error();
-  KL_TRY(item.kind_kw, parse_any_ident(c));
-  KL_TRY(item.name, parse_ident(c));
-  KL_CHECK(parse_generics_into(c, item.generics));
-  switch (kind) {
-    case Kind::Struct: {
-      KL_TRY(item.body, parse_struct_body(c));
-      break;
-    }
-    case Kind::Enum: {
-      KL_TRY(item.body, parse_enum_body(c));
-      break;
-    }
-    case Kind::Union: {
-      KL_TRY(item.body, parse_union_body(c));
-      break;
-    }
-  }
+  KL_CHECK(parse_any_ident(c));
+  KL_CHECK(parse_ident(c));
+  KL_CHECK(parse_generics(c, b));
+  KL_CHECK(parse_body(c, b));
   KL_CHECK(expect_end(c));
-  return item;
-}
-
-namespace {
-
-// An item that is a macro's fragment: the input is its groups, one inside
-// the other, each a level.
-Result<DeriveItem> parse_item_in_groups(const tok::TokenStream& input) {
-  List<Delim> groups;
-  const tok::TokenStream* inner = &input;
-  while (inner->size() == 1) {
-    const auto* g = get_if<tok::Group>(&(*inner)[0]);
-    if (!g || g->delimiter != tok::Delimiter::None) break;
-    if (groups.size() == max_nesting) return nesting_error(g->span_open, max_nesting);
-    groups.push_back(Delim::of(*g));
-    inner = &g->inner();
+  if (groups != 0) {
+    for (std::uint32_t open = 0; open < groups; ++open) b.keep_group(open);
+    b.start_at(n, 0);
+    c = c.after(static_cast<std::uint32_t>(entries) - 2);
   }
-  KL_TRY(DeriveItem item, parse_derive_input(*inner));
-  item.groups = Groups(std::move(groups));
-  return item;
+  b.close(n, c);
+  return ok();
 }
-
-}  // namespace
 
 }  // namespace kl::syn

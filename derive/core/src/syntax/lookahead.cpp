@@ -61,28 +61,9 @@ Status Nesting::deeper(const Cursor& at) {
   return ok();
 }
 
-void GroupsAround::close_slow(Cursor& c, Groups& out) const {
+void GroupsAround::close_slow(Cursor& c, TreeBuilder& b, NodeId n) const {
   // Innermost first; one that closed before the cursor was taken by a node
   // read inside.
-  List<Delim> taken;
-  for (std::uint32_t i = count_; i-- > 0;) {
-    const std::uint32_t open = start_ + i;
-    if (c.entry(open).partner < c.position()) continue;
-    const tok::Group* group = c.close_group(open);
-    if (group == nullptr) break;
-    taken.push_back(Delim::of(*group));
-  }
-  if (taken.empty()) return;
-  List<Delim> delims;
-  delims.reserve(taken.size() + (out ? out->size() : 0));
-  for (std::size_t i = taken.size(); i-- > 0;) delims.push_back(taken[i]);
-  if (out)
-    for (const Delim& d : *out) delims.push_back(d);
-  out = Groups(std::move(delims));
-}
-
-void GroupsAround::close_slow(Cursor& c, TreeBuilder& b, NodeId n) const {
-  // Innermost first, as above.
   for (std::uint32_t i = count_; i-- > 0;) {
     const std::uint32_t open = start_ + i;
     if (c.entry(open).partner < c.position()) continue;

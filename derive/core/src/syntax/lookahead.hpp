@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "syntax/cursor.hpp"
-#include "syntax/node.hpp"
 #include "syntax/result.hpp"
 #include "syntax/tree.hpp"
 #include "tokens/error.hpp"
@@ -73,8 +72,9 @@ class Nesting {
 // for a macro's fragment holds one from its start, each group a level:
 //   const GroupsAround groups(c);
 //   KL_CHECK(groups.status());
-//   ... read the node from `c` ...
-//   groups.close(c, node.groups);
+//   ... read node `n` from `c` ...
+//   groups.close(c, b, n);
+//   b.close(n, c);
 // A node read inside already took those that hold exactly it; a group that
 // holds more than the node is left to the node that fills it.
 class GroupsAround {
@@ -89,20 +89,15 @@ class GroupsAround {
     return level_->status();
   }
   std::uint32_t count() const { return count_; }
-  // Moves `c` past the groups that close where it is, adding them to `out`.
-  void close(Cursor& c, Groups& out) const {
-    if (count_ != 0) [[unlikely]]
-      close_slow(c, out);
-  }
-  // The same for node `n` of a tree, before `n` is closed at `c`: the
-  // groups are kept around it and it starts at the outermost.
+  // Moves `c` past the groups that close where it is, before node `n` is
+  // closed at `c`: the groups are kept around it and it starts at the
+  // outermost.
   void close(Cursor& c, TreeBuilder& b, NodeId n) const {
     if (count_ != 0) [[unlikely]]
       close_slow(c, b, n);
   }
 
  private:
-  void close_slow(Cursor& c, Groups& out) const;
   void close_slow(Cursor& c, TreeBuilder& b, NodeId n) const;
 
   std::uint32_t start_;

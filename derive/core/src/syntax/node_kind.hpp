@@ -5,7 +5,7 @@
 namespace kl::syn {
 
 enum class NodeKind : std::uint8_t {
-#define KL_NODE(Name, snake) Name,
+#define KL_NODE(Name) Name,
 #include "syntax/nodes.def"
 #undef KL_NODE
 };

@@ -1,67 +1,109 @@
 #pragma once
-// Parser entry points, one group per node family (each implemented in its
-// family's file). Every function reads at `c` and, on success, advances `c`
-// past what it parsed; on failure it returns the one error and `c` is
-// unspecified.
-#include <vector>
+// Parser entry points that build the flat tree, one group per node family
+// (each in its family's tree_*.cpp). Each reads at `c`, appends the records
+// of what it parsed to `b` (its own node first) and advances `c` past it.
+// On failure it returns the one error; `c` and the records appended since
+// the call are then unspecified. The token tests, which build nothing, come
+// first.
+#include <string_view>
 
-#include "syntax/all.hpp"
 #include "syntax/cursor.hpp"
 #include "syntax/result.hpp"
+#include "syntax/tree.hpp"
 
 namespace kl::syn {
 
-// path.cpp
 enum class PathStyle {
   Type,  // `Vec<T>`, `Fn(A) -> B`, turbofish allowed too
   Expr,  // arguments only after `::` (turbofish)
   Mod,   // no arguments; segments may be keywords (attribute paths)
 };
-Result<Path> parse_path(Cursor& c, PathStyle style);
-Result<AngleBracketedArgs> parse_angle_bracketed_args(Cursor& c);
-// `<T as Trait>::rest` (starting at `<`), for types and expressions alike.
-Result<QSelf> parse_qself(Cursor& c);
+
+// Where an expression stands.
+struct ExprCtx {
+  bool no_struct = false;  // scrutinee of `if`/`while`/`match`/`for`: `S {` opens the body
+  bool allow_let = false;  // condition of `if`/`while`, match guard: `let` chains
+};
+
+// starts.cpp: where a part may start.
+// An identifier that may name a path segment in this style: any identifier
+// in mod style, else a non-keyword one or `self`, `Self`, `super`, `crate`.
+bool peek_segment_ident(const Cursor& c, PathStyle style);
+bool peek_path_start(const Cursor& c, PathStyle style);
+bool peek_type_start(const Cursor& c);
+bool peek_bound_start(const Cursor& c);
+bool peek_expr_start(const Cursor& c);
+// The whole operator spelled at `c`, longest first: `at_op(c, "=")` fails
+// on `==` and `=>`, `at_op(c, ".")` on `..`.
+bool at_op(const Cursor& c, std::string_view op);
+// One-character operators, unmarked: advance when `op` is the whole
+// operator at `c`.
+bool eat_exact_op(Cursor& c, std::string_view op);
+Status expect_exact_op(Cursor& c, std::string_view op);
+// The keywords that begin a function pointer type.
+inline bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
+
+// path.cpp
+Status parse_path(Cursor& c, TreeBuilder& b, PathStyle style);
+// Further `::`-separated segments for the Path `path`, the builder's last
+// node and subtree, which is closed again after them.
+Status parse_path_rest(Cursor& c, TreeBuilder& b, PathStyle style, NodeId path);
+Status parse_angle_bracketed_args(Cursor& c, TreeBuilder& b);
+Status parse_qself(Cursor& c, TreeBuilder& b);
 
 // ty.cpp
-Result<Type> parse_type(Cursor& c);          // `dyn A + B` and bare `A + B` allowed
-Result<Type> parse_type_no_plus(Cursor& c);  // after `&`, `*`, `->`, `as`
-Result<ReturnType> parse_return_type(Cursor& c);
+Status parse_type(Cursor& c, TreeBuilder& b);
+Status parse_type_no_plus(Cursor& c, TreeBuilder& b);
+Status parse_return_type(Cursor& c, TreeBuilder& b);
+// After a path in type position, whose records (a QSelf, if any, then the
+// Path) start at `start` and end the builder: a Type around them (a
+// TypeMacro, a bare TypeTraitObject or the TypePath).
+Status finish_path_type(Cursor& c, TreeBuilder& b, NodeId start, bool allow_plus);
 
 // generics.cpp
-Result<Generics> parse_generics(Cursor& c);  // empty when no `<` follows
-// The same into the empty `out`.
-Status parse_generics_into(Cursor& c, Generics& out);
-Result<GenericParam> parse_generic_param(Cursor& c);
-Result<TypeParam> parse_type_param(Cursor& c);
-Result<TypeParamBound> parse_type_param_bound(Cursor& c);
-Result<Punctuated<TypeParamBound>> parse_bounds(Cursor& c);  // `A + B + 'a`
-Result<BoundLifetimes> parse_bound_lifetimes(Cursor& c);
-Result<WhereClause> parse_where_clause(Cursor& c);
-Result<WherePredicate> parse_where_predicate(Cursor& c);
+// A Generics node, empty when no `<` follows.
+Status parse_generics(Cursor& c, TreeBuilder& b);
+Status parse_generic_param(Cursor& c, TreeBuilder& b);
+Status parse_type_param(Cursor& c, TreeBuilder& b);
+Status parse_type_param_bound(Cursor& c, TreeBuilder& b);
+// `A + B + 'a`: a TypeParamBound node each.
+Status parse_bounds(Cursor& c, TreeBuilder& b);
+// `+ Bound` repeated, a TypeParamBound node each; a trailing `+` is kept.
+Status parse_more_bounds(Cursor& c, TreeBuilder& b);
+Status parse_bound_lifetimes(Cursor& c, TreeBuilder& b);
+Status parse_where_clause(Cursor& c, TreeBuilder& b);
+Status parse_where_predicate(Cursor& c, TreeBuilder& b);
 
-// attr.cpp
-Result<List<Attribute>> parse_outer_attr_list(Cursor& c);
-// The same appended to a node's list.
-Status parse_outer_attrs_into(Cursor& c, List<Attribute>& out);
-Result<List<Attribute>> parse_inner_attr_list(Cursor& c);
+// attr.cpp: an Attribute node each.
+Status parse_outer_attrs(Cursor& c, TreeBuilder& b);
+Status parse_inner_attrs(Cursor& c, TreeBuilder& b);
 
 // visibility.cpp
-Result<Visibility> parse_visibility(Cursor& c);
-// The same into a node's field.
-Status parse_visibility_into(Cursor& c, Visibility& out);
+Status parse_visibility(Cursor& c, TreeBuilder& b);
 
-// expr.cpp
-Result<Expr> parse_expr(Cursor& c);
-// A const generic argument or const parameter default: a literal, `-lit`, a
-// block, or a path.
-Result<Expr> parse_const_arg(Cursor& c);
-// pat.cpp: a pattern, alternatives `a | b` and a leading `|` included.
-Result<Pat> parse_pat(Cursor& c);
-// stmt.cpp: `{ statements }`.
-Result<Block> parse_block(Cursor& c);
+// tree_expr*.cpp
+Status parse_expr(Cursor& c, TreeBuilder& b);
+Status parse_const_arg(Cursor& c, TreeBuilder& b);
+Status parse_expr_ctx(Cursor& c, TreeBuilder& b, ExprCtx ctx);
+Status parse_stmt_expr(Cursor& c, TreeBuilder& b, bool& block_like);
+// Comma-separated expressions filling a group, a trailing comma allowed:
+// an Expr node each.
+Status parse_expr_list(Cursor in, TreeBuilder& b);
+// A macro call at its `!`, after its Path, which starts at `path` and ends
+// the builder: a Macro node around it.
+Status parse_macro_call(Cursor& c, TreeBuilder& b, NodeId path);
 
-// item.cpp
-// The whole stream as one struct, enum or union.
-Result<DeriveItem> parse_derive_input(const tok::TokenStream& input);
+// pat.cpp
+Status parse_pat(Cursor& c, TreeBuilder& b);
+Status parse_pat_no_top_alt(Cursor& c, TreeBuilder& b);
+
+// stmt.cpp
+Status parse_block(Cursor& c, TreeBuilder& b);
+// Statements filling a group: a Stmt node each.
+Status parse_stmts(Cursor in, TreeBuilder& b);
+
+// item.cpp: the whole buffer as one struct, enum or union, a
+// DeriveItem node.
+Status parse_derive_input(Cursor c, TreeBuilder& b);
 
 }  // namespace kl::syn

@@ -1,13 +1,12 @@
-// Patterns. As in expr.cpp, the functions on the recursion path hold at
-// most one `Result<Pat>` and leave assembling nodes to `make`.
-#include <string>
-#include <utility>
+// Patterns into the flat tree: a Pat node around each pattern, its form
+// inside. The checks, their order and every error are those of pat.cpp.
+#include <string_view>
 
 #include "syntax/expected.hpp"
-#include "syntax/expr_parse.hpp"
 #include "syntax/lookahead.hpp"
+#include "syntax/holding.hpp"
+#include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
-#include "syntax/type_parse.hpp"
 
 namespace kl::syn {
 
@@ -15,27 +14,18 @@ namespace {
 
 using tok::Delimiter;
 
-// A pattern made of one node.
-template <class T>
-Result<Pat> make_pat(T node) {
-  return Pat{std::move(node), {}};
-}
-
-Result<Box<Pat>> boxed(Result<Pat> p) {
-  if (!p) return std::move(p).pass_error();
-  return Box<Pat>(std::move(p.value()));
-}
-
-// Comma-separated patterns filling a group, a trailing comma allowed.
-Result<Punctuated<Pat>> parse_pat_list(Cursor in) {
-  Punctuated<Pat> list;
+// Comma-separated patterns filling a group, a trailing comma allowed, which
+// `trailing` tells.
+Status parse_pat_list(Cursor in, TreeBuilder& b, bool& trailing) {
+  trailing = false;
   while (!in.eof()) {
-    KL_TRY(list.last, parse_pat_boxed(in));
+    KL_CHECK(parse_pat(in, b));
+    trailing = false;
     if (in.eof()) break;
-    KL_TRY(Op comma, expect_exact_op(in, ","));
-    list.push_punct(comma);
+    KL_CHECK(expect_exact_op(in, ","));
+    trailing = true;
   }
-  return list;
+  return ok();
 }
 
 // A literal, `-lit`, `true` or `false`.
@@ -43,19 +33,18 @@ bool peek_lit_start(const Cursor& c) {
   return c.literal() || at_op(c, "-") || peek_keyword(c, "true") || peek_keyword(c, "false");
 }
 
-Result<Pat> parse_lit(Cursor& c) {
-  PatLit p;
-  p.minus = eat_exact_op(c, "-");
+Status parse_lit(Cursor& c, TreeBuilder& b) {
+  const NodeId n = b.open(NodeKind::PatLit, c);
+  const bool minus = eat_exact_op(c, "-");
   if (auto lit = c.literal()) {
     c = lit->next;
-    p.lit = *lit->literal;
-    return make_pat(std::move(p));
+    b.close(n, c);
+    return ok();
   }
-  if (!p.minus && (peek_keyword(c, "true") || peek_keyword(c, "false"))) {
-    auto hit = c.ident();
-    c = hit->next;
-    p.lit = *hit->ident;
-    return make_pat(std::move(p));
+  if (!minus && (peek_keyword(c, "true") || peek_keyword(c, "false"))) {
+    c = c.ident()->next;
+    b.close(n, c);
+    return ok();
   }
   return expected_alternatives(c, {"literal"});
 }
@@ -63,11 +52,11 @@ Result<Pat> parse_lit(Cursor& c) {
 bool peek_range_op(const Cursor& c) { return at_op(c, "..=") || at_op(c, "..") || at_op(c, "..."); }
 
 // `<T as Trait>` before a path in pattern position.
-Result<Box<QSelf>> parse_pat_qself(Cursor& c) {
-  if (!peek_op(c, "<")) return Box<QSelf>();
-  KL_TRY(QSelf q, parse_qself(c));
+Status parse_pat_qself(Cursor& c, TreeBuilder& b) {
+  if (!peek_op(c, "<")) return ok();
+  KL_CHECK(parse_qself(c, b));
   if (!peek_op(c, "::")) return expected_alternatives(c, {quoted_token("::")});
-  return Box<QSelf>(std::move(q));
+  return ok();
 }
 
 // The end of a range pattern: a literal or a (qualified) path.
@@ -75,12 +64,14 @@ bool peek_range_bound(const Cursor& c) {
   return peek_lit_start(c) || peek_op(c, "<") || peek_path_start(c, PathStyle::Expr);
 }
 
-Result<Pat> parse_range_bound(Cursor& c) {
-  if (peek_lit_start(c)) return parse_lit(c);
+Status parse_range_bound(Cursor& c, TreeBuilder& b) {
+  if (peek_lit_start(c)) return parse_lit(c, b);
   if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) {
-    KL_TRY(Box<QSelf> qself, parse_pat_qself(c));
-    KL_TRY(Path path, parse_path(c, PathStyle::Expr));
-    return make_pat(PatPath{std::move(qself), std::move(path)});
+    const NodeId n = b.open(NodeKind::PatPath, c);
+    KL_CHECK(parse_pat_qself(c, b));
+    KL_CHECK(parse_path(c, b, PathStyle::Expr));
+    b.close(n, c);
+    return ok();
   }
   Lookahead la(c);
   la.literal();
@@ -89,152 +80,192 @@ Result<Pat> parse_range_bound(Cursor& c) {
   return la.error();
 }
 
-// After a range's start, at `..=`, `...` or `..`; only `..` may stand
-// without an end.
-Result<Pat> parse_range_rest(Cursor& c, Box<Pat> start) {
+// At `..=`, `...` or `..` of a range, after its start if it has one; only
+// `..` may stand without an end.
+Status parse_range_rest(Cursor& c, TreeBuilder& b) {
   const bool open_ok = at_op(c, "..");
   const std::string_view text = at_op(c, "..=") ? "..=" : at_op(c, "...") ? "..." : "..";
-  PatRange r{std::move(start), *eat_op(c, text), {}};
+  eat_op(c, b, text);
   if (!open_ok || peek_range_bound(c)) {
-    KL_TRY(r.end, boxed(parse_range_bound(c)));
-  }
-  return make_pat(std::move(r));
-}
-
-// A literal pattern, or the start of a range.
-Result<Pat> parse_lit_or_range(Cursor& c) {
-  Result<Pat> lit = parse_lit(c);
-  if (!lit || !peek_range_op(c)) return lit;
-  return parse_range_rest(c, Box<Pat>(std::move(lit.value())));
-}
-
-// `..=b`, `..b`, or the rest pattern `..`.
-Result<Pat> parse_rest_or_range(Cursor& c) {
-  Cursor after;
-  if (at_op(c, "..") && peek_op(c, "..", &after) && !peek_lit_start(after))
-    return make_pat(PatRest{*eat_op(c, "..")});
-  return parse_range_rest(c, Box<Pat>());
-}
-
-// `ref mut name @ sub`, at `ref`, `mut` or the name.
-Result<Pat> parse_ident_pat(Cursor& c) {
-  PatIdent p;
-  p.ref_kw = eat_keyword(c, "ref");
-  p.mut_kw = eat_keyword(c, "mut");
-  KL_TRY(p.ident, parse_ident(c));
-  if (auto at = eat_exact_op(c, "@")) {
-    p.at = at;
-    KL_TRY(p.sub, boxed(parse_pat_no_top_alt(c)));
-  }
-  return make_pat(std::move(p));
-}
-
-// `&p`, `&mut p`; `&&p` is a reference pattern inside another, each `&`
-// with its own span.
-Result<Pat> parse_reference_pat(Cursor& c) {
-  const bool twice = at_op(c, "&&");
-  const Op amp = *eat_op(c, twice ? "&&" : "&");
-  PatReference inner{Op{"&", {amp.spans[twice ? 1 : 0]}}, eat_keyword(c, "mut"), {}};
-  KL_TRY(inner.pat, boxed(parse_pat_no_top_alt(c)));
-  if (!twice) return make_pat(std::move(inner));
-  return make_pat(PatReference{Op{"&", {amp.spans[0]}}, std::nullopt, Box<Pat>(Pat{std::move(inner), {}})});
-}
-
-// `b: p`, or a shorthand `ref mut b`.
-Result<FieldPat> parse_field_pat(Cursor& c, List<Attribute> attrs) {
-  FieldPat fp;
-  fp.attrs = std::move(attrs);
-  Cursor after = c;
-  Opt<Member> member;
-  if (peek_ident(after)) {
-    member = Member{*after.ident()->ident};
-    after = after.ident()->next;
-  } else if (auto lit = after.literal(); lit && all_digits(lit->literal->text)) {
-    member = Member{*lit->literal};
-    after = lit->next;
-  }
-  if (member && at_op(after, ":")) {
-    c = after;
-    fp.member = std::move(member);
-    fp.colon = eat_op(c, ":");
-    KL_TRY(fp.pat, parse_pat_boxed(c));
-    return fp;
-  }
-  if (!peek_keyword(c, "ref") && !peek_keyword(c, "mut") && !peek_ident(c)) {
-    Lookahead la(c);
-    la.ident();
-    if (fp.attrs.empty()) la.punct("..");
-    return la.error();
-  }
-  KL_TRY(fp.pat, boxed(parse_ident_pat(c)));
-  return fp;
-}
-
-// The fields and `..` of a struct pattern.
-Status parse_field_pats(Cursor in, PatStruct& s) {
-  while (!in.eof()) {
-    KL_TRY(auto attrs, parse_outer_attr_list(in));
-    if (auto dots = eat_exact_op(in, "..")) {
-      s.rest_attrs = std::move(attrs);
-      s.rest = dots;
-      return expect_end(in);
-    }
-    KL_TRY(FieldPat fp, parse_field_pat(in, std::move(attrs)));
-    s.fields.push_value(std::move(fp));
-    if (in.eof()) break;
-    KL_TRY(Op comma, expect_exact_op(in, ","));
-    s.fields.push_punct(comma);
+    const NodeId end = b.open(NodeKind::Pat, c);
+    KL_CHECK(parse_range_bound(c, b));
+    b.close(end, c);
   }
   return ok();
 }
 
-// After a path: a macro call, a tuple-struct or struct pattern, the start
-// of a range, or the path itself.
-Result<Pat> finish_path_pat(Cursor& c, Box<QSelf> qself, Path path) {
-  if (!qself && at_op(c, "!")) {
-    KL_TRY(Macro mac, parse_macro_call(c, std::move(path)));
-    return make_pat(PatMacro{std::move(mac)});
-  }
-  if (auto parens = c.group(Delimiter::Parenthesis)) {
-    c = parens->next;
-    PatTupleStruct p{std::move(qself), std::move(path), Delim::of(*parens->group), {}};
-    KL_TRY(p.elems, parse_pat_list(parens->inside));
-    return make_pat(std::move(p));
-  }
-  if (auto braces = c.group(Delimiter::Brace)) {
-    c = braces->next;
-    PatStruct s{std::move(qself), std::move(path), Delim::of(*braces->group), {}, {}, std::nullopt};
-    KL_CHECK(parse_field_pats(braces->inside, s));
-    return make_pat(std::move(s));
-  }
-  if (peek_range_op(c))
-    return parse_range_rest(c, Box<Pat>(Pat{PatPath{std::move(qself), std::move(path)}, {}}));
-  return make_pat(PatPath{std::move(qself), std::move(path)});
+// A range whose start is the form at `start`, the builder's last subtree.
+Status finish_range(Cursor& c, TreeBuilder& b, NodeId start) {
+  b.close(b.precede(start, NodeKind::Pat), c);
+  const NodeId range = b.precede(start, NodeKind::PatRange);
+  KL_CHECK(parse_range_rest(c, b));
+  b.close(range, c);
+  return ok();
 }
 
-Result<Pat> parse_path_pat(Cursor& c) {
-  KL_TRY(Box<QSelf> qself, parse_pat_qself(c));
-  KL_TRY(Path path, parse_path(c, PathStyle::Expr));
-  return finish_path_pat(c, std::move(qself), std::move(path));
+// A literal pattern, or the start of a range.
+Status parse_lit_or_range(Cursor& c, TreeBuilder& b) {
+  const NodeId start = b.mark();
+  KL_CHECK(parse_lit(c, b));
+  if (!peek_range_op(c)) return ok();
+  return finish_range(c, b, start);
+}
+
+// `..=b`, `..b`, or the rest pattern `..`.
+Status parse_rest_or_range(Cursor& c, TreeBuilder& b) {
+  Cursor after;
+  const bool rest = at_op(c, "..") && peek_op(c, "..", &after) && !peek_lit_start(after);
+  const NodeId n = b.open(rest ? NodeKind::PatRest : NodeKind::PatRange, c);
+  if (rest)
+    eat_op(c, b, "..");
+  else
+    KL_CHECK(parse_range_rest(c, b));
+  b.close(n, c);
+  return ok();
+}
+
+// `ref mut name @ sub`, at `ref`, `mut` or the name.
+Status parse_ident_pat(Cursor& c, TreeBuilder& b) {
+  const NodeId n = b.open(NodeKind::PatIdent, c);
+  eat_keyword(c, "ref");
+  eat_keyword(c, "mut");
+  KL_CHECK(parse_ident(c));
+  if (eat_exact_op(c, "@")) KL_CHECK(parse_pat_no_top_alt(c, b));
+  b.close(n, c);
+  return ok();
+}
+
+// `&p`, `&mut p`; `&&p` is a reference pattern inside another, each `&`
+// a one-character operator of its own.
+Status parse_reference_pat(Cursor& c, TreeBuilder& b) {
+  const bool twice = at_op(c, "&&");
+  const NodeId outer = b.open(NodeKind::PatReference, c);
+  c = c.punct()->next;
+  NodeId inner = outer;
+  if (twice) {
+    b.open(NodeKind::Pat, c);
+    inner = b.open(NodeKind::PatReference, c);
+    c = c.punct()->next;
+  }
+  eat_keyword(c, "mut");
+  KL_CHECK(parse_pat_no_top_alt(c, b));
+  for (NodeId n = inner + 1; n-- > outer;) b.close(n, c);
+  return ok();
+}
+
+// `b: p`, or a shorthand `ref mut b`; the attributes read before it start
+// at `attrs`.
+Status parse_field_pat(Cursor& c, TreeBuilder& b, NodeId attrs) {
+  const bool no_attrs = attrs == b.mark();
+  const NodeId n = open_holding(b, attrs, NodeKind::FieldPat, c);
+  Cursor after = c;
+  bool member = false;
+  if (peek_ident(after)) {
+    member = true;
+    after = after.ident()->next;
+  } else if (auto lit = after.literal(); lit && all_digits(lit->literal->text)) {
+    member = true;
+    after = lit->next;
+  }
+  if (member && at_op(after, ":")) {
+    b.close(b.open(NodeKind::Member, c), after);
+    c = after;
+    eat_op(c, b, ":");
+    KL_CHECK(parse_pat(c, b));
+    b.close(n, c);
+    return ok();
+  }
+  if (!peek_keyword(c, "ref") && !peek_keyword(c, "mut") && !peek_ident(c)) {
+    Lookahead la(c);
+    la.ident();
+    if (no_attrs) la.punct("..");
+    return la.error();
+  }
+  const NodeId pat = b.open(NodeKind::Pat, c);
+  KL_CHECK(parse_ident_pat(c, b));
+  b.close(pat, c);
+  b.close(n, c);
+  return ok();
+}
+
+// The fields and `..` of a struct pattern; attributes before `..` are the
+// struct pattern's.
+Status parse_field_pats(Cursor in, TreeBuilder& b) {
+  while (!in.eof()) {
+    const NodeId attrs = b.mark();
+    KL_CHECK(parse_outer_attrs(in, b));
+    if (at_op(in, "..")) {
+      eat_op(in, b, "..");
+      return expect_end(in);
+    }
+    KL_CHECK(parse_field_pat(in, b, attrs));
+    if (in.eof()) break;
+    KL_CHECK(expect_exact_op(in, ","));
+  }
+  return ok();
+}
+
+// After a path, whose records (a QSelf, if any, then the Path) start at
+// `start` and end the builder: a macro call, a tuple-struct or struct
+// pattern, the start of a range, or the path itself.
+Status finish_path_pat(Cursor& c, TreeBuilder& b, NodeId start, bool qself) {
+  if (!qself && at_op(c, "!")) {
+    KL_CHECK(parse_macro_call(c, b, start));
+    b.close(b.precede(start, NodeKind::PatMacro), c);
+    return ok();
+  }
+  if (auto parens = c.group(Delimiter::Parenthesis)) {
+    const NodeId n = b.precede(start, NodeKind::PatTupleStruct);
+    c = parens->next;
+    bool trailing = false;
+    KL_CHECK(parse_pat_list(parens->inside, b, trailing));
+    b.close(n, c);
+    return ok();
+  }
+  if (auto braces = c.group(Delimiter::Brace)) {
+    const NodeId n = b.precede(start, NodeKind::PatStruct);
+    c = braces->next;
+    KL_CHECK(parse_field_pats(braces->inside, b));
+    b.close(n, c);
+    return ok();
+  }
+  b.close(b.precede(start, NodeKind::PatPath), c);
+  if (peek_range_op(c)) return finish_range(c, b, start);
+  return ok();
+}
+
+Status parse_path_pat(Cursor& c, TreeBuilder& b) {
+  const NodeId start = b.mark();
+  KL_CHECK(parse_pat_qself(c, b));
+  const bool qself = start < b.mark();
+  KL_CHECK(parse_path(c, b, PathStyle::Expr));
+  return finish_path_pat(c, b, start, qself);
 }
 
 // `()`, `(p)`, `(p,)`, `(p, q)`, `(..)`
-Result<Pat> parse_paren_pat(Cursor& c) {
+Status parse_paren_pat(Cursor& c, TreeBuilder& b) {
   const auto group = *c.group(Delimiter::Parenthesis);
+  const NodeId n = b.open(NodeKind::PatTuple, c);
   c = group.next;
-  const Delim paren = Delim::of(*group.group);
-  KL_TRY(Punctuated<Pat> elems, parse_pat_list(group.inside));
-  if (elems.size() == 1 && !elems.trailing() && !holds_alternative<PatRest>(elems.last->v))
-    return make_pat(PatParen{paren, std::move(elems.last)});
-  return make_pat(PatTuple{paren, std::move(elems)});
+  bool trailing = false;
+  KL_CHECK(parse_pat_list(group.inside, b, trailing));
+  // One pattern without a comma is one in parentheses, unless it is `..`.
+  const NodeId first = n + 1;
+  const Tree& t = b.tree();
+  if (first < b.mark() && t.next(first) == b.mark() && !trailing && t.kind(first + 1) != NodeKind::PatRest)
+    b.retag(n, NodeKind::PatParen);
+  b.close(n, c);
+  return ok();
 }
 
-Result<Pat> parse_slice_pat(Cursor& c) {
+Status parse_slice_pat(Cursor& c, TreeBuilder& b) {
   const auto group = *c.group(Delimiter::Bracket);
+  const NodeId n = b.open(NodeKind::PatSlice, c);
   c = group.next;
-  PatSlice s{Delim::of(*group.group), {}};
-  KL_TRY(s.elems, parse_pat_list(group.inside));
-  return make_pat(std::move(s));
+  bool trailing = false;
+  KL_CHECK(parse_pat_list(group.inside, b, trailing));
+  b.close(n, c);
+  return ok();
 }
 
 // A single identifier binds unless a path, a call-like pattern, a struct
@@ -246,74 +277,66 @@ bool peek_binding(const Cursor& c) {
          !after.group(Delimiter::Brace) && !at_op(after, "!") && !peek_range_op(after);
 }
 
-// `| a | b` after the first case.
-Result<Pat> parse_alternatives(Cursor& c, Opt<Op> leading, Pat first) {
-  PatOr alt{leading, {}};
-  alt.cases.push_value(std::move(first));
-  while (auto bar = eat_exact_op(c, "|")) {
-    alt.cases.push_punct(*bar);
-    KL_TRY(alt.cases.last, parse_pat_no_top_alt_boxed(c));
-  }
-  return make_pat(std::move(alt));
-}
-
-}  // namespace
-
-Result<Pat> parse_pat(Cursor& c) {
-  // A pattern fragment may hold alternatives.
-  const GroupsAround groups(c);
-  KL_CHECK(groups.status());
-  auto leading = eat_exact_op(c, "|");
-  Result<Pat> first = parse_pat_no_top_alt(c);
-  if (!first || (!leading && !at_op(c, "|"))) {
-    if (first) groups.close(c, first.value().groups);
-    return first;
-  }
-  Result<Pat> alternatives = parse_alternatives(c, leading, std::move(first.value()));
-  if (alternatives) groups.close(c, alternatives.value().groups);
-  return alternatives;
-}
-
-Result<Box<Pat>> parse_pat_boxed(Cursor& c) { return boxed(parse_pat(c)); }
-
-Result<Box<Pat>> parse_pat_no_top_alt_boxed(Cursor& c) { return boxed(parse_pat_no_top_alt(c)); }
-
-namespace {
-
-Result<Pat> parse_pat_form(Cursor& c);
-
-}  // namespace
-
-Result<Pat> parse_pat_no_top_alt(Cursor& c) {
-  const GroupsAround groups(c);
-  KL_CHECK(groups.status());
-  Result<Pat> pat = parse_pat_form(c);
-  if (pat) groups.close(c, pat.value().groups);
-  return pat;
-}
-
-namespace {
-
-// One pattern without alternatives, whatever groups hold it.
-Result<Pat> parse_pat_form(Cursor& c) {
+// One pattern's form without alternatives, inside its Pat node.
+Status parse_pat_form(Cursor& c, TreeBuilder& b) {
   // Every nested pattern passes through here.
   const Nesting level(c);
   KL_CHECK(level.status());
   if (auto hit = c.ident(); hit && hit->ident->is("_")) {
+    const NodeId n = b.open(NodeKind::PatWild, c);
     c = hit->next;
-    return make_pat(PatWild{*hit->ident});
+    b.close(n, c);
+    return ok();
   }
-  if (at_op(c, "&") || at_op(c, "&&")) return parse_reference_pat(c);
-  if (c.group(Delimiter::Parenthesis)) return parse_paren_pat(c);
-  if (c.group(Delimiter::Bracket)) return parse_slice_pat(c);
-  if (peek_range_op(c)) return parse_rest_or_range(c);
-  if (peek_lit_start(c)) return parse_lit_or_range(c);
-  if (peek_keyword(c, "ref") || peek_keyword(c, "mut") || peek_binding(c))
-    return parse_ident_pat(c);
-  if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) return parse_path_pat(c);
+  if (at_op(c, "&") || at_op(c, "&&")) return parse_reference_pat(c, b);
+  if (c.group(Delimiter::Parenthesis)) return parse_paren_pat(c, b);
+  if (c.group(Delimiter::Bracket)) return parse_slice_pat(c, b);
+  if (peek_range_op(c)) return parse_rest_or_range(c, b);
+  if (peek_lit_start(c)) return parse_lit_or_range(c, b);
+  if (peek_keyword(c, "ref") || peek_keyword(c, "mut") || peek_binding(c)) return parse_ident_pat(c, b);
+  if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) return parse_path_pat(c, b);
   return expected_alternatives(c, {"pattern"});
 }
 
 }  // namespace
+
+Status parse_pat(Cursor& c, TreeBuilder& b) {
+  // A pattern fragment may hold alternatives.
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
+  const NodeId start = b.mark();
+  const bool leading = at_op(c, "|");
+  if (leading) {
+    b.open(NodeKind::Pat, c);
+    b.open(NodeKind::PatOr, c);
+    c = c.punct()->next;
+  }
+  const NodeId first = b.mark();
+  KL_CHECK(parse_pat_no_top_alt(c, b));
+  if (!leading && !at_op(c, "|")) {
+    groups.close(c, b, first);
+    b.close(first, c);
+    return ok();
+  }
+  if (!leading) {
+    b.precede(first, NodeKind::PatOr);
+    b.precede(first, NodeKind::Pat);
+  }
+  while (eat_exact_op(c, "|")) KL_CHECK(parse_pat_no_top_alt(c, b));
+  b.close(start + 1, c);
+  groups.close(c, b, start);
+  b.close(start, c);
+  return ok();
+}
+
+Status parse_pat_no_top_alt(Cursor& c, TreeBuilder& b) {
+  const GroupsAround groups(c);
+  KL_CHECK(groups.status());
+  const NodeId n = b.open(NodeKind::Pat, c);
+  KL_CHECK(parse_pat_form(c, b));
+  groups.close(c, b, n);
+  b.close(n, c);
+  return ok();
+}
 
 }  // namespace kl::syn

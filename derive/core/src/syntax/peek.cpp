@@ -4,31 +4,21 @@
 
 namespace kl::syn {
 
-Opt<Op> peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next) {
+bool peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next) {
   std::uint32_t p = first;
   const Entry* e = &c.entry(p);
-  Op out{op, {tok::Span::from_code(e->partner)}};
   for (std::size_t i = 1; i < op.size(); ++i) {
-    if ((e->flags & Entry::joint) == 0) return std::nullopt;
+    if ((e->flags & Entry::joint) == 0) return false;
     p = c.after(p).next_pos();
     e = &c.entry(p);
-    if (e->kind != Entry::Kind::Punct || e->ch != op[i]) return std::nullopt;
-    out.spans[i] = tok::Span::from_code(e->partner);
+    if (e->kind != Entry::Kind::Punct || e->ch != op[i]) return false;
   }
   if (next) *next = c.after(p);
-  return out;
+  return true;
 }
 
-Result<Op> expect_op(Cursor& c, std::string_view op) {
-  if (auto hit = peek_op(c, op, &c)) return *hit;
-  return expected_error(c, {quoted(op)});
-}
-
-Status expect_op(Cursor& c, std::string_view op, Op& out) {
-  if (auto hit = peek_op(c, op, &c)) {
-    out = *hit;
-    return ok();
-  }
+Status expect_op(Cursor& c, std::string_view op) {
+  if (peek_op(c, op, &c)) return ok();
   return expected_error(c, {quoted(op)});
 }
 
@@ -58,8 +48,8 @@ Result<tok::Ident> parse_any_ident(Cursor& c) {
   return expected_error(c, {"identifier"});
 }
 
-Result<Lifetime> parse_lifetime(Cursor& c) {
-  if (auto lt = peek_lifetime(c, &c)) return *lt;
+Status parse_lifetime(Cursor& c, TreeBuilder& b) {
+  if (eat_lifetime(c, b)) return ok();
   return expected_error(c, {"lifetime"});
 }
 

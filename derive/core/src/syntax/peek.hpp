@@ -1,27 +1,28 @@
 #pragma once
 // Matching single tokens at a cursor. A multi-character operator matches
-// when every character but the last is Joint; `op` must be a string literal
-// (an `Op` keeps a view of it).
+// when every character but the last is Joint. The functions that take a
+// TreeBuilder leave the marks printing reads: a multi-character operator
+// (each character but the last printed Joint) and a Lifetime node.
+#include <optional>
 #include <string_view>
 
 #include "syntax/cursor.hpp"
-#include "syntax/node.hpp"
 #include "syntax/result.hpp"
+#include "syntax/tree.hpp"
 
 namespace kl::syn {
 
 // The characters of `op` after its first, which is at `first`.
-Opt<Op> peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next);
+bool peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next);
 
-// On a match, the operator with its spans; `next` (when given) receives the
-// cursor after it.
-inline Opt<Op> peek_op(const Cursor& c, std::string_view op, Cursor* next = nullptr) {
+// On a match, `next` (when given) receives the cursor after the operator.
+inline bool peek_op(const Cursor& c, std::string_view op, Cursor* next = nullptr) {
   const std::uint32_t p = c.next_pos();
   const Entry& e = c.entry(p);
-  if (e.kind != Entry::Kind::Punct || e.ch != op[0]) return std::nullopt;
+  if (e.kind != Entry::Kind::Punct || e.ch != op[0]) return false;
   if (op.size() > 1) return peek_op_rest(c, p, op, next);
   if (next) *next = c.after(p);
-  return Op{op, {tok::Span::from_code(e.partner)}};
+  return true;
 }
 
 inline bool peek_keyword(const Cursor& c, std::string_view kw) {
@@ -35,16 +36,17 @@ inline bool peek_ident(const Cursor& c) {
   return e.kind == Entry::Kind::Ident && (e.flags & Entry::keyword) == 0;
 }
 
-inline Opt<Lifetime> peek_lifetime(const Cursor& c, Cursor* next = nullptr) {
+// `'` Joint to an identifier; `next` (when given) receives the cursor after.
+inline bool peek_lifetime(const Cursor& c, Cursor* next = nullptr) {
   const std::uint32_t p = c.next_pos();
   const Entry& apostrophe = c.entry(p);
   if (apostrophe.kind != Entry::Kind::Punct || apostrophe.ch != '\'' ||
       (apostrophe.flags & Entry::joint) == 0)
-    return std::nullopt;
+    return false;
   auto name = c.after(p).ident();
-  if (!name) return std::nullopt;
+  if (!name) return false;
   if (next) *next = name->next;
-  return Lifetime{tok::Span::from_code(apostrophe.partner), *name->ident};
+  return true;
 }
 
 // The punctuation character `ch` that is not joint to one of `followers`.
@@ -63,39 +65,51 @@ inline bool peek_lone_eq(const Cursor& c) { return peek_lone(c, '=', "=>"); }
 bool all_digits(std::string_view s);
 
 // Advance on a match, fail with "expected `op`" otherwise.
-Result<Op> expect_op(Cursor& c, std::string_view op);
-Status expect_op(Cursor& c, std::string_view op, Op& out);
+Status expect_op(Cursor& c, std::string_view op);
 Result<tok::Ident> expect_keyword(Cursor& c, std::string_view kw);
 // A non-keyword identifier (raw identifiers are accepted): "expected identifier".
 Result<tok::Ident> parse_ident(Cursor& c);
 // Any identifier, keywords included.
 Result<tok::Ident> parse_any_ident(Cursor& c);
-Result<Lifetime> parse_lifetime(Cursor& c);
 Result<Cursor::GroupHit> expect_group(Cursor& c, tok::Delimiter d);
 // Succeeds at the end of the scope, else "unexpected token" at the leftover.
 Status expect_end(const Cursor& c);
-// The same into a node's field, advancing on a match.
-inline Status expect_op_into(Cursor& c, std::string_view op, Op& out) {
-  const std::uint32_t p = c.next_pos();
-  const Entry& e = c.entry(p);
-  if (op.size() == 1 && e.kind == Entry::Kind::Punct && e.ch == op[0]) {
-    out = Op{op, {tok::Span::from_code(e.partner)}};
-    c = c.after(p);
-    return ok();
-  }
-  return expect_op(c, op, out);
-}
-inline Status expect_op_into(Cursor& c, std::string_view op, Opt<Op>& out) {
-  return expect_op_into(c, op, out.emplace());
-}
 
 // Advance on a match.
-inline Opt<Op> eat_op(Cursor& c, std::string_view op) { return peek_op(c, op, &c); }
-inline Opt<tok::Ident> eat_keyword(Cursor& c, std::string_view kw) {
+inline bool eat_op(Cursor& c, std::string_view op) { return peek_op(c, op, &c); }
+inline std::optional<tok::Ident> eat_keyword(Cursor& c, std::string_view kw) {
   auto hit = c.ident();
   if (!hit || !hit->ident->is(kw)) return std::nullopt;
   c = hit->next;
   return *hit->ident;
 }
+
+// Advance past `op` on a match, marked.
+inline bool eat_op(Cursor& c, TreeBuilder& b, std::string_view op) {
+  const Cursor at = c;
+  if (!peek_op(c, op, &c)) return false;
+  if (op.size() > 1) b.op(at, op.size());
+  return true;
+}
+
+// Advance past `op`, marked, or fail with "expected `op`".
+inline Status expect_op(Cursor& c, TreeBuilder& b, std::string_view op) {
+  const Cursor at = c;
+  KL_CHECK(expect_op(c, op));
+  if (op.size() > 1) b.op(at, op.size());
+  return ok();
+}
+
+// A Lifetime node when one follows.
+inline bool eat_lifetime(Cursor& c, TreeBuilder& b) {
+  const Cursor at = c;
+  if (!peek_lifetime(c, &c)) return false;
+  b.close(b.open(NodeKind::Lifetime, at), c);
+  b.op(at, 2);
+  return true;
+}
+
+// A Lifetime node, or "expected lifetime".
+Status parse_lifetime(Cursor& c, TreeBuilder& b);
 
 }  // namespace kl::syn

@@ -1,24 +1,22 @@
-// Blocks and statements. Items inside blocks are kept as their tokens.
+// Blocks and statements into the flat tree: a Stmt node around each
+// statement, its form inside. Items inside blocks stay their tokens. The
+// checks, their order and every error are those of stmt.cpp.
+#include <initializer_list>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <vector>
 
 #include "syntax/expected.hpp"
-#include "syntax/expr_parse.hpp"
 #include "syntax/lookahead.hpp"
+#include "syntax/holding.hpp"
+#include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
-#include "syntax/type_parse.hpp"
 
 namespace kl::syn {
 
 namespace {
 
 using tok::Delimiter;
-
-// A statement made of one node.
-template <class T>
-Result<Stmt> make_stmt(T node) {
-  return Stmt{std::move(node), {}};
-}
 
 bool peek_any_keyword(const Cursor& c, std::initializer_list<std::string_view> kws) {
   for (std::string_view kw : kws)
@@ -74,57 +72,57 @@ bool ends_at_semicolon(Cursor c) {
 }
 
 // The item's tokens up to its final `;`, or up to the brace group of its
-// body (one not inside `<...>`, as in `impl X<{ N }> {}`).
-Result<StmtItem> parse_item_verbatim(Cursor& c, List<Attribute> attrs) {
+// body (one not inside `<...>`, as in `impl X<{ N }> {}`). No records are
+// made inside: the item prints as the input held it (`walk_tree`).
+Status parse_item_verbatim(Cursor& c, TreeBuilder& b, NodeId attrs) {
   const bool semicolon_only = ends_at_semicolon(c);
-  StmtItem item{std::move(attrs), {}};
+  const NodeId n = open_holding(b, attrs, NodeKind::StmtItem, c);
   int angles = 0;
   bool after_joint_minus = false;
   while (auto tree = c.token_tree()) {
-    item.tokens.push(*tree->tree);
+    const Entry& e = c.entry(c.next_pos());
     c = tree->next;
-    if (const auto* p = get_if<tok::Punct>(tree->tree)) {
-      if (p->ch == ';') return item;
-      if (p->ch == '<') ++angles;
-      if (p->ch == '>' && !after_joint_minus && angles > 0) --angles;
-      after_joint_minus = p->ch == '-' && p->spacing == tok::Spacing::Joint;
+    if (e.kind == Entry::Kind::Punct) {
+      if (e.ch == ';') {
+        b.close(n, c);
+        return ok();
+      }
+      const bool joint = (e.flags & Entry::joint) != 0;
+      if (e.ch == '<') ++angles;
+      if (e.ch == '>' && !after_joint_minus && angles > 0) --angles;
+      after_joint_minus = e.ch == '-' && joint;
       continue;
     }
     after_joint_minus = false;
-    const auto* g = get_if<tok::Group>(tree->tree);
-    if (g && g->delimiter == Delimiter::Brace && !semicolon_only && angles == 0) return item;
+    if (e.kind != Entry::Kind::Open) continue;
+    if (std::get_if<tok::Group>(e.tree)->delimiter == Delimiter::Brace && !semicolon_only && angles == 0) {
+      b.close(n, c);
+      return ok();
+    }
   }
   if (semicolon_only) return expected_alternatives(c, {quoted_token(";")});
   return expected_alternatives(c, {quoted_token(";"), Alternative(group_name(Delimiter::Brace), false)});
 }
 
 // `let pat: Type = init else { ... };`
-Result<Stmt> parse_local(Cursor& c, List<Attribute> attrs) {
-  Local l;
-  l.attrs = std::move(attrs);
-  l.let_kw = *eat_keyword(c, "let");
-  KL_TRY(l.pat, parse_pat_boxed(c));
-  if (auto colon = eat_exact_op(c, ":")) {
-    l.colon = colon;
-    KL_TRY(Type ty, parse_type(c));
-    l.ty = Box<Type>(std::move(ty));
+Status parse_local(Cursor& c, TreeBuilder& b, NodeId attrs) {
+  const NodeId n = open_holding(b, attrs, NodeKind::Local, c);
+  eat_keyword(c, "let");
+  KL_CHECK(parse_pat(c, b));
+  const bool colon = eat_exact_op(c, ":");
+  if (colon) KL_CHECK(parse_type(c, b));
+  const bool eq = eat_exact_op(c, "=");
+  if (eq) {
+    KL_CHECK(parse_expr_ctx(c, b, {}));
+    if (eat_keyword(c, "else")) KL_CHECK(parse_block(c, b));
   }
-  if (auto eq = eat_exact_op(c, "=")) {
-    l.eq = eq;
-    KL_TRY(l.init, parse_expr_boxed(c, {}));
-    if (auto else_kw = eat_keyword(c, "else")) {
-      l.else_kw = std::move(else_kw);
-      KL_TRY(Block diverge, parse_block(c));
-      l.diverge = Box<Block>(std::move(diverge));
-    }
-  }
-  if (auto semi = eat_exact_op(c, ";")) {
-    l.semi = *semi;
-    return make_stmt(std::move(l));
+  if (eat_exact_op(c, ";")) {
+    b.close(n, c);
+    return ok();
   }
   std::vector<std::string> alternatives;
-  if (!l.colon && !l.eq) alternatives.push_back(quoted(":"));
-  if (!l.eq) alternatives.push_back(quoted("="));
+  if (!colon && !eq) alternatives.push_back(quoted(":"));
+  if (!eq) alternatives.push_back(quoted("="));
   alternatives.push_back(quoted(";"));
   return expected_error(c, alternatives);
 }
@@ -143,80 +141,99 @@ bool peek_macro_path(Cursor c) {
 }
 
 // `path!(...);` or `path! { ... }` stands as a statement of its own; a
-// macro call that an operator or method call continues is an expression.
-Opt<StmtMacro> eat_macro_stmt(Cursor& c, List<Attribute>& attrs) {
-  if (!peek_path_start(c, PathStyle::Expr) || !peek_macro_path(c)) return std::nullopt;
+// macro call that an operator or method call continues is an expression,
+// and nothing is added.
+bool eat_macro_stmt(Cursor& c, TreeBuilder& b, NodeId attrs) {
+  if (!peek_path_start(c, PathStyle::Expr) || !peek_macro_path(c)) return false;
+  const NodeId path = b.mark();
   Cursor at = c;
-  auto path = parse_path(at, PathStyle::Expr);
-  if (!path || !at_op(at, "!")) return std::nullopt;
+  if (!parse_path(at, b, PathStyle::Expr) || !at_op(at, "!")) {
+    b.truncate(path);
+    return false;
+  }
   Cursor after;
-  const Op bang = *peek_op(at, "!", &after);
+  peek_op(at, "!", &after);
   auto tree = after.token_tree();
   const auto* group = tree ? get_if<tok::Group>(tree->tree) : nullptr;
-  if (!group || group->delimiter == Delimiter::None) return std::nullopt;
-  Cursor rest = tree->next;
-  if (group->delimiter != Delimiter::Brace && !at_op(rest, ";")) return std::nullopt;
+  const Cursor rest = tree ? tree->next : after;
+  if (!group || group->delimiter == Delimiter::None ||
+      (group->delimiter != Delimiter::Brace && !at_op(rest, ";"))) {
+    b.truncate(path);
+    return false;
+  }
+  b.verbatim(after.next_pos());
+  b.close(b.precede(path, NodeKind::Macro), rest);
+  const NodeId n = b.precede(attrs, NodeKind::StmtMacro);
   c = rest;
-  auto semi = eat_exact_op(c, ";");
-  return StmtMacro{std::move(attrs), Macro{path.take(), bang, *group}, semi};
+  eat_exact_op(c, ";");
+  b.close(n, c);
+  return true;
 }
 
 // An expression statement; the statement's attributes go to the expression.
-Result<Stmt> parse_expr_stmt(Cursor& c, List<Attribute> attrs) {
+Status parse_expr_stmt(Cursor& c, TreeBuilder& b, NodeId attrs) {
+  const bool has_attrs = attrs < b.mark();
+  const NodeId n = open_holding(b, attrs, NodeKind::StmtExpr, c);
+  const NodeId expr = b.mark();
   bool block_like = false;
-  Result<Expr> e = parse_stmt_expr(c, block_like);
-  if (!e) return std::move(e).pass_error();
-  e.value().attrs.prepend(std::move(attrs));
-  StmtExpr s{Box<Expr>(std::move(e.value())), eat_exact_op(c, ";")};
-  if (!s.semi && !block_like && !c.eof()) return expected_alternatives(c, {quoted_token(";")});
-  return make_stmt(std::move(s));
-}
-
-Result<Stmt> parse_stmt_form(Cursor& c) {
-  if (auto semi = eat_exact_op(c, ";")) return make_stmt(StmtEmpty{*semi});
-  KL_TRY(auto attrs, parse_outer_attr_list(c));
-  if (peek_keyword(c, "let")) return parse_local(c, std::move(attrs));
-  if (peek_item_start(c)) {
-    KL_TRY(StmtItem item, parse_item_verbatim(c, std::move(attrs)));
-    return make_stmt(std::move(item));
+  KL_CHECK(parse_stmt_expr(c, b, block_like));
+  if (has_attrs) {
+    // An Expr holding the attributes takes the place of the expression's.
+    const NodeId outer = b.precede(n + 1, NodeKind::Expr);
+    b.unwrap(expr + 1);
+    b.close(outer, c);
   }
-  if (auto mac = eat_macro_stmt(c, attrs)) return make_stmt(std::move(*mac));
-  return parse_expr_stmt(c, std::move(attrs));
+  const bool semi = eat_exact_op(c, ";");
+  if (!semi && !block_like && !c.eof()) return expected_alternatives(c, {quoted_token(";")});
+  b.close(n, c);
+  return ok();
 }
 
-Result<Stmt> parse_stmt(Cursor& c) {
+Status parse_stmt_form(Cursor& c, TreeBuilder& b) {
+  if (at_op(c, ";")) {
+    const NodeId n = b.open(NodeKind::StmtEmpty, c);
+    c = c.punct()->next;
+    b.close(n, c);
+    return ok();
+  }
+  const NodeId attrs = b.mark();
+  KL_CHECK(parse_outer_attrs(c, b));
+  if (peek_keyword(c, "let")) return parse_local(c, b, attrs);
+  if (peek_item_start(c)) return parse_item_verbatim(c, b, attrs);
+  if (eat_macro_stmt(c, b, attrs)) return ok();
+  return parse_expr_stmt(c, b, attrs);
+}
+
+Status parse_stmt(Cursor& c, TreeBuilder& b) {
   const GroupsAround groups(c);
   KL_CHECK(groups.status());
-  Result<Stmt> s = parse_stmt_form(c);
-  if (s) groups.close(c, s.value().groups);
-  return s;
+  const NodeId n = b.open(NodeKind::Stmt, c);
+  KL_CHECK(parse_stmt_form(c, b));
+  groups.close(c, b, n);
+  b.close(n, c);
+  return ok();
 }
 
 }  // namespace
 
-Result<List<Stmt>> parse_stmts(Cursor in) {
-  List<Stmt> stmts;
-  while (!in.eof()) {
-    Result<Stmt> s = parse_stmt(in);
-    if (!s) return std::move(s).pass_error();
-    stmts.push_back(std::move(s.value()));
-  }
-  return stmts;
+Status parse_stmts(Cursor in, TreeBuilder& b) {
+  while (!in.eof()) KL_CHECK(parse_stmt(in, b));
+  return ok();
 }
 
-Result<Block> parse_block(Cursor& c) {
+Status parse_block(Cursor& c, TreeBuilder& b) {
   const Nesting level(c);
   KL_CHECK(level.status());
   const GroupsAround groups(c);
   KL_CHECK(groups.status());
+  const NodeId n = b.open(NodeKind::Block, c);
   KL_TRY(auto group, expect_group(c, Delimiter::Brace));
-  Block b;
-  b.brace = Delim::of(*group.group);
   Cursor in = group.inside;
-  KL_TRY(b.inner_attrs, parse_inner_attr_list(in));
-  KL_TRY(b.stmts, parse_stmts(in));
-  groups.close(c, b.groups);
-  return b;
+  KL_CHECK(parse_inner_attrs(in, b));
+  KL_CHECK(parse_stmts(in, b));
+  groups.close(c, b, n);
+  b.close(n, c);
+  return ok();
 }
 
 }  // namespace kl::syn

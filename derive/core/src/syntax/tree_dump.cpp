@@ -9,7 +9,7 @@ namespace kl::syn {
 namespace {
 
 constexpr std::string_view kind_names[] = {
-#define KL_NODE(Name, snake) #Name,
+#define KL_NODE(Name) #Name,
 #include "syntax/nodes.def"
 #undef KL_NODE
 };
@@ -26,7 +26,7 @@ class Dumper final : public TreeSink {
       return;
     }
     word("(");
-    *out_ += kind_names[static_cast<std::size_t>(tree_.kind(n))];
+    *out_ += kind_name(tree_.kind(n));
   }
   void leave(NodeId n) override {
     if (in_lifetime_ == n) {
@@ -59,6 +59,24 @@ class Dumper final : public TreeSink {
         return;
     }
   }
+  // A Joint character runs into what follows: an operator's characters,
+  // a lifetime's apostrophe and name.
+  void written(NodeId item, std::uint32_t pos) override {
+    const Entry& e = tree_.entry(pos);
+    if (e.kind == Entry::Kind::Punct) {
+      pending_ += e.ch;
+      if (!joint_as_written(tree_, item, pos)) {
+        word(pending_);
+        pending_.clear();
+      }
+      return;
+    }
+    std::string w = std::move(pending_);
+    pending_.clear();
+    w += e.kind == Entry::Kind::Ident ? std::get_if<tok::Ident>(e.tree)->printed()
+                                      : std::string(std::get_if<tok::Literal>(e.tree)->text.view());
+    word(w);
+  }
   void open(const tok::Group& g) override {
     static constexpr const char* names[] = {"(", "{", "[", "<none>"};
     word(names[static_cast<int>(g.delimiter)]);
@@ -86,6 +104,8 @@ class Dumper final : public TreeSink {
 };
 
 }  // namespace
+
+std::string_view kind_name(NodeKind k) { return kind_names[static_cast<std::size_t>(k)]; }
 
 std::string dump(const Tree& tree, NodeId n) {
   std::string out;

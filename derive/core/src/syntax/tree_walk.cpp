@@ -62,14 +62,18 @@ void walk_tree(const Tree& tree, NodeId n, TreeSink& sink) {
       return;
     }
     const Entry& e = tree.entry(p);
+    const bool as_written = tree.kind(top) == NodeKind::StmtItem;
     switch (e.kind) {
       case Entry::Kind::Ident:
       case Entry::Kind::Punct:
       case Entry::Kind::Literal:
-        sink.token(p);
+        if (as_written)
+          sink.written(top, p);
+        else
+          sink.token(p);
         break;
       case Entry::Kind::Open:
-        if ((tree.marks(p) & mark::verbatim) != 0) {
+        if (as_written || (tree.marks(p) & mark::verbatim) != 0) {
           sink.whole(*std::get_if<tok::Group>(e.tree));
           p = e.partner;
         } else {
@@ -102,16 +106,11 @@ class Printer final : public TreeSink {
  public:
   Printer(const Tree& tree, tok::TokenStream& out, bool split) : tree_(tree), root_(&out), split_(split) {}
 
-  // An item statement's tokens print as written: no literal in it splits.
   void enter(NodeId n) override {
-    if (!split_) return;
-    const NodeKind k = tree_.kind(n);
-    if (k == NodeKind::StmtItem && item_ == no_node) item_ = n;
-    if (k == NodeKind::Member && item_ == no_node) member_ = n;
+    if (split_ && tree_.kind(n) == NodeKind::Member) member_ = n;
   }
   void leave(NodeId n) override {
     if (member_ == n) member_ = no_node;
-    if (item_ == n) item_ = no_node;
   }
   void token(std::uint32_t pos) override {
     if (member_ != no_node && is_split_index(tree_, member_, pos)) {
@@ -123,8 +122,14 @@ class Printer final : public TreeSink {
       out().push(*e.tree);
       return;
     }
-    const auto spacing = (tree_.marks(pos) & mark::joint) != 0 ? tok::Spacing::Joint : tok::Spacing::Alone;
-    out().push(tok::Punct{e.ch, spacing, tok::Span::from_code(e.partner)});
+    punct(e, (tree_.marks(pos) & mark::joint) != 0);
+  }
+  void written(NodeId item, std::uint32_t pos) override {
+    const Entry& e = tree_.entry(pos);
+    if (e.kind != Entry::Kind::Punct)
+      out().push(*e.tree);
+    else
+      punct(e, joint_as_written(tree_, item, pos));
   }
   void open(const tok::Group&) override { inner_.emplace_back(); }
   void close(const tok::Group& g) override {
@@ -146,16 +151,44 @@ class Printer final : public TreeSink {
 
  private:
   tok::TokenStream& out() { return inner_.empty() ? *root_ : inner_.back(); }
+  void punct(const Entry& e, bool joint) {
+    out().push(tok::Punct{e.ch, joint ? tok::Spacing::Joint : tok::Spacing::Alone, tok::Span::from_code(e.partner)});
+  }
 
   const Tree& tree_;
   tok::TokenStream* root_;
   std::vector<tok::TokenStream> inner_;  // the groups being printed, innermost last
   bool split_;
   NodeId member_ = no_node;  // the Member being printed, when splitting
-  NodeId item_ = no_node;    // the outermost item statement being printed
 };
 
 }  // namespace
+
+bool joint_as_written(const Tree& tree, NodeId item, std::uint32_t pos) {
+  const Entry& e = tree.entry(pos);
+  if ((e.flags & Entry::joint) == 0 || pos + 1 >= tree[item].end) return false;
+  const Entry& next = tree.entry(pos + 1);
+  if (e.ch == '\'') return next.kind == Entry::Kind::Ident;
+  if (next.kind != Entry::Kind::Punct) return false;
+  const bool lifetime_next = next.ch == '\'' && (next.flags & Entry::joint) != 0 &&
+                             pos + 2 < tree[item].end && tree.entry(pos + 2).kind == Entry::Kind::Ident;
+  return !lifetime_next;
+}
+
+void print_written(tok::TokenStream& out, const Tree& tree, NodeId item, std::uint32_t pos) {
+  for (; pos < tree[item].end; ++pos) {
+    const Entry& e = tree.entry(pos);
+    if (e.kind == Entry::Kind::Punct) {
+      const auto spacing = joint_as_written(tree, item, pos) ? tok::Spacing::Joint : tok::Spacing::Alone;
+      out.push(tok::Punct{e.ch, spacing, tok::Span::from_code(e.partner)});
+    } else if (e.kind == Entry::Kind::Ident || e.kind == Entry::Kind::Literal) {
+      out.push(*e.tree);
+    } else if (e.kind == Entry::Kind::Open) {
+      out.push(*e.tree);
+      pos = e.partner;
+    }
+  }
+}
 
 bool is_split_index(const Tree& tree, NodeId member, std::uint32_t pos) {
   if (tree.kind(member) != NodeKind::Member || tree.entry(pos).kind != Entry::Kind::Literal) return false;

@@ -4,6 +4,7 @@
 // read-only pass that wants tokens. Passes that want only nodes loop over
 // the records (`Tree::first_child`, `Tree::next`).
 #include <string>
+#include <string_view>
 
 #include "syntax/tree.hpp"
 #include "tokens/token.hpp"
@@ -16,6 +17,12 @@ class TreeSink {
   virtual void leave(NodeId) {}
   // An identifier, punctuation character or literal at `pos`.
   virtual void token(std::uint32_t pos) = 0;
+  // The same in the item statement `item`, whose tokens carry no marks:
+  // printed with the spacing `joint_as_written` gives.
+  virtual void written(NodeId item, std::uint32_t pos) {
+    (void)item;
+    token(pos);
+  }
   // A group printed as a group: a delimited one, or a kept invisible one.
   virtual void open(const tok::Group& g) = 0;
   virtual void close(const tok::Group& g) = 0;
@@ -26,7 +33,17 @@ class TreeSink {
   ~TreeSink() = default;
 };
 
+// An item statement's tokens (after its attributes) are its own, without
+// records or marks: its groups are handed whole, its tokens to `written`.
 void walk_tree(const Tree& tree, NodeId n, TreeSink& sink);
+
+// Whether the punctuation character at `pos` of the item statement `item`
+// prints Joint: when Joint in the input before another character of the
+// item that does not begin a lifetime, or as a lifetime's apostrophe.
+bool joint_as_written(const Tree& tree, NodeId item, std::uint32_t pos);
+// The item statement's entries from `pos` (after its attributes) to its
+// end, as `print_node` prints them: groups whole.
+void print_written(tok::TokenStream& out, const Tree& tree, NodeId item, std::uint32_t pos);
 
 // The node's tokens, as the derive prints them.
 void print_node(tok::TokenStream& out, const Tree& tree, NodeId n);
@@ -36,12 +53,13 @@ void print_node(tok::TokenStream& out, const Tree& tree, NodeId n);
 // span. The input's one literal is `print_node`'s.
 bool is_split_index(const Tree& tree, NodeId member, std::uint32_t pos);
 void emit_split_index(tok::TokenStream& out, const Tree& tree, std::uint32_t pos);
-// As `print_node`, such literals split but in an item statement, whose
-// tokens print as written.
+// As `print_node`, such literals split.
 void print_node_split(tok::TokenStream& out, const Tree& tree, NodeId n);
 tok::TokenStream printed(const Tree& tree, NodeId n);
 
 // `(Kind children...)` with every token as its text: for tests and tools.
 std::string dump(const Tree& tree, NodeId n);
+// The name of the kind, as the dump shows it.
+std::string_view kind_name(NodeKind k);
 
 }  // namespace kl::syn

@@ -1,3 +1,6 @@
+// Visibility as records of the flat tree: nothing, `pub`, `pub(crate)`,
+// `pub(self)`, `pub(super)`, `pub(in path)`; or an empty invisible group, a
+// visibility fragment that matched nothing, printed back as that group.
 #include "syntax/lookahead.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
@@ -6,82 +9,85 @@ namespace kl::syn {
 
 namespace {
 
-Path single_segment_path(tok::Ident ident) {
-  Path path;
-  path.segments.push_value(PathSegment{std::move(ident), std::monostate{}});
-  return path;
+// An empty node stands before the invisible groups that open at `c`: they
+// belong to what follows (a field's type group), which would otherwise
+// start before it.
+void place_before_groups_opening(TreeBuilder& b, NodeId n, const Cursor& c) {
+  std::uint32_t p = c.position();
+  while (p < c.next_pos() && c.entry(p).kind == Entry::Kind::NoneClose) ++p;
+  b.start_at(n, p);
 }
-
-}  // namespace
 
 // `pub(...)` is a restriction only when the parentheses hold `crate`,
 // `self` or `super` alone, or `in` and a path; otherwise they belong to
-// what follows (`struct S(pub (A, B));`).
-Result<Visibility> parse_visibility(Cursor& c) {
-  auto pub_kw = eat_keyword(c, "pub");
-  if (!pub_kw) return Visibility{{}, {}};
+// what follows (`struct S(pub (A, B));`). A Visibility node.
+Status parse_pub(Cursor& c, TreeBuilder& b) {
+  const Cursor at = c;
+  const NodeId vis = b.open(NodeKind::Visibility, c);
+  if (!eat_keyword(c, "pub")) {
+    place_before_groups_opening(b, vis, c);
+    b.close(vis, c);
+    return ok();
+  }
   if (auto paren = c.group(tok::Delimiter::Parenthesis)) {
     for (std::string_view kw : {"crate", "self", "super"}) {
       Cursor inside = paren->inside;
-      if (auto id = eat_keyword(inside, kw); id && inside.eof()) {
+      if (eat_keyword(inside, kw) && inside.eof()) {
+        const NodeId restricted = b.open(NodeKind::VisRestricted, at);
+        const NodeId path = b.open(NodeKind::Path, paren->inside);
+        const NodeId segment = b.open(NodeKind::PathSegment, paren->inside);
+        for (NodeId n : {segment, path}) b.close(n, inside);
         c = paren->next;
-        return Visibility{VisRestricted{*pub_kw, Delim::of(*paren->group), std::nullopt,
-                                        single_segment_path(*id), {}},
-                          {}};
+        b.close(restricted, c);
+        b.close(vis, c);
+        return ok();
       }
     }
     Cursor inside = paren->inside;
-    if (auto in_kw = eat_keyword(inside, "in")) {
+    if (eat_keyword(inside, "in")) {
+      const NodeId restricted = b.open(NodeKind::VisRestricted, at);
       const GroupsAround groups(inside);
       KL_CHECK(groups.status());
-      KL_TRY(Path path, parse_path(inside, PathStyle::Mod));
-      VisRestricted restricted{*pub_kw, Delim::of(*paren->group), in_kw, std::move(path), {}};
-      groups.close(inside, restricted.path_groups);
+      KL_CHECK(parse_path(inside, b, PathStyle::Mod));
+      groups.close(inside, b, restricted);
       KL_CHECK(expect_end(inside));
       c = paren->next;
-      return Visibility{std::move(restricted), {}};
+      b.close(restricted, c);
+      b.close(vis, c);
+      return ok();
     }
   }
-  return Visibility{*pub_kw, {}};
+  b.close(vis, c);
+  return ok();
 }
-
-namespace {
 
 // A visibility fragment: `pub`, `pub(crate)` and the like in invisible
 // groups, or an empty group (a fragment that matched nothing) in any.
-Status parse_visibility_in_groups(Cursor& c, Visibility& out) {
+Status parse_visibility_in_groups(Cursor& c, TreeBuilder& b) {
   const GroupsAround groups(c);
   KL_CHECK(groups.status());
-  out.groups.reset();
-  if (auto empty = c.past_opening(groups.count() - 1).group(tok::Delimiter::None);
-      empty && empty->group->inner().empty()) {
-    out.v = VisibilityKind(Delim::of(*empty->group));
+  const Cursor innermost = c.past_opening(groups.count() - 1);
+  NodeId vis = no_node;
+  if (auto empty = innermost.group(tok::Delimiter::None); empty && empty->group->inner().empty()) {
+    vis = b.open(NodeKind::Visibility, c);
+    b.keep_group(innermost.position());
+    b.start_at(vis, innermost.position());
     c = empty->next;
   } else {
-    KL_TRY(out, parse_visibility(c));
+    vis = b.mark();
+    KL_CHECK(parse_pub(c, b));
   }
-  groups.close(c, out.groups);
+  groups.close(c, b, vis);
+  b.close(vis, c);
   return ok();
 }
 
 }  // namespace
 
-Status parse_visibility_into(Cursor& c, Visibility& out) {
+Status parse_visibility(Cursor& c, TreeBuilder& b) {
   if (c.group(tok::Delimiter::None)) [[unlikely]]
-    return parse_visibility_in_groups(c, out);
-  auto hit = c.ident();
-  if (!hit || !hit->ident->is("pub")) {
-    if (out.v.index() != 0) out.v.emplace<std::monostate>();
-    return ok();
-  }
-  // Plain `pub`, the common case, without the restriction's checks.
-  if (!hit->next.group(tok::Delimiter::Parenthesis)) {
-    out.v = VisibilityKind(*hit->ident);
-    c = hit->next;
-    return ok();
-  }
-  KL_TRY(out, parse_visibility(c));
-  return ok();
+    return parse_visibility_in_groups(c, b);
+  return parse_pub(c, b);
 }
 
 }  // namespace kl::syn

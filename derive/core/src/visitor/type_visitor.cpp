@@ -35,7 +35,6 @@ std::size_t printed_trees(const syn::Tree& t, syn::NodeId n) {
 void TypeVisitor::visit(const syn::Tree& t, syn::NodeId n) {
   const bool no_params = param_map.empty();
   const syn::NodeId end = t.end_of(n);
-  syn::NodeId item_end = 0;  // the end of the item statement the records are in
   for (syn::NodeId k = n; k != end; ++k) {
     const syn::NodeKind kind = t.kind(k);
     if (kind == syn::NodeKind::Type) {
@@ -45,11 +44,9 @@ void TypeVisitor::visit(const syn::Tree& t, syn::NodeId n) {
         k += 3;
       }
     } else if (kind == syn::NodeKind::Lifetime) {
-      if (k >= item_end) note_lifetime(t, k);
+      note_lifetime(t, k);
     } else if (kind == syn::NodeKind::TypePath) {
       if (!no_params) note_type_path(t, k);
-    } else if (kind == syn::NodeKind::StmtItem && k >= item_end) {
-      item_end = t.end_of(k);
     }
   }
 }

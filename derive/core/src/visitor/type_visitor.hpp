@@ -13,9 +13,9 @@ namespace kl {
 
 // A read-only walk over one node: one loop over the records of its subtree,
 // with a rule for Lifetime records and one for TypePath records, types
-// inside expressions included. An item statement's tokens are kept as
-// written: the Lifetime records among them only mark how they print, and
-// are passed over. The flags only ever go from false to true.
+// inside expressions included (an item statement has no records but its
+// attributes: its tokens are kept as written). The flags only ever go from
+// false to true.
 class TypeVisitor {
  public:
   explicit TypeVisitor(const BorrowParamMap& map) : param_map(map) {}

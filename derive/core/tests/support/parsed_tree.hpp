@@ -9,7 +9,7 @@
 #include "syntax/cursor.hpp"
 #include "syntax/peek.hpp"
 #include "syntax/tree.hpp"
-#include "syntax/tree_parse.hpp"
+#include "syntax/parse.hpp"
 #include "syntax/tree_view.hpp"
 
 namespace kl::test {

@@ -18,21 +18,11 @@
 
 namespace kl::test {
 
-// The name of the kind, as the dump shows it.
-inline std::string_view kind_name(syn::NodeKind k) {
-  static constexpr std::string_view names[] = {
-#define KL_NODE(Name, snake) #Name,
-#include "syntax/nodes.def"
-#undef KL_NODE
-  };
-  return names[static_cast<std::size_t>(k)];
-}
-
 // The kinds of the children of `n`, in order.
 inline std::vector<std::string> child_kinds(const syn::Tree& t, syn::NodeId n) {
   std::vector<std::string> kinds;
   for (syn::NodeId c = t.first_child(n); c != t.end_of(n); c = t.next(c))
-    kinds.emplace_back(kind_name(t.kind(c)));
+    kinds.emplace_back(syn::kind_name(t.kind(c)));
   return kinds;
 }
 

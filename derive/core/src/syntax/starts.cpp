@@ -1,15 +1,12 @@
-// The token tests that the node model's parsers and the flat tree's share:
-// where a type, a path, a bound or an expression may start, and which
-// operator is spelled at a cursor. They build nothing.
+// The parsers' token tests: where a type, a path, a bound or an expression
+// may start, and which operator is spelled at a cursor. They build nothing.
 #include <array>
 #include <string_view>
 
 #include "syntax/expected.hpp"
-#include "syntax/expr_parse.hpp"
 #include "syntax/expr_parts.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/peek.hpp"
-#include "syntax/type_parse.hpp"
 #include "tokens/operators.hpp"
 
 namespace kl::syn::expr_parts {
@@ -93,23 +90,18 @@ constexpr std::string_view prefix_operators[] = {
     "-", "!", "*", "&", "&&", "|", "||", "..", "..=", "<", "<<", "::", "#",
 };
 
-// The keywords that begin a function pointer type.
-bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
-
 }  // namespace
+
 
 bool at_op(const Cursor& c, std::string_view op) {
   const expr_parts::OpSpelling* found = expr_parts::operator_at(c);
   return found && found->text == op;
 }
 
-Opt<Op> eat_exact_op(Cursor& c, std::string_view op) {
-  if (!at_op(c, op)) return std::nullopt;
-  return eat_op(c, op);
-}
+bool eat_exact_op(Cursor& c, std::string_view op) { return at_op(c, op) && eat_op(c, op); }
 
-Result<Op> expect_exact_op(Cursor& c, std::string_view op) {
-  if (auto hit = eat_exact_op(c, op)) return *hit;
+Status expect_exact_op(Cursor& c, std::string_view op) {
+  if (eat_exact_op(c, op)) return ok();
   return expected_alternatives(c, {quoted_token(op)});
 }
 
