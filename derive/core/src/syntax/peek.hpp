@@ -66,7 +66,7 @@ bool all_digits(std::string_view s);
 
 // Advance on a match, fail with "expected `op`" otherwise.
 Status expect_op(Cursor& c, std::string_view op);
-Result<tok::Ident> expect_keyword(Cursor& c, std::string_view kw);
+Status expect_keyword(Cursor& c, std::string_view kw);
 // A non-keyword identifier (raw identifiers are accepted): "expected identifier".
 Result<tok::Ident> parse_ident(Cursor& c);
 // Any identifier, keywords included.
@@ -77,11 +77,11 @@ Status expect_end(const Cursor& c);
 
 // Advance on a match.
 inline bool eat_op(Cursor& c, std::string_view op) { return peek_op(c, op, &c); }
-inline std::optional<tok::Ident> eat_keyword(Cursor& c, std::string_view kw) {
+inline bool eat_keyword(Cursor& c, std::string_view kw) {
   auto hit = c.ident();
-  if (!hit || !hit->ident->is(kw)) return std::nullopt;
+  if (!hit || !hit->ident->is(kw)) return false;
   c = hit->next;
-  return *hit->ident;
+  return true;
 }
 
 // Advance past `op` on a match, marked.
