@@ -23,6 +23,13 @@ Status expect_op(Cursor& c, std::string_view op) {
   return expected_alternatives(c, {quoted_token(op)});
 }
 
+bool eat_keyword(Cursor& c, std::string_view kw) {
+  auto hit = c.ident();
+  if (!hit || !hit->ident->is(kw)) return false;
+  c = hit->next;
+  return true;
+}
+
 Status expect_keyword(Cursor& c, std::string_view kw) {
   if (eat_keyword(c, kw)) return ok();
   return expected_alternatives(c, {quoted_token(kw)});
@@ -43,6 +50,14 @@ Result<tok::Ident> parse_any_ident(Cursor& c) {
     return *hit->ident;
   }
   return expected_alternatives(c, {"identifier"});
+}
+
+bool eat_lifetime(Cursor& c, TreeBuilder& b) {
+  const Cursor at = c;
+  if (!peek_lifetime(c, &c)) return false;
+  b.close(b.open(NodeKind::Lifetime, at), c);
+  b.op(at, 2);
+  return true;
 }
 
 Status parse_lifetime(Cursor& c, TreeBuilder& b) {
