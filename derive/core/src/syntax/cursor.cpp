@@ -1,7 +1,7 @@
 #include "syntax/cursor.hpp"
 
-#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "tokens/ident.hpp"
@@ -189,7 +189,7 @@ TokenBuffer::TokenBuffer(const tok::TokenStream& stream, std::uint32_t limit) {
   const std::size_t n = count_entries(stream);
   heap_.entries = new Entry[n];
   entries_ = heap_.entries;
-  std::copy_n(in_place_.data(), flattening.written(), entries_);
+  std::memcpy(entries_, in_place_.data(), flattening.written() * sizeof(Entry));
   if (!flattening.run(entries_, n) || flattening.written() != n)
     panic("the token buffer's count of entries is wrong");
   size_ = n;

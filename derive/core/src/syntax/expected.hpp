@@ -1,7 +1,7 @@
 #pragma once
 // The alternatives a failed choice names, as views: a token (shown quoted)
-// or the name of a kind of thing. The list of names expected_error takes is
-// built from them in one function, not at every call site.
+// or the name of a kind of thing. expected_error words its message from
+// them: no list of strings is built at any call site.
 #include <initializer_list>
 #include <string_view>
 

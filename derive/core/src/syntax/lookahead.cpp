@@ -5,8 +5,6 @@
 
 namespace kl::syn {
 
-std::string quoted(std::string_view token) { return "`" + std::string(token) + "`"; }
-
 std::string_view group_name(tok::Delimiter d) {
   switch (d) {
     case tok::Delimiter::Parenthesis:
@@ -23,20 +21,21 @@ std::string_view group_name(tok::Delimiter d) {
 
 namespace {
 
-std::string alternatives_text(const std::vector<std::string>& alts) {
-  if (alts.size() == 1) return "expected " + alts[0];
-  if (alts.size() == 2) return "expected " + alts[0] + " or " + alts[1];
-  std::string out = "expected one of: ";
+// "expected X", "expected X or Y", "expected one of: X, Y, Z".
+std::string alternatives_text(std::span<const Alternative> alts) {
+  std::string out = alts.size() > 2 ? "expected one of: " : "expected ";
   for (std::size_t i = 0; i < alts.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += alts[i];
+    if (i > 0) out += alts.size() == 2 ? " or " : ", ";
+    if (alts[i].quoted) out += '`';
+    out += alts[i].text;
+    if (alts[i].quoted) out += '`';
   }
   return out;
 }
 
 }  // namespace
 
-tok::Error expected_error(const Cursor& at, const std::vector<std::string>& alternatives) {
+tok::Error expected_error(const Cursor& at, std::span<const Alternative> alternatives) {
   if (alternatives.empty()) return unexpected_error(at);
   std::string text = alternatives_text(alternatives);
   if (at.eof()) return tok::error_at(at.end_span(), "unexpected end of input, " + text);
@@ -75,16 +74,10 @@ void GroupsAround::close_slow(Cursor& c, TreeBuilder& b, NodeId n) const {
 
 void Lookahead::tried(std::string_view text, bool quote) {
   if (count_ == tried_.size()) panic("too many alternatives at one position");
-  tried_[count_++] = Tried{text, quote};
+  tried_[count_++] = Alternative(text, quote);
 }
 
-tok::Error Lookahead::error() const {
-  std::vector<std::string> names;
-  names.reserve(count_);
-  for (std::size_t i = 0; i < count_; ++i)
-    names.push_back(tried_[i].quoted ? quoted(tried_[i].text) : std::string(tried_[i].text));
-  return expected_error(at_, names);
-}
+tok::Error Lookahead::error() const { return expected_error(at_, {tried_.data(), count_}); }
 
 bool Lookahead::punct(std::string_view op) {
   if (peek_op(at_, op)) return true;

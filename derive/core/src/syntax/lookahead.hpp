@@ -5,23 +5,23 @@
 // outermost level), and "unexpected token". Call sites name alternatives.
 #include <array>
 #include <optional>
-#include <string>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "syntax/cursor.hpp"
+#include "syntax/expected.hpp"
 #include "syntax/result.hpp"
 #include "syntax/tree.hpp"
 #include "tokens/error.hpp"
 
 namespace kl::syn {
 
-// How alternatives are named in messages.
-std::string quoted(std::string_view token);          // "`struct`", "`;`"
-std::string_view group_name(tok::Delimiter d);       // "parentheses", ...
+// How a group is named in messages: "parentheses", ...
+std::string_view group_name(tok::Delimiter d);
 
-// A failed choice at `at`, the alternatives in the order tried.
-tok::Error expected_error(const Cursor& at, const std::vector<std::string>& alternatives);
+// A failed choice at `at`, the alternatives in the order tried (a token
+// shown quoted: "`struct`", "`;`").
+tok::Error expected_error(const Cursor& at, std::span<const Alternative> alternatives);
 // A token where none may stand ("unexpected token" at the whole tree), or at
 // the end of input with nothing to name ("unexpected end of input").
 tok::Error unexpected_error(const Cursor& at);
@@ -120,15 +120,9 @@ class Lookahead {
   tok::Error error() const;
 
  private:
-  // A token text to be quoted, or a name as it is.
-  struct Tried {
-    std::string_view text;
-    bool quoted;
-  };
   void tried(std::string_view text, bool quote);
-
   Cursor at_;
-  std::array<Tried, 8> tried_{};
+  std::array<Alternative, 8> tried_{"", "", "", "", "", "", "", ""};
   std::size_t count_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "syntax/peek.hpp"
 
+#include "syntax/expected.hpp"
 #include "syntax/lookahead.hpp"
 
 namespace kl::syn {
@@ -19,16 +20,19 @@ bool peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cur
 
 Status expect_op(Cursor& c, std::string_view op) {
   if (peek_op(c, op, &c)) return ok();
-  return expected_error(c, {quoted(op)});
+  return expected_alternatives(c, {quoted_token(op)});
 }
 
-Result<tok::Ident> expect_keyword(Cursor& c, std::string_view kw) {
+bool eat_keyword(Cursor& c, std::string_view kw) {
   auto hit = c.ident();
-  if (hit && hit->ident->is(kw)) {
-    c = hit->next;
-    return *hit->ident;
-  }
-  return expected_error(c, {quoted(kw)});
+  if (!hit || !hit->ident->is(kw)) return false;
+  c = hit->next;
+  return true;
+}
+
+Status expect_keyword(Cursor& c, std::string_view kw) {
+  if (eat_keyword(c, kw)) return ok();
+  return expected_alternatives(c, {quoted_token(kw)});
 }
 
 Result<tok::Ident> parse_ident(Cursor& c) {
@@ -37,7 +41,7 @@ Result<tok::Ident> parse_ident(Cursor& c) {
     c = hit->next;
     return *hit->ident;
   }
-  return expected_error(c, {"identifier"});
+  return expected_alternatives(c, {"identifier"});
 }
 
 Result<tok::Ident> parse_any_ident(Cursor& c) {
@@ -45,12 +49,20 @@ Result<tok::Ident> parse_any_ident(Cursor& c) {
     c = hit->next;
     return *hit->ident;
   }
-  return expected_error(c, {"identifier"});
+  return expected_alternatives(c, {"identifier"});
+}
+
+bool eat_lifetime(Cursor& c, TreeBuilder& b) {
+  const Cursor at = c;
+  if (!peek_lifetime(c, &c)) return false;
+  b.close(b.open(NodeKind::Lifetime, at), c);
+  b.op(at, 2);
+  return true;
 }
 
 Status parse_lifetime(Cursor& c, TreeBuilder& b) {
   if (eat_lifetime(c, b)) return ok();
-  return expected_error(c, {"lifetime"});
+  return expected_alternatives(c, {"lifetime"});
 }
 
 Result<Cursor::GroupHit> expect_group(Cursor& c, tok::Delimiter d) {
@@ -58,7 +70,7 @@ Result<Cursor::GroupHit> expect_group(Cursor& c, tok::Delimiter d) {
     c = hit->next;
     return *hit;
   }
-  return expected_error(c, {std::string(group_name(d))});
+  return expected_alternatives(c, {Alternative(group_name(d), false)});
 }
 
 Status expect_end(const Cursor& c) {

@@ -3,7 +3,6 @@
 // when every character but the last is Joint. The functions that take a
 // TreeBuilder leave the marks printing reads: a multi-character operator
 // (each character but the last printed Joint) and a Lifetime node.
-#include <optional>
 #include <string_view>
 
 #include "syntax/cursor.hpp"
@@ -66,7 +65,7 @@ bool all_digits(std::string_view s);
 
 // Advance on a match, fail with "expected `op`" otherwise.
 Status expect_op(Cursor& c, std::string_view op);
-Result<tok::Ident> expect_keyword(Cursor& c, std::string_view kw);
+Status expect_keyword(Cursor& c, std::string_view kw);
 // A non-keyword identifier (raw identifiers are accepted): "expected identifier".
 Result<tok::Ident> parse_ident(Cursor& c);
 // Any identifier, keywords included.
@@ -77,12 +76,7 @@ Status expect_end(const Cursor& c);
 
 // Advance on a match.
 inline bool eat_op(Cursor& c, std::string_view op) { return peek_op(c, op, &c); }
-inline std::optional<tok::Ident> eat_keyword(Cursor& c, std::string_view kw) {
-  auto hit = c.ident();
-  if (!hit || !hit->ident->is(kw)) return std::nullopt;
-  c = hit->next;
-  return *hit->ident;
-}
+bool eat_keyword(Cursor& c, std::string_view kw);
 
 // Advance past `op` on a match, marked.
 inline bool eat_op(Cursor& c, TreeBuilder& b, std::string_view op) {
@@ -101,13 +95,7 @@ inline Status expect_op(Cursor& c, TreeBuilder& b, std::string_view op) {
 }
 
 // A Lifetime node when one follows.
-inline bool eat_lifetime(Cursor& c, TreeBuilder& b) {
-  const Cursor at = c;
-  if (!peek_lifetime(c, &c)) return false;
-  b.close(b.open(NodeKind::Lifetime, at), c);
-  b.op(at, 2);
-  return true;
-}
+bool eat_lifetime(Cursor& c, TreeBuilder& b);
 
 // A Lifetime node, or "expected lifetime".
 Status parse_lifetime(Cursor& c, TreeBuilder& b);

@@ -2,9 +2,7 @@
 // statement, its form inside. Items inside blocks stay their tokens. The
 // checks, their order and every error are those of stmt.cpp.
 #include <initializer_list>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "syntax/expected.hpp"
 #include "syntax/lookahead.hpp"
@@ -120,11 +118,9 @@ Status parse_local(Cursor& c, TreeBuilder& b, NodeId attrs) {
     b.close(n, c);
     return ok();
   }
-  std::vector<std::string> alternatives;
-  if (!colon && !eq) alternatives.push_back(quoted(":"));
-  if (!eq) alternatives.push_back(quoted("="));
-  alternatives.push_back(quoted(";"));
-  return expected_error(c, alternatives);
+  if (eq) return expected_alternatives(c, {quoted_token(";")});
+  if (colon) return expected_alternatives(c, {quoted_token("="), quoted_token(";")});
+  return expected_alternatives(c, {quoted_token(":"), quoted_token("="), quoted_token(";")});
 }
 
 // Segments and `::` up to a `!`: a macro's path has no generic arguments.

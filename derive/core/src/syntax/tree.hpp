@@ -79,42 +79,25 @@ class TreeBuilder {
  public:
   explicit TreeBuilder(Tree& tree) : tree_(&tree) {}
 
+  // Opening, closing and moving records are out of line: every parse
+  // function calls them, and inlined they were a quarter of its code.
   // A node of kind `k` starting at the next token.
-  NodeId open(NodeKind k, const Cursor& at) {
-    const std::uint32_t p = at.next_pos();
-    tree_->nodes_.push_back(TreeNode{k, 0, 0, p, p, 1});
-    return static_cast<NodeId>(tree_->nodes_.size() - 1);
-  }
+  NodeId open(NodeKind k, const Cursor& at);
   // Ends `n` where `at` is. A node starts no later than its first child:
   // kept groups around a child widen the node to them. An empty node
   // stands where the cursor is, before any invisible group opening there,
   // which belongs to what follows.
-  void close(NodeId n, const Cursor& at) {
-    TreeNode& node = tree_->nodes_[n];
-    node.size = static_cast<std::uint32_t>(tree_->nodes_.size() - n);
-    node.end = at.position();
-    if (node.size > 1 && tree_->nodes_[n + 1].first < node.first) node.first = tree_->nodes_[n + 1].first;
-    if (node.end < node.first) {
-      if (node.size == 1)
-        node.first = node.end;
-      else
-        node.end = node.first;
-    }
-  }
+  void close(NodeId n, const Cursor& at);
   // A node of kind `k` put in front of the closed node `n`, holding it;
   // close it as any other. Returns its id, `n`: the child moves one on.
-  NodeId precede(NodeId n, NodeKind k) {
-    const std::uint32_t first = tree_->nodes_[n].first;
-    tree_->nodes_.insert(tree_->nodes_.begin() + n, TreeNode{k, 0, 0, first, first, 1});
-    return n;
-  }
+  NodeId precede(NodeId n, NodeKind k);
   void retag(NodeId n, NodeKind k) { tree_->nodes_[n].kind = k; }
   // Removes the record of `n`; its children take its place.
-  void unwrap(NodeId n) { tree_->nodes_.erase(tree_->nodes_.begin() + n); }
+  void unwrap(NodeId n);
   // Where the next node will go, and dropping every node from there on
   // (an alternative given up).
   NodeId mark() const { return static_cast<NodeId>(tree_->nodes_.size()); }
-  void truncate(NodeId m) { tree_->nodes_.resize(m); }
+  void truncate(NodeId m);
 
   // A multi-character operator read at `at`: every character but the last
   // prints Joint.
@@ -136,14 +119,5 @@ class TreeBuilder {
  private:
   Tree* tree_;
 };
-
-inline void TreeBuilder::op(const Cursor& at, std::size_t chars) {
-  Cursor c = at;
-  for (std::size_t i = 0; i + 1 < chars; ++i) {
-    const std::uint32_t p = c.next_pos();
-    tree_->marks_[p] |= mark::joint;
-    c = c.after(p);
-  }
-}
 
 }  // namespace kl::syn
