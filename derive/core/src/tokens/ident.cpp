@@ -105,11 +105,12 @@ static_assert(keyword_table.multiplier != 0, "a keyword is too long");
 
 bool is_valid_ident_text(std::string_view text) {
   if (text == "$crate") return true;
+  if (is_ascii_ident(text)) return true;
   // Text with a non-ASCII character is normalised and validated by the host;
   // it only has to be text the host can receive.
   for (const char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return is_valid_utf8(text);
-  return is_ascii_ident(text);
+  return false;
 }
 
 // The slot of the keyword `text`, nothing for any other word.
