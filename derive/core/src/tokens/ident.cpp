@@ -1,5 +1,6 @@
 #include "tokens/ident.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -105,12 +106,12 @@ static_assert(keyword_table.multiplier != 0, "a keyword is too long");
 
 bool is_valid_ident_text(std::string_view text) {
   if (text == "$crate") return true;
-  if (is_ascii_ident(text)) return true;
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   // Text with a non-ASCII character is normalised and validated by the host;
   // it only has to be text the host can receive.
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return is_valid_utf8(text);
-  return false;
+  if (!ascii) return is_valid_utf8(text);
+  return is_ascii_ident(text);
 }
 
 // The slot of the keyword `text`, nothing for any other word.
