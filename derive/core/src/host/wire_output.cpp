@@ -1,6 +1,5 @@
 // The core's writing of the derive output: a success result with its plan,
 // and a panic result.
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -201,7 +200,7 @@ class SpanCodes {
     std::uint32_t* slot = nullptr;
     if (index < dense_limit) {
       if (index >= dense_.size())
-        dense_.resize(std::min<std::size_t>(std::max<std::size_t>({index + 1, 2 * dense_.size(), 256}), dense_limit));
+        dense_.resize(dense_size(index));
       slot = &dense_[index];
     } else {
       slot = &sparse_.of(index);
@@ -215,10 +214,23 @@ class SpanCodes {
   }
 
   static constexpr std::uint32_t dense_limit = 1u << 22;
+  // The flat table's size once it holds `index`: doubled, at least 256, at
+  // most `dense_limit`.
+  std::size_t dense_size(std::uint32_t index) const {
+    std::size_t n = dense_.size() < 128 ? 256 : 2 * dense_.size();
+    if (n < std::size_t{index} + 1) n = std::size_t{index} + 1;
+    return n < dense_limit ? n : dense_limit;
+  }
   std::vector<std::uint32_t> dense_;  // recipe + 1 by input index, 0 for none; made at first use
   SparseRecipes sparse_;
   std::vector<std::uint32_t> locations_;
 };
+
+// The output's magic at `p`; the byte after it.
+std::uint8_t* put_magic(std::uint8_t* p) {
+  std::memcpy(p, output_magic.data(), output_magic.size());
+  return p + output_magic.size();
+}
 
 // Writes the result's header (its recipes) and `body` into `place`, with
 // `n` plan words from `words`.
@@ -227,7 +239,7 @@ void place_result(const SpanCodes& codes, std::span<const std::uint8_t> body, co
   const std::vector<std::uint32_t>& locations = codes.locations();
   const std::size_t head_size = output_magic.size() + 5 + 4 * locations.size();
   const ResultRoom to = place.room(head_size + body.size(), n);
-  std::uint8_t* p = std::copy(output_magic.begin(), output_magic.end(), to.bytes);
+  std::uint8_t* p = put_magic(to.bytes);
   *p++ = status_success;
   put_u32(p, static_cast<std::uint32_t>(locations.size()));
   p += 4;
@@ -327,7 +339,7 @@ void encode_success(const tok::TokenStream& output, std::uint32_t span_count, Re
 void encode_panic(std::optional<std::string_view> message, ResultPlace& place) {
   using namespace wire_detail;
   const std::size_t size = output_magic.size() + 2 + (message ? 4 + message->size() : 0);
-  std::uint8_t* p = std::copy(output_magic.begin(), output_magic.end(), place.room(size, 0).bytes);
+  std::uint8_t* p = put_magic(place.room(size, 0).bytes);
   *p++ = status_panic;
   *p++ = message ? 1 : 0;
   if (message) {

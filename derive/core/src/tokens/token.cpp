@@ -197,15 +197,10 @@ std::string TokenStream::to_string() const {
   std::vector<Frame> stack;
   stack.push_back(Frame{this, 0, 0, true});
   bool glue = false;  // the last tree was a Joint punctuation character
+  // Appends `text`, a delimiter or a space among them, to the innermost group.
   const auto put = [&](std::string_view text) {
     if (text.empty()) return;
     out += text;
-    stack.back().empty = false;
-  };
-  // A delimiter or a space; 0 for none.
-  const auto put_char = [&](char c) {
-    if (c == 0) return;
-    out += c;
     stack.back().empty = false;
   };
   for (;;) {
@@ -216,34 +211,25 @@ std::string TokenStream::to_string() const {
       stack.pop_back();
       if (stack.empty()) break;
       if (!empty) stack.back().empty = false;
-      put_char(end);
+      put(std::string_view(&end, end == 0 ? 0 : 1));
       glue = false;
       continue;
     }
     const TokenTree& tree = (*top.stream)[top.next++];
-    if (!top.empty && !glue) put_char(' ');
+    if (!top.empty && !glue) put(" ");
     glue = false;
-    switch (tree.index()) {
-      case 0: {
-        const Group& g = *std::get_if<Group>(&tree);
-        const auto d = static_cast<std::size_t>(g.delimiter);
-        put_char(open[d]);
-        stack.push_back(Frame{&g.inner(), 0, close[d], true});
-        break;
-      }
-      case 1: {
-        const Ident& i = *std::get_if<Ident>(&tree);
-        if (i.raw) put("r#");
-        put(i.text);
-        break;
-      }
-      case 2: {
-        const Punct& p = *std::get_if<Punct>(&tree);
-        put(std::string_view(&p.ch, 1));
-        glue = p.spacing == Spacing::Joint;
-        break;
-      }
-      default: put(std::get_if<Literal>(&tree)->text); break;
+    if (const Group* g = std::get_if<Group>(&tree)) {
+      const auto d = static_cast<std::size_t>(g->delimiter);
+      put(std::string_view(open + d, open[d] == 0 ? 0 : 1));
+      stack.push_back(Frame{&g->inner(), 0, close[d], true});
+    } else if (const Ident* i = std::get_if<Ident>(&tree)) {
+      if (i->raw) put("r#");
+      put(i->text);
+    } else if (const Punct* p = std::get_if<Punct>(&tree)) {
+      put(std::string_view(&p->ch, 1));
+      glue = p->spacing == Spacing::Joint;
+    } else {
+      put(std::get_if<Literal>(&tree)->text);
     }
   }
   return out;
