@@ -59,8 +59,7 @@ VariantEntry make_entry(const syn::Tree& t, const tok::Ident* enclosing, const t
 }
 
 // Calls `f(entry)` for each entry of a struct or an enum.
-template <class F>
-void for_each_entry(const ItemStructure& s, F&& f) {
+void for_each_entry(const ItemStructure& s, FunctionRef<void(const VariantEntry&)> f) {
   const syn::Tree& t = *s.item.tree;
   const syn::NodeId body = syn::item_body(t, s.item.node);
   const tok::Ident& name = syn::item_name(t, s.item.node);
