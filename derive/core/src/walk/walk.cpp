@@ -1,8 +1,6 @@
 #include "walk/walk.hpp"
 
-#include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <string>
 
 #include "tokens/build.hpp"
@@ -139,14 +137,14 @@ bool any_field(const DeriveItem& item, FunctionRef<bool(syn::NodeId)> pred) {
 tok::Ident binding_ident(std::size_t index, tok::Span span) {
   constexpr std::string_view prefix = "__binding_";
   char text[prefix.size() + 20];
-  std::copy(prefix.begin(), prefix.end(), text);
+  prefix.copy(text, prefix.size());
   char* const digits = text + prefix.size();
   char* end;
   if (index < 10) {
     *digits = static_cast<char>('0' + index);
     end = digits + 1;
   } else {
-    end = std::to_chars(digits, std::end(text), index).ptr;
+    end = std::to_chars(digits, text + sizeof text, index).ptr;
   }
   return tok::Ident{std::string_view(text, static_cast<std::size_t>(end - text)), false, span};
 }
@@ -222,10 +220,12 @@ std::size_t constructor_trees(const VariantEntry& v, FieldSize size) {
     if (k >= sized_fields) return;
     const std::size_t n = size(f, k);
     trees += n;
-    largest = std::max(largest, n);
+    if (n > largest) largest = n;
   });
-  if (v.field_count > sized_fields)
-    trees += std::min(largest, estimated_trees_limit) * (v.field_count - sized_fields);
+  if (v.field_count > sized_fields) {
+    if (largest > estimated_trees_limit) largest = estimated_trees_limit;
+    trees += largest * (v.field_count - sized_fields);
+  }
   return trees;
 }
 
