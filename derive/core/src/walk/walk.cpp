@@ -83,12 +83,22 @@ syn::Status check_walkable(const DeriveItem& item) {
   return syn::ok();
 }
 
+// Reads each entry's Fields alone: forming the entries (their names, shapes
+// and counts) would cost the derive of a plain struct more than its fields.
 bool any_field(const DeriveItem& item, FunctionRef<bool(syn::NodeId)> pred) {
   if (is_union(item)) return false;
+  const syn::Tree& t = *item.tree;
   bool found = false;
-  for_each_entry(ItemStructure{item}, [&](const VariantEntry& v) {
-    for_each_field(*item.tree, v.fields, [&](syn::NodeId f) { found = found || pred(f); });
-  });
+  const auto search = [&](syn::NodeId fields) {
+    for_each_field(t, syn::fields_list(t, fields), [&](syn::NodeId f) { found = found || pred(f); });
+  };
+  const syn::NodeId body = syn::item_body(t, item.node);
+  if (t.kind(body) == syn::NodeKind::StructBody) {
+    search(syn::fields_of(t, body));
+  } else {
+    for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
+      if (t.kind(v) == syn::NodeKind::Variant) search(syn::fields_of(t, v));
+  }
   return found;
 }
 
