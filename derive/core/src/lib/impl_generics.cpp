@@ -109,13 +109,8 @@ BorrowParamMap borrow_param_map(const syn::Tree& t, syn::NodeId generics, std::v
     ImplParam& entry = params[k++];
     if (t.kind(p) != syn::NodeKind::TypeParam) continue;
     const tok::Ident& name = syn::param_name(t, p);
-    const bool may_borrow = has_attr(t, p, "may_borrow") || listed.contains(name);
-    if (!may_borrow) {
-      entries.emplace_back(name, std::nullopt);
-      continue;
-    }
-    entry.may_borrow = true;
-    entries.emplace_back(name, replacement_name(name));
+    entry.may_borrow = has_attr(t, p, "may_borrow") || listed.contains(name);
+    entries.emplace_back(name, entry.may_borrow ? std::optional(replacement_name(name)) : std::nullopt);
   }
   return BorrowParamMap(std::move(entries));
 }

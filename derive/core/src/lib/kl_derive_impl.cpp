@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -37,8 +36,8 @@ tok::TokenStream kl_derive_impl(const DeriveItem& item) {
 
   const BorrowParamMap params =
       borrow_param_map(t, generics_node, generics.params, get<MayBorrowSet>(listed));
-  const bool any_may_borrow =
-      std::any_of(params.begin(), params.end(), [](const auto& entry) { return entry.second.has_value(); });
+  bool any_may_borrow = false;
+  for (const BorrowParamMap::value_type& entry : params) any_may_borrow = any_may_borrow || entry.second.has_value();
 
   if (generics.lifetime_count == 0 && !any_may_borrow) return copy_impl(item, generics.params, generics.names);
   if (generics.lifetime_count > 1)

@@ -7,6 +7,32 @@
 
 namespace kl {
 
+const tok::Ident* ReplaceLifetime::replacement_name(const syn::Tree& t, syn::NodeId type_path,
+                                                    const BorrowParamMap& map) {
+  const tok::Ident* id = syn::type_path_ident(t, type_path);
+  if (id == nullptr) return nullptr;
+  const auto it = map.find(*id);
+  return it != map.end() && it->second ? &*it->second : nullptr;
+}
+
+bool ReplaceLifetime::replace(tok::TokenStream& out, const syn::Tree& t, syn::NodeId n) const {
+  switch (t.kind(n)) {
+    case syn::NodeKind::Lifetime:
+      out.push(tok::Punct{'\'', tok::Spacing::Joint, new_lifetime.apostrophe});
+      out.push(new_lifetime.ident);
+      return true;
+    case syn::NodeKind::TypePath:
+      if (map_ == nullptr || map_->empty()) return false;
+      if (const tok::Ident* r = replacement_name(t, n, *map_)) {
+        out.push(*r);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
 namespace {
 
 // Prints the entries of a type node as `print_node_split` does, but a node

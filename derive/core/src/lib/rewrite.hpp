@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "syntax/tree.hpp"
-#include "syntax/tree_view.hpp"
 #include "tokens/build.hpp"
 #include "visitor/borrow_param_map.hpp"
 
@@ -59,32 +58,6 @@ class ReplaceLifetimeAndTy : public ReplaceLifetime {
  public:
   ReplaceLifetimeAndTy(const BorrowParamMap& map, const Lifetime& lt) : ReplaceLifetime(lt, map) {}
 };
-
-inline const tok::Ident* ReplaceLifetime::replacement_name(const syn::Tree& t, syn::NodeId type_path,
-                                                           const BorrowParamMap& map) {
-  const tok::Ident* id = syn::type_path_ident(t, type_path);
-  if (id == nullptr) return nullptr;
-  const auto it = map.find(*id);
-  return it != map.end() && it->second ? &*it->second : nullptr;
-}
-
-inline bool ReplaceLifetime::replace(tok::TokenStream& out, const syn::Tree& t, syn::NodeId n) const {
-  switch (t.kind(n)) {
-    case syn::NodeKind::Lifetime:
-      out.push(tok::Punct{'\'', tok::Spacing::Joint, new_lifetime.apostrophe});
-      out.push(new_lifetime.ident);
-      return true;
-    case syn::NodeKind::TypePath:
-      if (map_ == nullptr || map_->empty()) return false;
-      if (const tok::Ident* r = replacement_name(t, n, *map_)) {
-        out.push(*r);
-        return true;
-      }
-      return false;
-    default:
-      return false;
-  }
-}
 
 // The groups the restated forms of one field type can share. A group whose
 // contents hold no lifetime and no may-borrow parameter of `map` prints

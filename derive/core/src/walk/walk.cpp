@@ -1,13 +1,12 @@
 #include "walk/walk.hpp"
 
-#include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <string>
 
 #include "tokens/build.hpp"
 #include "tokens/error.hpp"
 #include "tokens/ident.hpp"
+#include "walk/walk_parts.hpp"
 
 namespace kl::walk {
 
@@ -34,13 +33,6 @@ tok::Span first_span(const syn::Tree& t, syn::NodeId f) {
   return first_span_of_type(t, ty);
 }
 
-// The fields of one entry, in declaration order.
-template <class F>
-void for_each_field(const syn::Tree& t, syn::NodeId list, F&& f) {
-  if (list == syn::no_node) return;
-  for (syn::NodeId c = t.first_child(list); c != t.end_of(list); c = t.next(c)) f(c);
-}
-
 std::size_t field_count(const syn::Tree& t, syn::NodeId list) {
   std::size_t n = 0;
   for_each_field(t, list, [&](syn::NodeId) { ++n; });
@@ -56,43 +48,6 @@ VariantEntry make_entry(const syn::Tree& t, const tok::Ident* enclosing, const t
                         syn::NodeId fields) {
   const syn::NodeId list = syn::fields_list(t, fields);
   return VariantEntry{&t, enclosing, &name, shape_of(t, list), list, field_count(t, list)};
-}
-
-// Calls `f(entry)` for each entry of a struct or an enum.
-template <class F>
-void for_each_entry(const ItemStructure& s, F&& f) {
-  const syn::Tree& t = *s.item.tree;
-  const syn::NodeId body = syn::item_body(t, s.item.node);
-  const tok::Ident& name = syn::item_name(t, s.item.node);
-  if (t.kind(body) == syn::NodeKind::StructBody) {
-    f(make_entry(t, nullptr, name, syn::fields_of(t, body)));
-  } else if (t.kind(body) == syn::NodeKind::EnumBody) {
-    for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
-      if (t.kind(v) == syn::NodeKind::Variant) f(make_entry(t, &name, syn::variant_name(t, v), syn::fields_of(t, v)));
-  }
-}
-
-std::size_t entry_count(const ItemStructure& s) {
-  const syn::Tree& t = *s.item.tree;
-  const syn::NodeId body = syn::item_body(t, s.item.node);
-  if (t.kind(body) != syn::NodeKind::EnumBody) return 1;
-  std::size_t n = 0;
-  for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
-    if (t.kind(v) == syn::NodeKind::Variant) ++n;
-  return n;
-}
-
-// The binding of field `k`: call-site name resolution, located at the
-// field's first token.
-tok::Ident located_binding(const syn::Tree& t, syn::NodeId field, std::size_t k) {
-  return binding_ident(k, tok::Span::located_at(tok::Span::call_site(), first_span(t, field)));
-}
-
-// Calls `f(field, k)` for each field of the entry.
-template <class F>
-void for_each_indexed(const VariantEntry& v, F&& f) {
-  std::size_t k = 0;
-  for_each_field(*v.tree, v.fields, [&](syn::NodeId field) { f(field, k++); });
 }
 
 // `Enum::` before a variant's name, nothing for a struct; then the name.
@@ -128,45 +83,39 @@ syn::Status check_walkable(const DeriveItem& item) {
   return syn::ok();
 }
 
+// Reads each entry's Fields alone: forming the entries (their names, shapes
+// and counts) would cost the derive of a plain struct more than its fields.
 bool any_field(const DeriveItem& item, FunctionRef<bool(syn::NodeId)> pred) {
   if (is_union(item)) return false;
+  const syn::Tree& t = *item.tree;
   bool found = false;
-  for_each_entry(ItemStructure{item}, [&](const VariantEntry& v) {
-    for_each_field(*item.tree, v.fields, [&](syn::NodeId f) { found = found || pred(f); });
-  });
+  const auto search = [&](syn::NodeId fields) {
+    for_each_field(t, syn::fields_list(t, fields), [&](syn::NodeId f) { found = found || pred(f); });
+  };
+  const syn::NodeId body = syn::item_body(t, item.node);
+  if (t.kind(body) == syn::NodeKind::StructBody) {
+    search(syn::fields_of(t, body));
+  } else {
+    for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
+      if (t.kind(v) == syn::NodeKind::Variant) search(syn::fields_of(t, v));
+  }
   return found;
 }
 
 tok::Ident binding_ident(std::size_t index, tok::Span span) {
   constexpr std::string_view prefix = "__binding_";
   char text[prefix.size() + 20];
-  std::copy(prefix.begin(), prefix.end(), text);
+  prefix.copy(text, prefix.size());
   char* const digits = text + prefix.size();
   char* end;
   if (index < 10) {
     *digits = static_cast<char>('0' + index);
     end = digits + 1;
   } else {
-    end = std::to_chars(digits, std::end(text), index).ptr;
+    end = std::to_chars(digits, text + sizeof text, index).ptr;
   }
   return tok::Ident{std::string_view(text, static_cast<std::size_t>(end - text)), false, span};
 }
-
-std::vector<VariantEntry> list_variants(const ItemStructure& s) {
-  std::vector<VariantEntry> out;
-  out.reserve(entry_count(s));
-  for_each_entry(s, [&](const VariantEntry& v) { out.push_back(v); });
-  return out;
-}
-
-std::vector<FieldBinding> list_bindings(const VariantEntry& v) {
-  std::vector<FieldBinding> out;
-  out.reserve(v.field_count);
-  for_each_indexed(v, [&](syn::NodeId f, std::size_t k) { out.push_back({f, k, located_binding(*v.tree, f, k)}); });
-  return out;
-}
-
-syn::NodeId binding_field(const FieldBinding& b) { return b.field; }
 
 namespace {
 
@@ -188,18 +137,6 @@ std::size_t binding_trees(const VariantEntry& v) {
   return v.field_count * (v.shape == FieldShape::Named ? named_binding_trees : unnamed_binding_trees);
 }
 
-// The trees of one field's value in a constructor: `name: VALUE,` or
-// `VALUE,`.
-void emit_field_value(tok::TokenStream& inner, const VariantEntry& v, syn::NodeId f, std::size_t k,
-                      FieldEmitter field) {
-  if (v.shape == FieldShape::Named) {
-    inner.push(*syn::field_name(*v.tree, f));
-    tok::emit_punct(inner, ':');
-  }
-  field(inner, f, k);
-  tok::emit_punct(inner, ',');
-}
-
 // The fields sized before a constructor is reserved. An entry with more is
 // reserved as if each further field took as many trees as the largest of
 // these, up to `estimated_trees_limit`: sizing them all would read every
@@ -210,11 +147,6 @@ void emit_field_value(tok::TokenStream& inner, const VariantEntry& v, syn::NodeI
 constexpr std::size_t sized_fields = 16;
 constexpr std::size_t estimated_trees_limit = 64;
 
-// A name and a colon before each value, a comma after it.
-std::size_t punctuation_trees(const VariantEntry& v) {
-  return v.field_count * (v.shape == FieldShape::Named ? 3 : 1);
-}
-
 // The trees a constructor's list is reserved for.
 std::size_t constructor_trees(const VariantEntry& v, FieldSize size) {
   std::size_t trees = punctuation_trees(v);
@@ -223,11 +155,63 @@ std::size_t constructor_trees(const VariantEntry& v, FieldSize size) {
     if (k >= sized_fields) return;
     const std::size_t n = size(f, k);
     trees += n;
-    largest = std::max(largest, n);
+    if (n > largest) largest = n;
   });
-  if (v.field_count > sized_fields)
-    trees += std::min(largest, estimated_trees_limit) * (v.field_count - sized_fields);
+  if (v.field_count > sized_fields) {
+    if (largest > estimated_trees_limit) largest = estimated_trees_limit;
+    trees += largest * (v.field_count - sized_fields);
+  }
   return trees;
+}
+
+}  // namespace
+
+// The pieces of walk_parts.hpp.
+
+// Calls `f(entry)` for each entry of a struct or an enum.
+void for_each_entry(const ItemStructure& s, FunctionRef<void(const VariantEntry&)> f) {
+  const syn::Tree& t = *s.item.tree;
+  const syn::NodeId body = syn::item_body(t, s.item.node);
+  const tok::Ident& name = syn::item_name(t, s.item.node);
+  if (t.kind(body) == syn::NodeKind::StructBody) {
+    f(make_entry(t, nullptr, name, syn::fields_of(t, body)));
+  } else if (t.kind(body) == syn::NodeKind::EnumBody) {
+    for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
+      if (t.kind(v) == syn::NodeKind::Variant) f(make_entry(t, &name, syn::variant_name(t, v), syn::fields_of(t, v)));
+  }
+}
+
+std::size_t entry_count(const ItemStructure& s) {
+  const syn::Tree& t = *s.item.tree;
+  const syn::NodeId body = syn::item_body(t, s.item.node);
+  if (t.kind(body) != syn::NodeKind::EnumBody) return 1;
+  std::size_t n = 0;
+  for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
+    if (t.kind(v) == syn::NodeKind::Variant) ++n;
+  return n;
+}
+
+// The binding of field `k`: call-site name resolution, located at the
+// field's first token.
+tok::Ident located_binding(const syn::Tree& t, syn::NodeId field, std::size_t k) {
+  return binding_ident(k, tok::Span::located_at(tok::Span::call_site(), first_span(t, field)));
+}
+
+// A name and a colon before each value, a comma after it.
+std::size_t punctuation_trees(const VariantEntry& v) {
+  return v.field_count * (v.shape == FieldShape::Named ? 3 : 1);
+}
+
+// The trees of one field's value in a constructor: `name: VALUE,` or
+// `VALUE,`.
+void emit_field_value(tok::TokenStream& inner, const VariantEntry& v, syn::NodeId f, std::size_t k,
+                      FieldEmitter field) {
+  if (v.shape == FieldShape::Named) {
+    inner.push(*syn::field_name(*v.tree, f));
+    tok::emit_punct(inner, ':');
+  }
+  field(inner, f, k);
+  tok::emit_punct(inner, ',');
 }
 
 // A rebuilding arm's constructor list, the emitter of its values and their
@@ -241,7 +225,7 @@ struct RebuiltValues {
 // The tokens of `variant_pattern`, appended to `out`. With `values`, the
 // same pass over the fields appends each field's value to the list of the
 // constructor that rebuilds the entry, reserved after the pattern's.
-void emit_pattern(tok::TokenStream& out, const VariantEntry& v, const RebuiltValues* values = nullptr) {
+void emit_pattern(tok::TokenStream& out, const VariantEntry& v, const RebuiltValues* values) {
   emit_path(out, v);
   if (v.shape == FieldShape::Unit) return;
   tok::TokenStream inner;
@@ -272,28 +256,6 @@ void emit_arm_body(tok::TokenStream& out, tok::TokenStream body) {
   tok::emit_group(out, tok::Delimiter::Brace, std::move(body));
 }
 
-// Path (up to four trees), pattern group, `=>` and the body group.
-constexpr std::size_t arm_trees = 8;
-
-}  // namespace
-
-tok::TokenStream variant_pattern(const VariantEntry& v) {
-  tok::TokenStream out;
-  emit_pattern(out, v);
-  return out;
-}
-
-tok::TokenStream emit_match_arms(const ItemStructure& s, BodyProducer body) {
-  tok::TokenStream out;
-  out.reserve(entry_count(s) * arm_trees);
-  for_each_entry(s, [&](const VariantEntry& v) {
-    // The pattern is made before the body producer runs.
-    emit_pattern(out, v);
-    emit_arm_body(out, body(v));
-  });
-  return out;
-}
-
 tok::TokenStream emit_rebuilding_arms(const ItemStructure& s, FieldEmitter field, FieldSize size) {
   tok::TokenStream out;
   out.reserve(entry_count(s) * arm_trees);
@@ -305,18 +267,6 @@ tok::TokenStream emit_rebuilding_arms(const ItemStructure& s, FieldEmitter field
     close_constructor(body, v, std::move(list));
     emit_arm_body(out, std::move(body));
   });
-  return out;
-}
-
-tok::TokenStream construct_variant(const VariantEntry& v, FieldProducer field) {
-  tok::TokenStream out = open_constructor(v);
-  if (v.shape == FieldShape::Unit) return out;
-  tok::TokenStream list;
-  // A guess of a few trees per value.
-  list.reserve(punctuation_trees(v) + 4 * v.field_count);
-  const auto emit = [&](tok::TokenStream& o, syn::NodeId f, std::size_t k) { tok::emit_tokens(o, field(f, k)); };
-  for_each_indexed(v, [&](syn::NodeId f, std::size_t k) { emit_field_value(list, v, f, k, emit); });
-  close_constructor(out, v, std::move(list));
   return out;
 }
 

@@ -51,6 +51,10 @@ syn::Status check_walkable(const DeriveItem& item);
 // which anything that knows the index can form.
 tok::Ident binding_ident(std::size_t index, tok::Span span);
 
+// `list_variants`, `list_bindings`, `binding_field`, `variant_pattern`,
+// `emit_match_arms` and `construct_variant` are in the tools' library
+// (walk_general.cpp), not the derive's, which emits `emit_rebuilding_arms`.
+
 // The entries, in order, made on each call.
 std::vector<VariantEntry> list_variants(const ItemStructure& s);
 // Binding k stands for field k, in declaration order. Made on each call;
