@@ -86,20 +86,13 @@ bool has_attr(const syn::Tree& t, syn::NodeId holder, std::string_view keyword) 
   return false;
 }
 
-// Each name goes in at its place in the order, the first of equal names
-// kept: lists are a few names long, and the search that places a name is
-// the one `contains` makes.
-MayBorrowSet::MayBorrowSet(std::vector<tok::Ident> names) {
-  names_.reserve(names.size());
-  for (tok::Ident& name : names) {
-    const auto at = std::lower_bound(names_.begin(), names_.end(), name, tok::IdentLess{});
-    if (at == names_.end() || !(*at == name)) names_.insert(at, std::move(name));
-  }
+MayBorrowSet::MayBorrowSet(std::vector<tok::Ident> names) : names_(std::move(names)) {
+  std::sort(names_.begin(), names_.end(), tok::IdentLess{});
+  names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
 }
 
 bool MayBorrowSet::contains(const tok::Ident& name) const {
-  const auto at = std::lower_bound(names_.begin(), names_.end(), name, tok::IdentLess{});
-  return at != names_.end() && *at == name;
+  return std::binary_search(names_.begin(), names_.end(), name, tok::IdentLess{});
 }
 
 std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, syn::NodeId holder) {

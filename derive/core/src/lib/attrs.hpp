@@ -13,7 +13,7 @@
 namespace kl {
 
 // Type-parameter names from item-level `may_borrow` lists; membership by
-// printed text. One vector, kept sorted as it is made, searched by halving.
+// printed text. One vector, sorted once when made, searched by halving.
 class MayBorrowSet {
  public:
   using const_iterator = const tok::Ident*;

@@ -2,12 +2,12 @@
 // For each type parameter of the item, its name and, for a may-borrow
 // parameter, its replacement name. Lookup is by the identifier's printed text.
 //
-// The entries stay in the order given, indexed by their positions sorted by
-// name (`tok::IdentLess`): each lookup halves the index, whatever the order
-// of the names.
+// The entries stay in the order given, indexed by a hash of the name: making
+// the map and each lookup cost the same whatever the order of the names.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,7 +34,7 @@ class BorrowParamMap {
 
  private:
   std::vector<value_type> entries_;
-  std::vector<std::uint32_t> index_;  // positions in `entries_`, sorted by name
+  std::unordered_map<tok::Ident, std::uint32_t, tok::IdentHash> index_;  // position in `entries_`
 };
 
 }  // namespace kl

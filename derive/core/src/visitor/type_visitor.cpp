@@ -1,6 +1,5 @@
 #include "visitor/type_visitor.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -64,37 +63,22 @@ std::pair<bool, bool> check_type_for_parameters(const syn::Tree& t, syn::NodeId 
   return {v.saw_type_param, v.saw_lifetime};
 }
 
-namespace {
-
-// Where `name` goes in the map's index: the first position whose entry's
-// name does not order before it.
-const std::uint32_t* index_place(const std::vector<std::uint32_t>& index,
-                                 const std::vector<BorrowParamMap::value_type>& entries, const tok::Ident& name) {
-  return std::lower_bound(index.data(), index.data() + index.size(), name,
-                          [&](std::uint32_t k, const tok::Ident& n) { return tok::IdentLess{}(entries[k].first, n); });
-}
-
-}  // namespace
-
 // The map the scan reads, made by the driver.
 BorrowParamMap::BorrowParamMap(std::vector<value_type> entries) : entries_(std::move(entries)) {
+  if (entries_.empty()) return;  // no table to make
   index_.reserve(entries_.size());
   std::size_t kept = 0;
   for (value_type& e : entries_) {
-    const std::uint32_t* at = index_place(index_, entries_, e.first);
-    if (at != index_.data() + index_.size() && entries_[*at].first == e.first) continue;
-    const auto place = index_.begin() + (at - index_.data());
+    if (!index_.try_emplace(e.first, static_cast<std::uint32_t>(kept)).second) continue;
     if (&entries_[kept] != &e) entries_[kept] = std::move(e);
-    index_.insert(place, static_cast<std::uint32_t>(kept));
     ++kept;
   }
   entries_.resize(kept);
 }
 
 BorrowParamMap::const_iterator BorrowParamMap::find(const tok::Ident& name) const {
-  const std::uint32_t* at = index_place(index_, entries_, name);
-  if (at == index_.data() + index_.size() || !(entries_[*at].first == name)) return end();
-  return begin() + *at;
+  const auto at = index_.find(name);
+  return at == index_.end() ? end() : begin() + at->second;
 }
 
 }  // namespace kl
