@@ -413,15 +413,16 @@ TEST(Rewrite, GivenLifetimeSpansAreKept) {
 }
 
 // The views read types and paths as the scan and the restating need.
-TEST(Rewrite, PlainTypeIdent) {
+TEST(Rewrite, PlainPathTypeName) {
   const struct {
     const char* text;
-    const char* plain;  // plain_type_ident, or null
+    const char* plain;  // the name of a plain path type, or null
   } cases[] = {{"M", "M"},          {"$(M)", nullptr}, {"::M", nullptr},   {"M<u8>", nullptr}, {"M::A", nullptr},
                {"<M>::A", nullptr}, {"&M", nullptr},   {"r#type", "type"}, {"Self", "Self"}};
   for (const auto& c : cases) {
     const test::ParsedType ty(c.text);
-    const tok::Ident* id = syn::plain_type_ident(ty.tree(), ty.root);
+    const tok::Ident* id =
+        syn::is_plain_path_type(ty.tree(), ty.root) ? syn::type_path_ident(ty.tree(), ty.root + 1) : nullptr;
     EXPECT_EQ(id ? std::optional<std::string>(std::string(id->text.view())) : std::nullopt,
               c.plain ? std::optional<std::string>(c.plain) : std::nullopt)
         << c.text;

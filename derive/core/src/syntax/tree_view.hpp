@@ -32,12 +32,6 @@ inline const tok::Ident& lifetime_name(const Tree& t, NodeId lifetime) {
   return *std::get_if<tok::Ident>(t.entry(p).tree);
 }
 
-// A PathSegment's argument list (AngleBracketedArgs or ParenthesizedArgs),
-// or `no_node`.
-inline NodeId segment_args(const Tree& t, NodeId segment) {
-  return t[segment].size > 1 ? t.first_child(segment) : no_node;
-}
-
 // The identifier of a Path that is one segment without arguments and
 // without a leading `::`, or null.
 inline const tok::Ident* single_ident(const Tree& t, NodeId path) {
@@ -58,12 +52,6 @@ inline const tok::Ident* type_path_ident(const Tree& t, NodeId type_path) {
 // have a leading `::` or sit in an invisible group.
 inline bool is_plain_path_type(const Tree& t, NodeId n) {
   return t.kind(n) == NodeKind::Type && t[n].size == 4 && t.kind(n + 1) == NodeKind::TypePath;
-}
-
-// The name of a Type that is a `type_path_ident` (`T`, `u8`, the commonest
-// field types), or null.
-inline const tok::Ident* plain_type_ident(const Tree& t, NodeId type) {
-  return is_plain_path_type(t, type) ? type_path_ident(t, type + 1) : nullptr;
 }
 
 // The token at `pos` as printing gives it: a one-character punctuation
