@@ -7,9 +7,12 @@ raw figures into SCRATCH/clean-build.json.
   python3 bench/clean_build.py              # 3 interleaved runs at -j1, -j2 and all cores
   python3 bench/clean_build.py --runs 5 --jobs 1,4
 
-Each variant is the same one-item consumer crate, with a path dependency on
-`kelplend` (without its derive feature) and on the derive under test: the
-worktree's `derive/` or SYN. Two figures per job count:
+Each variant is the same one-item consumer crate, depending on `kelplend`
+(without its derive feature) and on the derive under test: the worktree's
+`derive/` or SYN. They come by version from a registry, as users get them:
+`cargo package` of the worktree's `kelplend` and `kelplend-derive` and of the
+SYN copies, unpacked into a scratch registry folder (`--path`: path
+dependencies instead, for comparison). Two figures per job count:
 - clean: `cargo clean`, then `cargo build -jJ`;
 - marginal: syn is already built in the graph (a second syn-based derive, a
   copy of SYN under another name, pulls it in, as another derive does in a
@@ -22,17 +25,20 @@ clock, and user + system CPU of cargo and every process under it.
 
 syn, quote and proc-macro2 come from Debian's packaged sources
 (`librust-syn-dev`, `librust-quote-dev`, `librust-proc-macro2-dev`, installed
-here when missing), through a source replacement in the scratch folder's
-cargo configuration; the product's manifests never name them. The scratch
+here when missing), linked into the same registry folder, which replaces
+crates.io in the scratch folder's cargo configuration; the product's
+manifests never name them. The scratch
 folder is $KL_BENCH_DIR/clean-build (default /tmp/kl-bench/run/clean-build).
 """
 import argparse
+import hashlib
 import json
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tarfile
 import time
 from pathlib import Path
 
@@ -44,6 +50,8 @@ from run import cargo_units, log, median, run  # noqa: E402
 REGISTRY = Path("/usr/share/cargo/registry")
 DEBIAN_PACKAGES = ["librust-syn-dev", "librust-quote-dev", "librust-proc-macro2-dev"]
 BASELINE = BENCH / "macros" / "syn_baseline"
+# The product's crates a consumer uses, and their folders in the worktree.
+PRODUCT = {"kelplend": ROOT / "kelplend", "kelplend-derive": ROOT / "derive"}
 VARIANTS = ["kelplend", "syn"]
 LABEL = {"kelplend": "kelplend", "syn": "SYN"}
 # What each variant's derive brings into the graph besides syn's crates: the
@@ -88,13 +96,42 @@ def ensure_debian_crates():
     return ones[0] if ones else syn[0]
 
 
-def write_cargo_config(scratch):
-    """crates.io replaced by Debian's registry folder, offline, for every
-    consumer below the scratch folder."""
+def write_registry(scratch):
+    """The scratch registry folder, holding Debian's crates (symlinks), and
+    the cargo configuration that puts it in crates.io's place, offline, for
+    every crate below the scratch folder."""
+    registry = scratch / "registry"
+    shutil.rmtree(registry, ignore_errors=True)
+    registry.mkdir()
+    for d in REGISTRY.iterdir():
+        (registry / d.name).symlink_to(d)
     (scratch / ".cargo").mkdir(parents=True, exist_ok=True)
     (scratch / ".cargo" / "config.toml").write_text(
-        '[source.crates-io]\nreplace-with = "debian"\n\n'
-        f'[source.debian]\ndirectory = "{REGISTRY}"\n\n[net]\noffline = true\n')
+        '[source.crates-io]\nreplace-with = "bench"\n\n'
+        f'[source.bench]\ndirectory = "{registry}"\n\n[net]\noffline = true\n')
+    return registry
+
+
+def publish(scratch, registry, derives):
+    """Packages `kelplend` and `kelplend-derive` from the worktree, and the
+    SYN copies, as they would be published (their own file lists), and
+    unpacks them into the registry folder; returns each crate's version."""
+    target = scratch / "package"
+    shutil.rmtree(target / "package", ignore_errors=True)
+    package = ["cargo", "package", "--no-verify", "--allow-dirty", "--offline", "--target-dir", str(target)]
+    run(package + [f"--package={name}" for name in PRODUCT], cwd=ROOT)
+    for d in derives.values():
+        run(package, cwd=d)
+    versions = {}
+    for crate in sorted((target / "package").glob("*.crate")):
+        name, version = re.fullmatch(r"(.+)-(\d+\.\d+\.\d+\S*)\.crate", crate.name).groups()
+        versions[name] = version
+        with tarfile.open(crate) as tar:
+            tar.extractall(registry, filter="data")
+        # A directory source checks no file; the package's checksum is the crate file's.
+        checksum = {"package": hashlib.sha256(crate.read_bytes()).hexdigest(), "files": {}}
+        (registry / f"{name}-{version}" / ".cargo-checksum.json").write_text(json.dumps(checksum))
+    return versions
 
 
 def write_syn_derive(scratch, name, syn_major):
@@ -114,15 +151,19 @@ def write_syn_derive(scratch, name, syn_major):
     return d
 
 
-def write_consumer(scratch, variant, marginal, derives):
+def write_consumer(scratch, variant, marginal, sources):
+    """The consumer of a variant and figure; `sources` maps each crate it
+    may depend on to its version requirement or its path."""
     d = scratch / f"{variant}-{'marginal' if marginal else 'clean'}"
     (d / "src").mkdir(parents=True, exist_ok=True)
-    derive = ("kelplend-derive", ROOT / "derive") if variant == "kelplend" else \
-        ("bench-syn-baseline", derives["bench-syn-baseline"])
-    deps = [f'kelplend = {{ path = "{ROOT / "kelplend"}", default-features = false }}',
-            f'{derive[0]} = {{ path = "{derive[1]}" }}']
+    names = ["kelplend", "kelplend-derive" if variant == "kelplend" else "bench-syn-baseline"]
     if marginal:
-        deps.append(f'bench-syn-peer = {{ path = "{derives["bench-syn-peer"]}" }}')
+        names.append("bench-syn-peer")
+    deps = []
+    for name in names:
+        source = sources[name]
+        spec = f'path = "{source}"' if isinstance(source, Path) else f'version = "{source}"'
+        deps.append(f"{name} = {{ {spec}{', default-features = false' if name == 'kelplend' else ''} }}")
     (d / "Cargo.toml").write_text(
         '[package]\nname = "consumer"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
         "[dependencies]\n" + "".join(dep + "\n" for dep in deps) + "\n[workspace]\n")
@@ -162,14 +203,19 @@ def build(d, variant, marginal, jobs):
     return wall, cpu
 
 
-def measure(scratch, runs, job_counts):
+def measure(scratch, runs, job_counts, by_path):
     syn_version = ensure_debian_crates()
     if "ccache" in os.environ.get("CXX", ""):
         log(f"warning: CXX={os.environ['CXX']} names a compiler cache: the core's figures may be cached ones")
-    write_cargo_config(scratch)
+    registry = write_registry(scratch)
     derives = {name: write_syn_derive(scratch, name, syn_version[0])
                for name in ("bench-syn-baseline", "bench-syn-peer")}
-    dirs = {(v, m): write_consumer(scratch, v, m, derives) for v in VARIANTS for m in (False, True)}
+    if by_path:
+        sources = dict(derives, **PRODUCT)
+    else:
+        log("packaging kelplend, kelplend-derive and the SYN copies into the registry folder ...")
+        sources = publish(scratch, registry, derives)
+    dirs = {(v, m): write_consumer(scratch, v, m, sources) for v in VARIANTS for m in (False, True)}
     log("warming up: one build of each consumer ...")
     for d in dirs.values():
         run(["cargo", "build", f"-j{max(job_counts)}"], cwd=d, env=env_for(d))
@@ -188,7 +234,8 @@ def measure(scratch, runs, job_counts):
     for per in figures.values():
         for s in per.values():
             s["wall"], s["cpu"] = median(s["walls"]), median(s["cpus"])
-    return {"syn": ".".join(map(str, syn_version)), "figures": figures,
+    return {"syn": ".".join(map(str, syn_version)), "dependencies": "path" if by_path else "registry",
+            "figures": figures,
             "units_j1": {v: clean_units(dirs[(v, False)]) for v in VARIANTS}}
 
 
@@ -209,9 +256,12 @@ def ratio(a, b):
 def report(res):
     meta, figs = res["meta"], res["figures"]
     cores = f"-j{meta['cores']}"
+    # Runs saved before the registry folder used path dependencies.
+    deps = {"registry": "crates packaged into a registry folder",
+            "path": "path dependencies"}[res.get("dependencies", "path")]
     out = [f"Run of {meta['date']} on {meta['cores']} cores, {meta['runs']} interleaved runs, rustc "
-           f"{meta['rustc']}, syn {res['syn']} (Debian), derive at commit {meta['commit']}; load average "
-           f"{meta['load_start']} at the start, {meta['load_end']} at the end.\n",
+           f"{meta['rustc']}, syn {res['syn']} (Debian), derive at commit {meta['commit']}, {deps}; "
+           f"load average {meta['load_start']} at the start, {meta['load_end']} at the end.\n",
            "Median wall and CPU (user + system of every process) in seconds; ratio: kelplend / SYN.\n",
            "| build | kelplend wall | SYN wall | ratio | kelplend CPU | SYN CPU | ratio |",
            "|---|---:|---:|---:|---:|---:|---:|"]
@@ -254,6 +304,8 @@ def main():
     cores = os.cpu_count() or 2
     ap.add_argument("--runs", type=int, default=3, help="interleaved runs of each figure (default 3)")
     ap.add_argument("--jobs", default=f"1,2,{cores}", help=f"job counts, comma-separated (default 1,2,{cores})")
+    ap.add_argument("--path", action="store_true",
+                    help="path dependencies on the worktree's crates and the SYN copies, not a registry")
     ap.add_argument("--no-readme", action="store_true", help="print the tables instead")
     ap.add_argument("--report", metavar="RESULTS_JSON", help="only write the tables of a saved run")
     a = ap.parse_args()
@@ -270,7 +322,7 @@ def main():
             "commit": subprocess.run(["git", "-C", str(ROOT), "rev-parse", "--short", "HEAD"],
                                      capture_output=True, text=True).stdout.strip(),
             "load_start": load()}
-    res = measure(scratch, a.runs, job_counts)
+    res = measure(scratch, a.runs, job_counts, a.path)
     meta["load_end"] = load()
     res["meta"] = meta
     saved = scratch / "clean-build.json"
