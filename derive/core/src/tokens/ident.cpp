@@ -153,34 +153,9 @@ bool is_keyword(const TokenText& text) {
   return keyword_table.slots[at] == words[0] && keyword_table.lengths[at] == n;
 }
 
-bool is_xid_ident(std::string_view text) {
-  // An invalid sequence reads as U+FFFD, which no identifier holds.
-  for (std::size_t i = 0; i < text.size();) {
-    const CodePoint cp = code_point_at(text, i);
-    if (i == 0 ? cp.c != U'_' && !is_xid_start(cp.c) : !is_xid_continue(cp.c)) return false;
-    i += cp.len;
-  }
-  return !text.empty();
-}
-
-
-
 Ident ident_new(std::string_view text, Span span) {
   if (!is_valid_ident_text(text)) panic("`" + debug_str(text) + "` is not a valid identifier");
   return Ident{IdentText(text), false, span};
-}
-
-Ident ident_new_raw(std::string_view text, Span span) {
-  if (!is_valid_ident_text(text)) panic("`" + debug_str(text) + "` is not a valid identifier");
-  if (text == "_" || text == "self" || text == "Self" || text == "super" || text == "crate" ||
-      text == "$crate")
-    panic("`" + std::string(text) + "` cannot be a raw identifier");
-  return Ident{IdentText(text), true, span};
-}
-
-Ident ident_from_printed(std::string_view text, Span span) {
-  if (text.starts_with("r#")) return ident_new_raw(text.substr(2), span);
-  return ident_new(text, span);
 }
 
 Punct punct_new(char ch, Spacing spacing, Span span) {
