@@ -159,7 +159,8 @@ inline bool is_ascii(std::string_view s) {
 
 // Reads a buffer front to back; the first fault is kept with its offset and
 // every later read fails. The members that word faults are compiled once, in
-// wire_input.cpp.
+// wire_input.cpp, but `flag`, which only the reading of a result uses, in
+// wire_plan.cpp.
 class Reader {
  public:
   Reader(std::span<const std::uint8_t> bytes, std::string_view what) : bytes_(bytes), what_(what) {}

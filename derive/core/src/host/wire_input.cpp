@@ -35,17 +35,6 @@ bool Reader::magic(const std::array<std::uint8_t, 4>& expected) {
   return true;
 }
 
-bool Reader::flag(bool& v, std::string_view name) {
-  if (!failed() && pos_ < bytes_.size() && bytes_[pos_] <= 1) {
-    v = bytes_[pos_++] == 1;
-    return true;
-  }
-  const std::size_t at = pos_;
-  std::uint8_t b = 0;
-  if (!u8(b)) return false;
-  return fail_at(at, fault_text({"bad ", name, " ", b}));
-}
-
 bool Reader::text(std::string_view& out, std::string_view name) {
   std::uint32_t len = 0;
   if (!u32(len)) return false;
@@ -70,7 +59,7 @@ void FaultPart::append_to(std::string& out) const {
     *--first = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0);
-  out.append(first, digits + sizeof digits);
+  out.append(first, static_cast<std::size_t>(digits + sizeof digits - first));
 }
 
 std::string fault_text(std::initializer_list<FaultPart> parts) {

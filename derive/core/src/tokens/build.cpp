@@ -16,7 +16,7 @@ Punct make_punct(char c, Spacing spacing) {
 }  // namespace
 
 void emit_punct_pair_checked(TokenStream& out, std::string_view op) {
-  if (op.size() != 2) panic("not a two-character operator: " + debug_str(op));
+  if (op.size() != 2) panic(debug_str_in("not a two-character operator: ", op, {}));
   out.push(make_punct(op[0], Spacing::Joint));
   out.push(make_punct(op[1], Spacing::Alone));
 }

@@ -1,9 +1,10 @@
 #include "tokens/ident.hpp"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "tokens/escape.hpp"
 #include "tokens/panic.hpp"
@@ -105,13 +106,12 @@ constexpr KeywordTable keyword_table = make_keyword_table();
 static_assert(keyword_table.multiplier != 0, "a keyword is too long");
 
 bool is_valid_ident_text(std::string_view text) {
-  if (text == "$crate") return true;
-  const bool ascii = std::all_of(text.begin(), text.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (text == "$crate" || is_ascii_ident(text)) return true;
   // Text with a non-ASCII character is normalised and validated by the host;
   // it only has to be text the host can receive.
-  if (!ascii) return is_valid_utf8(text);
-  return is_ascii_ident(text);
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return is_valid_utf8(text);
+  return false;
 }
 
 // The slot of the keyword `text`, nothing for any other word.
@@ -154,14 +154,16 @@ bool is_keyword(const TokenText& text) {
 }
 
 Ident ident_new(std::string_view text, Span span) {
-  if (!is_valid_ident_text(text)) panic("`" + debug_str(text) + "` is not a valid identifier");
+  if (!is_valid_ident_text(text)) panic(debug_str_in("`", text, "` is not a valid identifier"));
   return Ident{IdentText(text), false, span};
 }
 
 Punct punct_new(char ch, Spacing spacing, Span span) {
-  if (!is_punct_char(ch))
-    panic("unsupported proc macro punctuation character " +
-          debug_char(static_cast<unsigned char>(ch)));
+  if (!is_punct_char(ch)) {
+    std::string message = "unsupported proc macro punctuation character ";
+    message += debug_char(static_cast<unsigned char>(ch));
+    panic(std::move(message));
+  }
   return Punct{ch, spacing, span};
 }
 
