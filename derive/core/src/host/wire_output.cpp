@@ -283,9 +283,6 @@ void encode_success(const tok::TokenStream& output, std::uint32_t span_count, Re
       [&](const tok::TokenTree& tree) {
         std::uint32_t* w = words.room(n, 5);
         Span span;
-        // A text the plan points at, and where its offset and length go.
-        std::string_view text;
-        std::uint32_t* text_words = nullptr;
         switch (tree.index()) {
           case 0: {
             const tok::Group& t = *std::get_if<tok::Group>(&tree);
@@ -300,8 +297,9 @@ void encode_success(const tok::TokenStream& output, std::uint32_t span_count, Re
             w[0] = tag_ident | std::uint32_t{t.raw ? 1u : 0u} << 8;
             w[2] = idents.find_or_add(t.text, t.raw);
             if (w[2] == 0) {
-              text = t.text;
-              text_words = w + 3;
+              const std::string_view text = t.text;
+              w[3] = put_text(text);
+              w[4] = static_cast<std::uint32_t>(text.size());
             }
             span = t.span;
             n += w[2] == 0 ? 5 : 3;
@@ -322,9 +320,10 @@ void encode_success(const tok::TokenStream& output, std::uint32_t span_count, Re
               w[2] = t.input_ref;
               n += 3;
             } else {
+              const std::string_view text = t.text;
               w[0] = tag_new_literal;
-              text = t.text;
-              text_words = w + 2;
+              w[2] = put_text(text);
+              w[3] = static_cast<std::uint32_t>(text.size());
               n += 4;
             }
             span = t.span;
@@ -332,10 +331,6 @@ void encode_success(const tok::TokenStream& output, std::uint32_t span_count, Re
           }
         }
         w[1] = index(span);
-        if (text_words != nullptr) {
-          text_words[0] = put_text(text);
-          text_words[1] = static_cast<std::uint32_t>(text.size());
-        }
       },
       [] {});
   place_result(codes, texts.written(), words.data(), n, place);
