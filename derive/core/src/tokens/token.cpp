@@ -108,7 +108,8 @@ TokenTree* TokenStream::grow_by_one() {
   return trees_of(block_) + block_->size;
 }
 
-// The copy is made before the trees move, then moved into its place.
+// A tree copied in may be one of this stream's: the copy is made before the
+// trees move, then moved into its place. A whole tree goes by its kind.
 void TokenStream::grow_and_push(const TokenTree& tree) {
   switch (tree.index()) {
     case 0: return grow_and_push(*std::get_if<Group>(&tree));
