@@ -2,6 +2,7 @@
 // The byte format's constants, the byte writer and checked reader, and the
 // walk of token trees that the host's encoders and decoders share. Private to src/host.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -44,16 +45,28 @@ inline constexpr std::uint32_t max_span_count = 0x7fffffffu;
 
 inline constexpr const auto& punct_table = tok::punct_chars;
 
+// On a little-endian machine a word is one copy: byte by byte, each word
+// read or written is a dozen statements until the compiler merges them.
 inline void put_u32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+  }
 }
 
 inline std::uint32_t get_u32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  } else {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  }
 }
 
 // A buffer of plain values, left uninitialised: the first `InPlace` in the
@@ -146,7 +159,8 @@ inline bool is_ascii(std::string_view s) {
 
 // Reads a buffer front to back; the first fault is kept with its offset and
 // every later read fails. The members that word faults are compiled once, in
-// wire_input.cpp.
+// wire_input.cpp, but `flag`, which only the reading of a result uses, in
+// wire_plan.cpp.
 class Reader {
  public:
   Reader(std::span<const std::uint8_t> bytes, std::string_view what) : bytes_(bytes), what_(what) {}

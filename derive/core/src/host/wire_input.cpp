@@ -35,17 +35,6 @@ bool Reader::magic(const std::array<std::uint8_t, 4>& expected) {
   return true;
 }
 
-bool Reader::flag(bool& v, std::string_view name) {
-  if (!failed() && pos_ < bytes_.size() && bytes_[pos_] <= 1) {
-    v = bytes_[pos_++] == 1;
-    return true;
-  }
-  const std::size_t at = pos_;
-  std::uint8_t b = 0;
-  if (!u8(b)) return false;
-  return fail_at(at, fault_text({"bad ", name, " ", b}));
-}
-
 bool Reader::text(std::string_view& out, std::string_view name) {
   std::uint32_t len = 0;
   if (!u32(len)) return false;
@@ -70,7 +59,7 @@ void FaultPart::append_to(std::string& out) const {
     *--first = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0);
-  out.append(first, digits + sizeof digits);
+  out.append(first, static_cast<std::size_t>(digits + sizeof digits - first));
 }
 
 std::string fault_text(std::initializer_list<FaultPart> parts) {
@@ -83,7 +72,7 @@ namespace {
 
 // Groups under construction while an input is read: the innermost last.
 struct OpenGroup {
-  Delimiter delimiter;
+  Delimiter delimiter = Delimiter::None;
   Span span;
   Span span_open;
   Span span_close;
@@ -149,60 +138,65 @@ class TreeCounts {
   std::size_t size_ = 0;
 };
 
-// The fields of an input record after its tag, in order.
-enum class Field : std::uint8_t {
-  delimiter,
-  span,
-  raw_flag,
-  punct_char,
-  spacing,
-  literal_index,
-  ident_text,
-  literal_text,
+// How a field of an input record is read and checked: a byte with its valid
+// values, an index below a count of the input's, or a text that is not empty.
+enum class FieldKind : std::uint8_t { byte, index, text };
+struct Field {
+  FieldKind kind;
+  std::string_view name;
+  bool (*valid)(std::uint8_t);      // of a byte
+  std::uint32_t Input::*count;      // of an index
 };
 
-constexpr Field open_fields[] = {Field::delimiter, Field::span, Field::span, Field::span};
-constexpr Field ident_fields[] = {Field::span, Field::raw_flag, Field::ident_text};
-constexpr Field punct_fields[] = {Field::span, Field::punct_char, Field::spacing};
-constexpr Field literal_fields[] = {Field::span, Field::literal_index, Field::literal_text};
+constexpr Field delimiter_field{FieldKind::byte, "delimiter", [](std::uint8_t b) { return b <= 3; }, nullptr};
+constexpr Field span_field{FieldKind::index, "span", nullptr, &Input::span_count};
+constexpr Field raw_flag_field{FieldKind::byte, "raw flag", [](std::uint8_t b) { return b <= 1; }, nullptr};
+constexpr Field punct_char_field{FieldKind::byte, "punctuation character",
+                                 [](std::uint8_t b) { return punct_table[b]; }, nullptr};
+constexpr Field spacing_field{FieldKind::byte, "spacing", [](std::uint8_t b) { return b <= 1; }, nullptr};
+constexpr Field literal_index_field{FieldKind::index, "literal", nullptr, &Input::literal_count};
+constexpr Field ident_text_field{FieldKind::text, "identifier", nullptr, nullptr};
+constexpr Field literal_text_field{FieldKind::text, "literal", nullptr, nullptr};
+
+// The fields of each record after its tag, in order.
+constexpr Field open_fields[] = {delimiter_field, span_field, span_field, span_field};
+constexpr Field ident_fields[] = {span_field, raw_flag_field, ident_text_field};
+constexpr Field punct_fields[] = {span_field, punct_char_field, spacing_field};
+constexpr Field literal_fields[] = {span_field, literal_index_field, literal_text_field};
 
 // Keeps in `r` the first fault of a record the reader refused, its fields
 // read one by one from `r`'s position on, each checked for its length, then
 // its value. Always false.
 bool record_fault(Reader& r, std::span<const Field> fields, const Input& in) {
-  for (const Field f : fields) {
+  for (const Field& f : fields) {
     const std::size_t at = r.pos();
     std::uint8_t b = 0;
     std::uint32_t v = 0;
-    bool flag = false;
     std::string_view text;
-    switch (f) {
-      case Field::delimiter:
-        if (r.u8(b) && b > 3) r.fail_at(at, fault_text({"bad delimiter ", b}));
+    switch (f.kind) {
+      case FieldKind::byte:
+        if (r.u8(b) && !f.valid(b)) r.fail_at(at, fault_text({"bad ", f.name, " ", b}));
         break;
-      case Field::span:
-        if (r.u32(v) && v >= in.span_count)
-          r.fail_at(at, fault_text({"span index ", v, " out of range (", in.span_count, " spans)"}));
+      case FieldKind::index:
+        if (r.u32(v) && v >= in.*f.count)
+          r.fail_at(at, fault_text({f.name, " index ", v, " out of range (", in.*f.count, " ", f.name, "s)"}));
         break;
-      case Field::raw_flag: r.flag(flag, "raw flag"); break;
-      case Field::punct_char:
-        if (r.u8(b) && !punct_table[b]) r.fail_at(at, fault_text({"bad punctuation character ", b}));
-        break;
-      case Field::spacing: r.flag(flag, "spacing"); break;
-      case Field::literal_index:
-        if (r.u32(v) && v >= in.literal_count)
-          r.fail_at(at, fault_text({"literal index ", v, " out of range (", in.literal_count, " literals)"}));
-        break;
-      case Field::ident_text:
-        if (r.text(text, "identifier") && text.empty()) r.fail_at(r.pos(), "empty identifier");
-        break;
-      case Field::literal_text:
-        if (r.text(text, "literal") && text.empty()) r.fail_at(r.pos(), "empty literal");
+      case FieldKind::text:
+        if (r.text(text, f.name) && text.empty()) r.fail_at(r.pos(), fault_text({"empty ", f.name}));
         break;
     }
     if (r.failed()) return false;
   }
   kl::panic("derive input refused without a fault");
+}
+
+// The text whose length is at `p` of the `size` bytes at `b` (four bytes
+// known to be there); empty when it is cut short, empty or not UTF-8.
+std::string_view text_at(const std::uint8_t* b, std::size_t size, std::size_t p) {
+  const std::uint32_t len = get_u32(b + p);
+  if (size - p - 4 < len) return {};
+  const std::string_view t(reinterpret_cast<const char*>(b + p + 4), len);
+  return is_ascii(t) || tok::is_valid_utf8(t) ? t : std::string_view();
 }
 
 // Reads the records from `r`'s position to the end of the buffer, with one
@@ -218,8 +212,7 @@ bool read_records(Reader& r, Input& in) {
   std::size_t pos = r.pos();
   std::vector<OpenGroup> stack;
   stack.reserve(16);
-  stack.push_back(OpenGroup{Delimiter::None, {}, {}, {}, {}});
-  stack.back().trees.reserve(counts[0]);
+  stack.emplace_back().trees.reserve(counts[0]);
   // The span at `p`; false when its index is out of range.
   const auto span_at = [&](std::size_t p, Span& s) {
     const std::uint32_t i = get_u32(b + p);
@@ -227,81 +220,73 @@ bool read_records(Reader& r, Input& in) {
     s = Span::input(i);
     return true;
   };
-  // The text whose length is at `p` (four bytes known to be there); empty
-  // when it is cut short, empty or not UTF-8.
-  const auto text_at = [&](std::size_t p) {
-    const std::uint32_t len = get_u32(b + p);
-    if (size - p - 4 < len) return std::string_view();
-    const std::string_view t(reinterpret_cast<const char*>(b + p + 4), len);
-    return is_ascii(t) || tok::is_valid_utf8(t) ? t : std::string_view();
-  };
-  // The fault of the record at `at`.
-  const auto fault = [&r, &in](std::span<const Field> fields, std::size_t at) {
-    r.seek(at + 1);
-    return record_fault(r, fields, in);
-  };
+  // The fields of the refused record, read again from its start.
+  std::span<const Field> refused;
   while (pos < size) {
     switch (b[pos]) {
       case tag_open: {
-        if (size - pos < 14 || b[pos + 1] > 3) return fault(open_fields, pos);
-        OpenGroup g{static_cast<Delimiter>(b[pos + 1]), {}, {}, {}, {}};
-        if (!span_at(pos + 2, g.span) || !span_at(pos + 6, g.span_open) ||
-            !span_at(pos + 10, g.span_close))
-          return fault(open_fields, pos);
+        refused = open_fields;
+        OpenGroup g;
+        if (size - pos < 14 || b[pos + 1] > 3 || !span_at(pos + 2, g.span) ||
+            !span_at(pos + 6, g.span_open) || !span_at(pos + 10, g.span_close))
+          break;
+        g.delimiter = static_cast<Delimiter>(b[pos + 1]);
         g.trees.reserve(counts[next_group++]);
         stack.push_back(std::move(g));
         pos += 14;
-        break;
+        continue;
       }
       case tag_close: {
         if (stack.size() == 1) {
           r.fail_at(pos, "unbalanced groups: close without open");
           return false;
         }
-        OpenGroup g = std::move(stack.back());
+        OpenGroup& g = stack.back();
+        tok::Group group{g.delimiter, std::move(g.trees), g.span, g.span_open, g.span_close};
         stack.pop_back();
-        stack.back().trees.push(tok::Group{g.delimiter, std::move(g.trees), g.span, g.span_open,
-                                           g.span_close});
+        stack.back().trees.push(std::move(group));
         ++pos;
-        break;
+        continue;
       }
       case tag_ident: {
+        refused = ident_fields;
         Span span;
-        if (size - pos < 10 || !span_at(pos + 1, span) || b[pos + 5] > 1)
-          return fault(ident_fields, pos);
-        const std::string_view text = text_at(pos + 6);
-        if (text.empty()) return fault(ident_fields, pos);
+        if (size - pos < 10 || !span_at(pos + 1, span) || b[pos + 5] > 1) break;
+        const std::string_view text = text_at(b, size, pos + 6);
+        if (text.empty()) break;
         stack.back().trees.push(tok::Ident{text, b[pos + 5] == 1, span});
         pos += 10 + text.size();
-        break;
+        continue;
       }
       case tag_punct: {
+        refused = punct_fields;
         tok::Punct p;
-        if (size - pos < 7 || !span_at(pos + 1, p.span) || !punct_table[b[pos + 5]] ||
-            b[pos + 6] > 1)
-          return fault(punct_fields, pos);
+        if (size - pos < 7 || !span_at(pos + 1, p.span) || !punct_table[b[pos + 5]] || b[pos + 6] > 1)
+          break;
         p.ch = static_cast<char>(b[pos + 5]);
         p.spacing = b[pos + 6] == 1 ? tok::Spacing::Joint : tok::Spacing::Alone;
         stack.back().trees.push(p);
         pos += 7;
-        break;
+        continue;
       }
       case tag_literal: {
-        tok::Literal l;
-        if (size - pos < 13 || !span_at(pos + 1, l.span)) return fault(literal_fields, pos);
-        l.input_ref = get_u32(b + pos + 5);
-        if (l.input_ref >= in.literal_count) return fault(literal_fields, pos);
-        const std::string_view text = text_at(pos + 9);
-        if (text.empty()) return fault(literal_fields, pos);
-        l.text = tok::TokenText(text);
-        stack.back().trees.push(std::move(l));
+        refused = literal_fields;
+        Span span;
+        if (size - pos < 13 || !span_at(pos + 1, span)) break;
+        const std::uint32_t index = get_u32(b + pos + 5);
+        if (index >= in.literal_count) break;
+        const std::string_view text = text_at(b, size, pos + 9);
+        if (text.empty()) break;
+        stack.back().trees.push(tok::Literal{text, span, index});
         pos += 13 + text.size();
-        break;
+        continue;
       }
       default:
         r.fail_at(pos, fault_text({"bad tag ", b[pos]}));
         return false;
     }
+    r.seek(pos + 1);
+    return record_fault(r, refused, in);
   }
   if (stack.size() > 1) {
     r.fail_at(size, fault_text({"unbalanced groups: ", stack.size() - 1, " left open at the end"}));
@@ -311,19 +296,21 @@ bool read_records(Reader& r, Input& in) {
   return true;
 }
 
+// The header and the records into `in`; false with the fault kept in `r`.
+bool read_input(Reader& r, Input& in) {
+  if (!r.magic(input_magic) || !r.u32(in.span_count) || !r.u32(in.literal_count)) return false;
+  if (in.span_count > max_span_count)
+    return r.fail_at(4, fault_text({"span count ", in.span_count, " too large"}));
+  return read_records(r, in);
+}
+
 }  // namespace
 }  // namespace wire_detail
 
 std::variant<Input, DecodeError> decode_input(std::span<const std::uint8_t> bytes) {
-  using namespace wire_detail;
-  Reader r(bytes, "derive input");
+  wire_detail::Reader r(bytes, "derive input");
   Input in;
-  if (!r.magic(input_magic) || !r.u32(in.span_count) || !r.u32(in.literal_count)) return r.error();
-  if (in.span_count > max_span_count) {
-    r.fail_at(4, fault_text({"span count ", in.span_count, " too large"}));
-    return r.error();
-  }
-  if (!read_records(r, in)) return r.error();
+  if (!wire_detail::read_input(r, in)) return r.error();
   return in;
 }
 

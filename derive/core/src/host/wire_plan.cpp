@@ -14,6 +14,19 @@
 
 namespace kl::host {
 
+// A result's flag; the core checks an input's flags in its own reading of
+// records and does not link this.
+bool wire_detail::Reader::flag(bool& v, std::string_view name) {
+  if (!failed() && pos_ < bytes_.size() && bytes_[pos_] <= 1) {
+    v = bytes_[pos_++] == 1;
+    return true;
+  }
+  const std::size_t at = pos_;
+  std::uint8_t b = 0;
+  if (!u8(b)) return false;
+  return fail_at(at, fault_text({"bad ", name, " ", b}));
+}
+
 namespace {
 
 // The `u32` at byte `at` of an input's header; 0 without one.

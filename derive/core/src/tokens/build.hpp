@@ -37,6 +37,8 @@ class LifetimeWord {
   std::string_view text_;
 };
 
+// Text checked when the tokens are made, for tests and tools
+// (tokens/from_text.cpp, which the derive's library does not link).
 void emit_ident(TokenStream& out, std::string_view text);
 void emit_ident_at(TokenStream& out, std::string_view text, Span span);
 // `text` includes the apostrophe: `'kl`.
@@ -78,7 +80,8 @@ void emit_separated(TokenStream& out, const Items& items, EmitItem emit_item) {
   }
 }
 
-// A lifetime from its text, apostrophe included; both trees get `span`.
+// A lifetime from its text, apostrophe included; both trees get `span`. For
+// tests and tools, as `emit_lifetime`.
 struct LifetimeTokens {
   Punct apostrophe;
   Ident ident;

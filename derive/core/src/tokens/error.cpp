@@ -4,7 +4,7 @@
 
 namespace kl::tok {
 
-std::string Error::debug() const { return "Error(" + debug_str(text()) + ")"; }
+std::string Error::debug() const { return debug_str_in("Error(", text(), ")"); }
 
 Error error_at(Span span, std::string text) {
   return Error(ErrorMessage{std::move(text), span, span});

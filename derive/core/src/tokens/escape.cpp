@@ -78,19 +78,26 @@ bool is_escaped_non_ascii(char32_t c, Form form) {
   return form == Form::Literal && in_table(default_ignorable, c);
 }
 
+// A character's short escape, the same in both forms, or a quote as the
+// delimiters require it; empty for any other character.
+std::string_view short_form(char32_t c, Quote quote) {
+  switch (c) {
+    case U'\\': return "\\\\";
+    case U'\t': return "\\t";
+    case U'\r': return "\\r";
+    case U'\n': return "\\n";
+    case U'\0': return "\\0";
+    case U'"': return quote == Quote::Double ? "\\\"" : "\"";
+    case U'\'': return quote == Quote::Single ? "\\'" : "'";
+    default: return {};
+  }
+}
+
 Written escaped(char32_t c, Form form, Quote quote) {
   Written w;
-  switch (c) {
-    case U'\\': w.put("\\\\"); return w;
-    case U'\t': w.put("\\t"); return w;
-    case U'\r': w.put("\\r"); return w;
-    case U'\n': w.put("\\n"); return w;
-    case U'\0': w.put("\\0"); return w;
-    case U'"': w.put(quote == Quote::Double ? "\\\"" : "\""); return w;
-    case U'\'': w.put(quote == Quote::Single ? "\\'" : "'"); return w;
-    default: break;
-  }
-  if (c < 0x20 || c == 0x7F) {
+  if (const std::string_view s = short_form(c, quote); !s.empty()) {
+    w.put(s);
+  } else if (c < 0x20 || c == 0x7F) {
     if (form == Form::Literal) {
       w.put("\\x");
       w.put(hex_digits[c >> 4]);
@@ -106,17 +113,22 @@ Written escaped(char32_t c, Form form, Quote quote) {
   return w;
 }
 
-// `text` escaped, between `quote`s unless `quote` is 0.
-std::string escape_str(std::string_view text, Form form, char quote) {
+// `before`, `text` escaped between `quote`s (none when `quote` is 0), then
+// `after`.
+std::string escape_str(std::string_view text, Form form, char quote, std::string_view before = {},
+                       std::string_view after = {}) {
+  const std::string_view quotes(&quote, quote != 0 ? 1 : 0);
   std::string out;
-  out.reserve(text.size() + 2);
-  if (quote != 0) out += quote;
+  out.reserve(before.size() + text.size() + 2 + after.size());
+  out.append(before);
+  out.append(quotes);
   for (std::size_t i = 0; i < text.size();) {
     const CodePoint cp = code_point_at(text, i);
-    out += escaped(cp.c, form, Quote::Double).view();
+    out.append(escaped(cp.c, form, Quote::Double).view());
     i += cp.len;
   }
-  if (quote != 0) out += quote;
+  out.append(quotes);
+  out.append(after);
   return out;
 }
 
@@ -170,23 +182,16 @@ std::string string_literal(std::string_view text) { return escape_str(text, Form
 
 std::string debug_str(std::string_view text) { return escape_str(text, Form::Debug, '"'); }
 
+std::string debug_str_in(std::string_view before, std::string_view text, std::string_view after) {
+  return escape_str(text, Form::Debug, '"', before, after);
+}
+
 std::string debug_char(char32_t c) {
   Written w;
   w.put('\'');
   w.put(escaped(c, Form::Debug, Quote::Single).view());
   w.put('\'');
   return std::string(w.view());
-}
-
-std::u32string decode_utf8(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const CodePoint cp = code_point_at(text, i);
-    out += cp.c;
-    i += cp.len;
-  }
-  return out;
 }
 
 bool is_valid_utf8(std::string_view text) {

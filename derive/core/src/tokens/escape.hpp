@@ -23,6 +23,9 @@ std::string string_literal(std::string_view text);
 // two points: other ASCII controls are `\u{hex}`, and default-ignorable
 // characters that are printable stay unchanged.
 std::string debug_str(std::string_view text);
+// `before` + debug_str(text) + `after`, built at once: the wording of a fault
+// about a text.
+std::string debug_str_in(std::string_view before, std::string_view text, std::string_view after);
 
 // Rust's `{:?}` of a character, between apostrophes (`'a'`, `'\''`, `'"'`).
 std::string debug_char(char32_t c);
@@ -36,8 +39,6 @@ struct CodePoint {
   bool valid;
 };
 CodePoint code_point_at(std::string_view text, std::size_t i);
-// The code points of `text`.
-std::u32string decode_utf8(std::string_view text);
 bool is_valid_utf8(std::string_view text);
 // Appends the UTF-8 encoding of `c` (at most U+10FFFF).
 void append_utf8(std::string& out, char32_t c);

@@ -1,9 +1,10 @@
 #include "tokens/ident.hpp"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "tokens/escape.hpp"
 #include "tokens/panic.hpp"
@@ -105,13 +106,12 @@ constexpr KeywordTable keyword_table = make_keyword_table();
 static_assert(keyword_table.multiplier != 0, "a keyword is too long");
 
 bool is_valid_ident_text(std::string_view text) {
-  if (text == "$crate") return true;
-  const bool ascii = std::all_of(text.begin(), text.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (text == "$crate" || is_ascii_ident(text)) return true;
   // Text with a non-ASCII character is normalised and validated by the host;
   // it only has to be text the host can receive.
-  if (!ascii) return is_valid_utf8(text);
-  return is_ascii_ident(text);
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return is_valid_utf8(text);
+  return false;
 }
 
 // The slot of the keyword `text`, nothing for any other word.
@@ -153,40 +153,17 @@ bool is_keyword(const TokenText& text) {
   return keyword_table.slots[at] == words[0] && keyword_table.lengths[at] == n;
 }
 
-bool is_xid_ident(std::string_view text) {
-  // An invalid sequence reads as U+FFFD, which no identifier holds.
-  for (std::size_t i = 0; i < text.size();) {
-    const CodePoint cp = code_point_at(text, i);
-    if (i == 0 ? cp.c != U'_' && !is_xid_start(cp.c) : !is_xid_continue(cp.c)) return false;
-    i += cp.len;
-  }
-  return !text.empty();
-}
-
-
-
 Ident ident_new(std::string_view text, Span span) {
-  if (!is_valid_ident_text(text)) panic("`" + debug_str(text) + "` is not a valid identifier");
+  if (!is_valid_ident_text(text)) panic(debug_str_in("`", text, "` is not a valid identifier"));
   return Ident{IdentText(text), false, span};
 }
 
-Ident ident_new_raw(std::string_view text, Span span) {
-  if (!is_valid_ident_text(text)) panic("`" + debug_str(text) + "` is not a valid identifier");
-  if (text == "_" || text == "self" || text == "Self" || text == "super" || text == "crate" ||
-      text == "$crate")
-    panic("`" + std::string(text) + "` cannot be a raw identifier");
-  return Ident{IdentText(text), true, span};
-}
-
-Ident ident_from_printed(std::string_view text, Span span) {
-  if (text.starts_with("r#")) return ident_new_raw(text.substr(2), span);
-  return ident_new(text, span);
-}
-
 Punct punct_new(char ch, Spacing spacing, Span span) {
-  if (!is_punct_char(ch))
-    panic("unsupported proc macro punctuation character " +
-          debug_char(static_cast<unsigned char>(ch)));
+  if (!is_punct_char(ch)) {
+    std::string message = "unsupported proc macro punctuation character ";
+    message += debug_char(static_cast<unsigned char>(ch));
+    panic(std::move(message));
+  }
   return Punct{ch, spacing, span};
 }
 

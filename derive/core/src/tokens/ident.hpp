@@ -10,6 +10,8 @@
 namespace kl::tok {
 
 Ident ident_new(std::string_view text, Span span);
+// For tests and tools (tokens/from_text.cpp, which the derive's library does
+// not link), as `is_xid_ident`.
 Ident ident_new_raw(std::string_view text, Span span);
 // `r#x` makes a raw identifier, any other text an ordinary one.
 Ident ident_from_printed(std::string_view text, Span span);
@@ -31,6 +33,7 @@ inline constexpr std::array<bool, 256> punct_chars = [] {
 }();
 constexpr bool is_punct_char(char c) { return punct_chars[static_cast<unsigned char>(c)]; }
 // `_` or an XID_Start character first, then XID_Continue characters.
+// For tests and tools.
 bool is_xid_ident(std::string_view text);
 // Strict and reserved keywords of every edition, `Self`, `self`, `_` included:
 // what the derive reads as a keyword (the words that became keywords in the

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "tokens/panic.hpp"
 
@@ -109,37 +108,32 @@ TokenTree* TokenStream::grow_by_one() {
   return trees_of(block_) + block_->size;
 }
 
-// A tree moved in is not one of this stream's, which it only hands out as
-// constants: it is made in its place once there is room. A tree copied in
-// may be one of them, and is copied before they move.
-void TokenStream::grow_and_push(TokenTree&& tree) {
-  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(tree));
+// A tree copied in may be one of this stream's: the copy is made before the
+// trees move, then moved into its place. A whole tree goes by its kind.
+void TokenStream::grow_and_push(const TokenTree& tree) {
+  switch (tree.index()) {
+    case 0: return grow_and_push(*std::get_if<Group>(&tree));
+    case 1: return grow_and_push(*std::get_if<Ident>(&tree));
+    case 2: return push(*std::get_if<Punct>(&tree));
+    default: return grow_and_push(*std::get_if<Literal>(&tree));
+  }
+}
+
+void TokenStream::grow_and_push(const Group& tree) {
+  Group copy(tree);
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(copy));
   ++block_->size;
 }
 
-void TokenStream::grow_and_push(Group&& tree) {
-  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(tree));
+void TokenStream::grow_and_push(const Ident& tree) {
+  Ident copy(tree);
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(copy));
   ++block_->size;
 }
 
-void TokenStream::grow_and_push(Ident&& tree) {
-  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(tree));
-  ++block_->size;
-}
-
-void TokenStream::grow_and_push(Literal&& tree) {
-  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(tree));
-  ++block_->size;
-}
-
-void TokenStream::grow_and_push(const TokenTree& tree) { grow_and_push(TokenTree(tree)); }
-void TokenStream::grow_and_push(const Group& tree) { grow_and_push(Group(tree)); }
-void TokenStream::grow_and_push(const Ident& tree) { grow_and_push(Ident(tree)); }
-void TokenStream::grow_and_push(const Literal& tree) { grow_and_push(Literal(tree)); }
-
-void TokenStream::grow_and_push(const Punct& tree) {
-  const Punct copy = tree;
-  ::new (static_cast<void*>(grow_by_one())) TokenTree(copy);
+void TokenStream::grow_and_push(const Literal& tree) {
+  Literal copy(tree);
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(copy));
   ++block_->size;
 }
 
@@ -180,59 +174,6 @@ void TokenStream::append(const TokenStream& other) {
   reserve(size() + from.size());
   copy_trees(from.begin(), from.size(), trees_of(block_) + block_->size);
   block_->size += from.block_->size;
-}
-
-std::string TokenStream::to_string() const {
-  // Depth first with an explicit stack, each group's text appended in place:
-  // deep nesting neither recurses nor copies inner text outwards.
-  static constexpr char open[] = {'(', '{', '[', 0};
-  static constexpr char close[] = {')', '}', ']', 0};
-  struct Frame {
-    const TokenStream* stream;
-    std::size_t next;
-    char close;  // 0 for none
-    bool empty;  // nothing printed inside this group yet
-  };
-  std::string out;
-  std::vector<Frame> stack;
-  stack.push_back(Frame{this, 0, 0, true});
-  bool glue = false;  // the last tree was a Joint punctuation character
-  // Appends `text`, a delimiter or a space among them, to the innermost group.
-  const auto put = [&](std::string_view text) {
-    if (text.empty()) return;
-    out += text;
-    stack.back().empty = false;
-  };
-  for (;;) {
-    Frame& top = stack.back();
-    if (top.next == top.stream->size()) {
-      const bool empty = top.empty;
-      const char end = top.close;
-      stack.pop_back();
-      if (stack.empty()) break;
-      if (!empty) stack.back().empty = false;
-      put(std::string_view(&end, end == 0 ? 0 : 1));
-      glue = false;
-      continue;
-    }
-    const TokenTree& tree = (*top.stream)[top.next++];
-    if (!top.empty && !glue) put(" ");
-    glue = false;
-    if (const Group* g = std::get_if<Group>(&tree)) {
-      const auto d = static_cast<std::size_t>(g->delimiter);
-      put(std::string_view(open + d, open[d] == 0 ? 0 : 1));
-      stack.push_back(Frame{&g->inner(), 0, close[d], true});
-    } else if (const Ident* i = std::get_if<Ident>(&tree)) {
-      if (i->raw) put("r#");
-      put(i->text);
-    } else if (const Punct* p = std::get_if<Punct>(&tree)) {
-      put(std::string_view(&p->ch, 1));
-      glue = p->spacing == Spacing::Joint;
-    } else {
-      put(std::get_if<Literal>(&tree)->text);
-    }
-  }
-  return out;
 }
 
 }  // namespace kl::tok

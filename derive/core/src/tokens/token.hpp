@@ -76,7 +76,8 @@ class TokenStream {
 
   // Canonical text: trees separated by single spaces, except that a Joint
   // punctuation character is glued to what follows. Groups print their
-  // delimiters; an invisible group prints its contents. For tests and tools.
+  // delimiters; an invisible group prints its contents. For tests and tools
+  // (tokens/print.cpp, which the derive's library does not link).
   std::string to_string() const;
 
  private:
@@ -97,16 +98,12 @@ class TokenStream {
   void reallocate(std::size_t capacity);
   // Room for one more tree (twice the trees, at least four): where it goes.
   TokenTree* grow_by_one();
-  // Room for one more tree, and the tree. One function for each argument
-  // `push` takes, so that no tree is made or dropped inline there.
-  void grow_and_push(TokenTree&& tree);
+  // Room for one more tree, and a copy of `tree`, which may be one of this
+  // stream's trees, made before they move. One function for each kind
+  // `push` copies, so that no tree is copied or dropped inline there.
   void grow_and_push(const TokenTree& tree);
-  void grow_and_push(Group&& tree);
   void grow_and_push(const Group& tree);
-  void grow_and_push(Ident&& tree);
   void grow_and_push(const Ident& tree);
-  void grow_and_push(const Punct& tree);
-  void grow_and_push(Literal&& tree);
   void grow_and_push(const Literal& tree);
   static void release(StreamBlock* b) noexcept;
 
@@ -208,11 +205,24 @@ inline const TokenTree* TokenStream::begin() const {
 inline const TokenTree* TokenStream::end() const { return begin() + size(); }
 inline const TokenTree& TokenStream::operator[](std::size_t i) const { return begin()[i]; }
 
+// A tree moved in is not one of this stream's, which it hands out only as
+// constants, and a punctuation character is copied first: either is made in
+// its place once there is room. Any other tree copied in is copied apart.
 template <class T>
   requires std::is_constructible_v<TokenTree, T&&>
 void TokenStream::push(T&& tree) {
-  if (!writable(1)) return grow_and_push(std::forward<T>(tree));
-  ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(std::forward<T>(tree));
+  using Tree = std::remove_cvref_t<T>;
+  if constexpr (std::is_same_v<Tree, Punct>) {
+    const Punct copy = tree;
+    TokenTree* at = writable(1) ? trees_of(block_) + block_->size : grow_by_one();
+    ::new (static_cast<void*>(at)) TokenTree(copy);
+  } else if constexpr (std::is_rvalue_reference_v<T&&> && !std::is_const_v<std::remove_reference_t<T>>) {
+    TokenTree* at = writable(1) ? trees_of(block_) + block_->size : grow_by_one();
+    ::new (static_cast<void*>(at)) TokenTree(std::forward<T>(tree));
+  } else {
+    if (!writable(1)) return grow_and_push(static_cast<const Tree&>(tree));
+    ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(tree);
+  }
   ++block_->size;
 }
 
