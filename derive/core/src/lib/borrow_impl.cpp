@@ -1,9 +1,9 @@
 #include "lib/borrow_impl.hpp"
 
-#include <optional>
 #include <utility>
 
 #include "lib/field_conversion.hpp"
+#include "lib/spelled.hpp"
 #include "lib/trait_path.hpp"
 #include "tokens/build.hpp"
 
@@ -14,24 +14,20 @@ namespace {
 // `R: kelplend::KelpLend<'kl_inner, N>,`
 void emit_converts_back(tok::TokenStream& out, const tok::Ident& replacement, const tok::Ident& name) {
   out.push(replacement);
-  tok::emit_punct(out, ':');
-  emit_trait_start(out, "'kl_inner");
+  emit_spelled(out, ":");
+  emit_spelled(out, trait_start_kl_inner);
   out.push(name);
-  tok::emit_punct(out, '>');
-  tok::emit_punct(out, ',');
+  emit_spelled(out, "> ,");
 }
 
-// `Name<'x, A, B` (without the closing `>`); no lifetime piece without a
-// lifetime.
-void emit_item_type(tok::TokenStream& out, const tok::Ident& name, std::optional<tok::LifetimeWord> lifetime,
+// `Name<'x, A, B` (without the closing `>`), the lifetime piece `'kl_inner,`
+// or `'kl,` when the item has a lifetime.
+void emit_item_type(tok::TokenStream& out, const tok::Ident& name, bool lifetime, bool inner,
                     const std::vector<tok::Ident>& names) {
   out.push(name);
-  tok::emit_punct(out, '<');
-  if (lifetime) {
-    tok::emit_lifetime_word(out, *lifetime);
-    tok::emit_punct(out, ',');
-  }
-  tok::emit_separated(out, names, [](tok::TokenStream& o, const tok::Ident& n) { o.push(n); });
+  emit_spelled(out, "<");
+  if (lifetime) emit_spelled(out, inner ? Spelled("'kl_inner ,") : Spelled("'kl ,"));
+  emit_names(out, names);
 }
 
 }  // namespace
@@ -51,12 +47,7 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<ImplParam> impl
       [&](tok::TokenStream& out, syn::NodeId field, std::size_t index) { conversion.emit(out, field, index); },
       [&](syn::NodeId field, std::size_t index) { return conversion.size(field, index); });
 
-  std::optional<tok::LifetimeWord> target_lifetime;
-  std::optional<tok::LifetimeWord> source_lifetime;
-  if (lifetime_count == 1) {
-    target_lifetime = tok::LifetimeWord("'kl");
-    source_lifetime = tok::LifetimeWord("'kl_inner");
-  }
+  const bool lifetime = lifetime_count == 1;
 
   // The source type names each may-borrow parameter by its replacement, which
   // must convert back to the parameter.
@@ -76,48 +67,31 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<ImplParam> impl
   tok::TokenStream out;
   // The fixed trees, two per name, a few per parameter, and the predicates.
   out.reserve(40 + 4 * names.size() + 4 * impl_params.size() + predicates.size());
-  tok::emit_word(out, "impl");
-  tok::emit_punct(out, '<');
-  tok::emit_lifetime_word(out, "'kl");
-  tok::emit_punct(out, ',');
-  tok::emit_lifetime_word(out, "'kl_inner");
-  tok::emit_punct(out, ',');
-  tok::emit_separated(out, impl_params,
-                      [&](tok::TokenStream& o, const ImplParam& p) { emit_impl_param(o, t, p); });
-  tok::emit_punct(out, '>');
+  emit_spelled(out, "impl < 'kl , 'kl_inner ,");
+  emit_impl_params(out, t, impl_params);
+  emit_spelled(out, ">");
 
-  emit_trait_start(out, "'kl");
-  emit_item_type(out, name, source_lifetime, source_names);
-  tok::emit_punct_pair(out, ">>");
-
-  tok::emit_word(out, "for");
-  emit_item_type(out, name, target_lifetime, names);
-  tok::emit_punct(out, '>');
-
-  tok::emit_word(out, "where");
+  emit_spelled(out, trait_start_kl);
+  emit_item_type(out, name, lifetime, true, source_names);
+  emit_spelled(out, ">> for");
+  emit_item_type(out, name, lifetime, false, names);
+  emit_spelled(out, "> where");
   out.append(predicates);
 
   tok::TokenStream method;
   method.reserve(7);
-  tok::emit_word(method, "fn");
-  tok::emit_word(method, "kelp_lend");
+  emit_spelled(method, "fn kelp_lend");
   tok::TokenStream args;
   args.reserve(12 + 2 * names.size());
-  tok::emit_word(args, "this");
-  tok::emit_punct(args, ':');
-  tok::emit_punct(args, '&');
-  tok::emit_lifetime_word(args, "'kl");
-  emit_item_type(args, name, source_lifetime, source_names);
-  tok::emit_punct(args, '>');
+  emit_spelled(args, "this : & 'kl");
+  emit_item_type(args, name, lifetime, true, source_names);
+  emit_spelled(args, ">");
   tok::emit_group(method, tok::Delimiter::Parenthesis, std::move(args));
-  tok::emit_punct_pair(method, "->");
-  tok::emit_word(method, "Self");
+  emit_spelled(method, "-> Self");
 
   tok::TokenStream body;
   body.reserve(4);
-  tok::emit_word(body, "match");
-  tok::emit_punct(body, '*');
-  tok::emit_word(body, "this");
+  emit_spelled(body, "match * this");
   tok::emit_group(body, tok::Delimiter::Brace, std::move(arms));
   tok::emit_group(method, tok::Delimiter::Brace, std::move(body));
 

@@ -135,4 +135,11 @@ void emit_impl_param(tok::TokenStream& out, const syn::Tree& t, const ImplParam&
     emit_const_param(out, t, p.node);
 }
 
+void emit_impl_params(tok::TokenStream& out, const syn::Tree& t, const std::vector<ImplParam>& params) {
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    if (i > 0) out.push(tok::Punct{',', tok::Spacing::Alone, tok::Span::call_site()});
+    emit_impl_param(out, t, params[i]);
+  }
+}
+
 }  // namespace kl

@@ -3,20 +3,13 @@
 // generated mention of the trait begins.
 #include <cstddef>
 
-#include "tokens/build.hpp"
-#include "tokens/token.hpp"
+#include "lib/spelled.hpp"
 
 namespace kl {
 
-// `kelplend::KelpLend<LIFETIME,`
+// `kelplend::KelpLend<LIFETIME,`, at either lifetime.
 inline constexpr std::size_t trait_start_trees = 8;
-inline void emit_trait_start(tok::TokenStream& out, tok::LifetimeWord lifetime) {
-  tok::emit_word(out, "kelplend");
-  tok::emit_punct_pair(out, "::");
-  tok::emit_word(out, "KelpLend");
-  tok::emit_punct(out, '<');
-  tok::emit_lifetime_word(out, lifetime);
-  tok::emit_punct(out, ',');
-}
+inline constexpr Spelled trait_start_kl = "kelplend :: KelpLend < 'kl ,";
+inline constexpr Spelled trait_start_kl_inner = "kelplend :: KelpLend < 'kl_inner ,";
 
 }  // namespace kl
