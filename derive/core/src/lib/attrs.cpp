@@ -95,7 +95,7 @@ MayBorrowSet::MayBorrowSet(std::vector<tok::Ident> names) : names_(std::move(nam
     if (&names_[kept] != &n) names_[kept] = std::move(n);
     ++kept;
   }
-  names_.resize(kept);
+  names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(kept), names_.end());
 }
 
 bool MayBorrowSet::contains(const tok::Ident& name) const { return index_.contains(name); }

@@ -67,6 +67,16 @@ tok::Error union_refused(const DeriveItem& item) {
   return tok::error_at(syn::item_kind_keyword(*item.tree, item.node).span, "unexpected unsupported untagged union");
 }
 
+// Calls `f(variant, fields)` with the Fields of a struct (the variant
+// `no_node`) or of each variant of an enum; none for a union.
+void for_each_fields(const syn::Tree& t, syn::NodeId item, FunctionRef<void(syn::NodeId, syn::NodeId)> f) {
+  const syn::NodeId body = syn::item_body(t, item);
+  if (t.kind(body) == syn::NodeKind::StructBody) return f(syn::no_node, syn::fields_of(t, body));
+  if (t.kind(body) != syn::NodeKind::EnumBody) return;
+  for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
+    if (t.kind(v) == syn::NodeKind::Variant) f(v, syn::fields_of(t, v));
+}
+
 tok::Delimiter delimiter_of(FieldShape shape) {
   return shape == FieldShape::Named ? tok::Delimiter::Brace : tok::Delimiter::Parenthesis;
 }
@@ -86,19 +96,11 @@ syn::Status check_walkable(const DeriveItem& item) {
 // Reads each entry's Fields alone: forming the entries (their names, shapes
 // and counts) would cost the derive of a plain struct more than its fields.
 bool any_field(const DeriveItem& item, FunctionRef<bool(syn::NodeId)> pred) {
-  if (is_union(item)) return false;
   const syn::Tree& t = *item.tree;
   bool found = false;
-  const auto search = [&](syn::NodeId fields) {
+  for_each_fields(t, item.node, [&](syn::NodeId, syn::NodeId fields) {
     for_each_field(t, syn::fields_list(t, fields), [&](syn::NodeId f) { found = found || pred(f); });
-  };
-  const syn::NodeId body = syn::item_body(t, item.node);
-  if (t.kind(body) == syn::NodeKind::StructBody) {
-    search(syn::fields_of(t, body));
-  } else {
-    for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
-      if (t.kind(v) == syn::NodeKind::Variant) search(syn::fields_of(t, v));
-  }
+  });
   return found;
 }
 
@@ -171,23 +173,18 @@ std::size_t constructor_trees(const VariantEntry& v, FieldSize size) {
 // Calls `f(entry)` for each entry of a struct or an enum.
 void for_each_entry(const ItemStructure& s, FunctionRef<void(const VariantEntry&)> f) {
   const syn::Tree& t = *s.item.tree;
-  const syn::NodeId body = syn::item_body(t, s.item.node);
   const tok::Ident& name = syn::item_name(t, s.item.node);
-  if (t.kind(body) == syn::NodeKind::StructBody) {
-    f(make_entry(t, nullptr, name, syn::fields_of(t, body)));
-  } else if (t.kind(body) == syn::NodeKind::EnumBody) {
-    for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
-      if (t.kind(v) == syn::NodeKind::Variant) f(make_entry(t, &name, syn::variant_name(t, v), syn::fields_of(t, v)));
-  }
+  for_each_fields(t, s.item.node, [&](syn::NodeId v, syn::NodeId fields) {
+    const tok::Ident* enclosing = v == syn::no_node ? nullptr : &name;
+    f(make_entry(t, enclosing, enclosing ? syn::variant_name(t, v) : name, fields));
+  });
 }
 
 std::size_t entry_count(const ItemStructure& s) {
   const syn::Tree& t = *s.item.tree;
-  const syn::NodeId body = syn::item_body(t, s.item.node);
-  if (t.kind(body) != syn::NodeKind::EnumBody) return 1;
+  if (t.kind(syn::item_body(t, s.item.node)) != syn::NodeKind::EnumBody) return 1;
   std::size_t n = 0;
-  for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
-    if (t.kind(v) == syn::NodeKind::Variant) ++n;
+  for_each_fields(t, s.item.node, [&](syn::NodeId, syn::NodeId) { ++n; });
   return n;
 }
 
