@@ -9,16 +9,14 @@ void emit_spelled(tok::TokenStream& out, Spelled tokens) {
     if (end == std::string_view::npos) end = text.size();
     const std::string_view piece = text.substr(at, end - at);
     at = end + 1;
-    if (piece[0] == '\'' || tok::is_ascii_ident(piece)) {
-      const bool lifetime = piece[0] == '\'';
-      if (lifetime) out.push(tok::Punct{'\'', tok::Spacing::Joint, tok::Span::call_site()});
-      out.push(tok::Ident{tok::IdentText(lifetime ? piece.substr(1) : piece), false, tok::Span::call_site()});
-      continue;
-    }
-    for (std::size_t i = 0; i < piece.size(); ++i) {
+    // Punctuation, or a lifetime's apostrophe, Joint to what follows in the
+    // piece; then the identifier, if any.
+    std::size_t i = 0;
+    for (; i < piece.size() && tok::is_punct_char(piece[i]); ++i) {
       const tok::Spacing spacing = i + 1 < piece.size() ? tok::Spacing::Joint : tok::Spacing::Alone;
       out.push(tok::Punct{piece[i], spacing, tok::Span::call_site()});
     }
+    if (i < piece.size()) out.push(tok::Ident{tok::IdentText(piece.substr(i)), false, tok::Span::call_site()});
   }
 }
 

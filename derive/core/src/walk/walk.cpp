@@ -1,6 +1,6 @@
 #include "walk/walk.hpp"
 
-#include <charconv>
+#include <algorithm>
 #include <string>
 
 #include "tokens/build.hpp"
@@ -77,6 +77,13 @@ void for_each_fields(const syn::Tree& t, syn::NodeId item, FunctionRef<void(syn:
     if (t.kind(v) == syn::NodeKind::Variant) f(v, syn::fields_of(t, v));
 }
 
+// `name:` before a named field's binding or value; nothing in a tuple.
+void emit_field_label(tok::TokenStream& out, const VariantEntry& v, syn::NodeId f) {
+  if (v.shape != FieldShape::Named) return;
+  out.push(*syn::field_name(*v.tree, f));
+  tok::emit_punct(out, ':');
+}
+
 tok::Delimiter delimiter_of(FieldShape shape) {
   return shape == FieldShape::Named ? tok::Delimiter::Brace : tok::Delimiter::Parenthesis;
 }
@@ -109,13 +116,13 @@ tok::Ident binding_ident(std::size_t index, tok::Span span) {
   char text[prefix.size() + 20];
   prefix.copy(text, prefix.size());
   char* const digits = text + prefix.size();
-  char* end;
-  if (index < 10) {
-    *digits = static_cast<char>('0' + index);
-    end = digits + 1;
-  } else {
-    end = std::to_chars(digits, text + sizeof text, index).ptr;
-  }
+  // The digits, last first, then turned around.
+  char* end = digits;
+  do {
+    *end++ = static_cast<char>('0' + index % 10);
+    index /= 10;
+  } while (index != 0);
+  std::reverse(digits, end);
   return tok::Ident{std::string_view(text, static_cast<std::size_t>(end - text)), false, span};
 }
 
@@ -126,10 +133,7 @@ namespace {
 constexpr std::size_t named_binding_trees = 5;
 constexpr std::size_t unnamed_binding_trees = 3;
 void emit_field_binding(tok::TokenStream& inner, const VariantEntry& v, syn::NodeId f, std::size_t k) {
-  if (v.shape == FieldShape::Named) {
-    inner.push(*syn::field_name(*v.tree, f));
-    tok::emit_punct(inner, ':');
-  }
+  emit_field_label(inner, v, f);
   tok::emit_word(inner, "ref");
   inner.push(located_binding(*v.tree, f, k));
   tok::emit_punct(inner, ',');
@@ -203,10 +207,7 @@ std::size_t punctuation_trees(const VariantEntry& v) {
 // `VALUE,`.
 void emit_field_value(tok::TokenStream& inner, const VariantEntry& v, syn::NodeId f, std::size_t k,
                       FieldEmitter field) {
-  if (v.shape == FieldShape::Named) {
-    inner.push(*syn::field_name(*v.tree, f));
-    tok::emit_punct(inner, ':');
-  }
+  emit_field_label(inner, v, f);
   field(inner, f, k);
   tok::emit_punct(inner, ',');
 }
