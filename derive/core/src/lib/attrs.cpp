@@ -98,7 +98,7 @@ MayBorrowSet::MayBorrowSet(std::vector<tok::Ident> names) : names_(std::move(nam
   names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(kept), names_.end());
 }
 
-bool MayBorrowSet::contains(const tok::Ident& name) const { return index_.contains(name); }
+bool MayBorrowSet::contains(const tok::Ident& name) const { return !names_.empty() && index_.contains(name); }
 
 std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, syn::NodeId holder) {
   std::vector<tok::Ident> names;

@@ -1,9 +1,9 @@
 #include "lib/borrow_impl.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "lib/field_conversion.hpp"
-#include "lib/spelled.hpp"
 #include "lib/trait_path.hpp"
 #include "tokens/build.hpp"
 
@@ -14,19 +14,23 @@ namespace {
 // `R: kelplend::KelpLend<'kl_inner, N>,`
 void emit_converts_back(tok::TokenStream& out, const tok::Ident& replacement, const tok::Ident& name) {
   out.push(replacement);
-  emit_spelled(out, ":");
-  emit_spelled(out, trait_start_kl_inner);
+  tok::emit_punct(out, ':');
+  emit_trait_start(out, "'kl_inner");
   out.push(name);
-  emit_spelled(out, "> ,");
+  tok::emit_punct(out, '>');
+  tok::emit_punct(out, ',');
 }
 
-// `Name<'x, A, B` (without the closing `>`), the lifetime piece `'kl_inner,`
-// or `'kl,` when the item has a lifetime.
-void emit_item_type(tok::TokenStream& out, const tok::Ident& name, bool lifetime, bool inner,
+// `Name<'x, A, B` (without the closing `>`); no lifetime piece without a
+// lifetime.
+void emit_item_type(tok::TokenStream& out, const tok::Ident& name, std::optional<tok::LifetimeWord> lifetime,
                     const std::vector<tok::Ident>& names) {
   out.push(name);
-  emit_spelled(out, "<");
-  if (lifetime) emit_spelled(out, inner ? Spelled("'kl_inner ,") : Spelled("'kl ,"));
+  tok::emit_punct(out, '<');
+  if (lifetime) {
+    tok::emit_lifetime_word(out, *lifetime);
+    tok::emit_punct(out, ',');
+  }
   emit_names(out, names);
 }
 
@@ -47,7 +51,12 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<ImplParam> impl
       [&](tok::TokenStream& out, syn::NodeId field, std::size_t index) { conversion.emit(out, field, index); },
       [&](syn::NodeId field, std::size_t index) { return conversion.size(field, index); });
 
-  const bool lifetime = lifetime_count == 1;
+  std::optional<tok::LifetimeWord> target_lifetime;
+  std::optional<tok::LifetimeWord> source_lifetime;
+  if (lifetime_count == 1) {
+    target_lifetime = tok::LifetimeWord("'kl");
+    source_lifetime = tok::LifetimeWord("'kl_inner");
+  }
 
   // The source type names each may-borrow parameter by its replacement, which
   // must convert back to the parameter.
@@ -67,31 +76,47 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<ImplParam> impl
   tok::TokenStream out;
   // The fixed trees, two per name, a few per parameter, and the predicates.
   out.reserve(40 + 4 * names.size() + 4 * impl_params.size() + predicates.size());
-  emit_spelled(out, "impl < 'kl , 'kl_inner ,");
+  tok::emit_word(out, "impl");
+  tok::emit_punct(out, '<');
+  tok::emit_lifetime_word(out, "'kl");
+  tok::emit_punct(out, ',');
+  tok::emit_lifetime_word(out, "'kl_inner");
+  tok::emit_punct(out, ',');
   emit_impl_params(out, t, impl_params);
-  emit_spelled(out, ">");
+  tok::emit_punct(out, '>');
 
-  emit_spelled(out, trait_start_kl);
-  emit_item_type(out, name, lifetime, true, source_names);
-  emit_spelled(out, ">> for");
-  emit_item_type(out, name, lifetime, false, names);
-  emit_spelled(out, "> where");
+  emit_trait_start(out, "'kl");
+  emit_item_type(out, name, source_lifetime, source_names);
+  tok::emit_punct_pair(out, ">>");
+
+  tok::emit_word(out, "for");
+  emit_item_type(out, name, target_lifetime, names);
+  tok::emit_punct(out, '>');
+
+  tok::emit_word(out, "where");
   out.append(predicates);
 
   tok::TokenStream method;
   method.reserve(7);
-  emit_spelled(method, "fn kelp_lend");
+  tok::emit_word(method, "fn");
+  tok::emit_word(method, "kelp_lend");
   tok::TokenStream args;
   args.reserve(12 + 2 * names.size());
-  emit_spelled(args, "this : & 'kl");
-  emit_item_type(args, name, lifetime, true, source_names);
-  emit_spelled(args, ">");
+  tok::emit_word(args, "this");
+  tok::emit_punct(args, ':');
+  tok::emit_punct(args, '&');
+  tok::emit_lifetime_word(args, "'kl");
+  emit_item_type(args, name, source_lifetime, source_names);
+  tok::emit_punct(args, '>');
   tok::emit_group(method, tok::Delimiter::Parenthesis, std::move(args));
-  emit_spelled(method, "-> Self");
+  tok::emit_punct_pair(method, "->");
+  tok::emit_word(method, "Self");
 
   tok::TokenStream body;
   body.reserve(4);
-  emit_spelled(body, "match * this");
+  tok::emit_word(body, "match");
+  tok::emit_punct(body, '*');
+  tok::emit_word(body, "this");
   tok::emit_group(body, tok::Delimiter::Brace, std::move(arms));
   tok::emit_group(method, tok::Delimiter::Brace, std::move(body));
 

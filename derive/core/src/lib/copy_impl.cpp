@@ -2,7 +2,6 @@
 
 #include "lib/attrs.hpp"
 #include "lib/impl_generics.hpp"
-#include "lib/spelled.hpp"
 #include "lib/trait_path.hpp"
 #include "syntax/tree_view.hpp"
 #include "tokens/build.hpp"
@@ -18,9 +17,12 @@ bool any_field_cloned(const DeriveItem& item) {
 // `N: Bound + 'static` for each name, a comma between them.
 void emit_bound_predicates(tok::TokenStream& out, const std::vector<tok::Ident>& names, bool clone) {
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) emit_spelled(out, ",");
+    if (i > 0) tok::emit_punct(out, ',');
     out.push(names[i]);
-    emit_spelled(out, clone ? Spelled(": Clone + 'static") : Spelled(": Copy + 'static"));
+    tok::emit_punct(out, ':');
+    tok::emit_word(out, clone ? tok::Word("Clone") : tok::Word("Copy"));
+    tok::emit_punct(out, '+');
+    tok::emit_lifetime_word(out, "'static");
   }
 }
 
@@ -35,10 +37,13 @@ tok::TokenStream copy_impl(const DeriveItem& item, const std::vector<ImplParam>&
   tok::TokenStream body;
   body.reserve(4);
   if (clone) {
-    emit_spelled(body, "this . clone");
+    tok::emit_word(body, "this");
+    tok::emit_punct(body, '.');
+    tok::emit_word(body, "clone");
     tok::emit_group(body, tok::Delimiter::Parenthesis, {});
   } else {
-    emit_spelled(body, "* this");
+    tok::emit_punct(body, '*');
+    tok::emit_word(body, "this");
   }
 
   const std::vector<tok::Ident> bounded = type_param_names(t, impl_params);
@@ -46,31 +51,42 @@ tok::TokenStream copy_impl(const DeriveItem& item, const std::vector<ImplParam>&
   tok::TokenStream out;
   // The fixed trees, and a few per name, parameter and predicate.
   out.reserve(32 + 4 * names.size() + 4 * impl_params.size() + 7 * bounded.size());
-  emit_spelled(out, "impl < 'kl ,");
+  tok::emit_word(out, "impl");
+  tok::emit_punct(out, '<');
+  tok::emit_lifetime_word(out, "'kl");
+  tok::emit_punct(out, ',');
   emit_impl_params(out, t, impl_params);
-  emit_spelled(out, ">");
+  tok::emit_punct(out, '>');
 
-  emit_spelled(out, trait_start_kl);
+  emit_trait_start(out, "'kl");
   out.push(name);
-  emit_spelled(out, "<");
+  tok::emit_punct(out, '<');
   emit_names(out, names);
-  emit_spelled(out, ">>");
+  tok::emit_punct_pair(out, ">>");
 
-  emit_spelled(out, "for");
+  tok::emit_word(out, "for");
   out.push(name);
-  emit_spelled(out, "<");
+  tok::emit_punct(out, '<');
   emit_names(out, names);
-  emit_spelled(out, "> where");
+  tok::emit_punct(out, '>');
+
+  tok::emit_word(out, "where");
   emit_bound_predicates(out, bounded, clone);
 
   tok::TokenStream method;
   method.reserve(7);
-  emit_spelled(method, "fn kelp_lend");
+  tok::emit_word(method, "fn");
+  tok::emit_word(method, "kelp_lend");
   tok::TokenStream args;
   args.reserve(6);
-  emit_spelled(args, "this : & 'kl Self");
+  tok::emit_word(args, "this");
+  tok::emit_punct(args, ':');
+  tok::emit_punct(args, '&');
+  tok::emit_lifetime_word(args, "'kl");
+  tok::emit_word(args, "Self");
   tok::emit_group(method, tok::Delimiter::Parenthesis, std::move(args));
-  emit_spelled(method, "-> Self");
+  tok::emit_punct_pair(method, "->");
+  tok::emit_word(method, "Self");
   tok::emit_group(method, tok::Delimiter::Brace, std::move(body));
   tok::emit_group(out, tok::Delimiter::Brace, std::move(method));
   return out;

@@ -4,7 +4,6 @@
 
 #include "lib/attrs.hpp"
 #include "lib/rewrite.hpp"
-#include "lib/spelled.hpp"
 #include "lib/trait_path.hpp"
 #include "syntax/tree_view.hpp"
 #include "tokens/build.hpp"
@@ -18,7 +17,11 @@ namespace {
 
 // `>>::kelp_lend`
 constexpr std::size_t call_trees = 5;
-constexpr Spelled call = ">> :: kelp_lend";
+void emit_call(tok::TokenStream& out) {
+  tok::emit_punct_pair(out, ">>");
+  tok::emit_punct_pair(out, "::");
+  tok::emit_word(out, "kelp_lend");
+}
 
 // `__binding_<index>` at the call site: the name the pattern binds the
 // field to.
@@ -49,12 +52,13 @@ void FieldConversion::emit(tok::TokenStream& out, syn::NodeId field, std::size_t
 
   if (d.kind == Decision::Clone) {
     out.push(binding_name(index));
-    emit_spelled(out, ". clone");
+    tok::emit_punct(out, '.');
+    tok::emit_word(out, "clone");
     tok::emit_group(out, tok::Delimiter::Parenthesis, {});
     return;
   }
   if (d.kind == Decision::Copy) {
-    emit_spelled(out, "*");
+    tok::emit_punct(out, '*');
     out.push(binding_name(index));
     return;
   }
@@ -71,22 +75,23 @@ void FieldConversion::emit(tok::TokenStream& out, syn::NodeId field, std::size_t
     // `TARGET: kelplend::KelpLend<'kl, SOURCE or TARGET>,`, the tokens the
     // printed predicate node would have.
     emit_target(predicates_);
-    emit_spelled(predicates_, ":");
-    emit_spelled(predicates_, trait_start_kl);
+    tok::emit_punct(predicates_, ':');
+    emit_trait_start(predicates_, "'kl");
     if (d.lifetime)
       emit_source(predicates_);
     else
       emit_target(predicates_);
-    emit_spelled(predicates_, "> ,");
+    tok::emit_punct(predicates_, '>');
+    tok::emit_punct(predicates_, ',');
   }
 
   // <TARGET as kelplend::KelpLend<'kl, SOURCE>>::kelp_lend(__binding_N)
-  emit_spelled(out, "<");
+  tok::emit_punct(out, '<');
   emit_target(out);
-  emit_spelled(out, "as");
-  emit_spelled(out, trait_start_kl);
+  tok::emit_word(out, "as");
+  emit_trait_start(out, "'kl");
   emit_source(out);
-  emit_spelled(out, call);
+  emit_call(out);
   out.push(argument(index));
 }
 

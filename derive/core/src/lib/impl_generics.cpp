@@ -145,4 +145,11 @@ void emit_impl_params(tok::TokenStream& out, const syn::Tree& t, const std::vect
   }
 }
 
+void emit_names(tok::TokenStream& out, const std::vector<tok::Ident>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out.push(tok::Punct{',', tok::Spacing::Alone, tok::Span::call_site()});
+    out.push(names[i]);
+  }
+}
+
 }  // namespace kl

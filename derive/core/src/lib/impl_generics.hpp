@@ -48,4 +48,7 @@ void emit_impl_param(tok::TokenStream& out, const syn::Tree& t, const ImplParam&
 // Each parameter so, a comma between them.
 void emit_impl_params(tok::TokenStream& out, const syn::Tree& t, const std::vector<ImplParam>& params);
 
+// The names, a comma between them: the item's arguments.
+void emit_names(tok::TokenStream& out, const std::vector<tok::Ident>& names);
+
 }  // namespace kl

@@ -3,13 +3,13 @@
 // generated mention of the trait begins.
 #include <cstddef>
 
-#include "lib/spelled.hpp"
+#include "tokens/build.hpp"
+#include "tokens/token.hpp"
 
 namespace kl {
 
-// `kelplend::KelpLend<LIFETIME,`, at either lifetime.
+// `kelplend::KelpLend<LIFETIME,`
 inline constexpr std::size_t trait_start_trees = 8;
-inline constexpr Spelled trait_start_kl = "kelplend :: KelpLend < 'kl ,";
-inline constexpr Spelled trait_start_kl_inner = "kelplend :: KelpLend < 'kl_inner ,";
+void emit_trait_start(tok::TokenStream& out, tok::LifetimeWord lifetime);
 
 }  // namespace kl

@@ -1,6 +1,5 @@
 #include "walk/walk.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "tokens/build.hpp"
@@ -114,16 +113,16 @@ bool any_field(const DeriveItem& item, FunctionRef<bool(syn::NodeId)> pred) {
 tok::Ident binding_ident(std::size_t index, tok::Span span) {
   constexpr std::string_view prefix = "__binding_";
   char text[prefix.size() + 20];
-  prefix.copy(text, prefix.size());
-  char* const digits = text + prefix.size();
-  // The digits, last first, then turned around.
-  char* end = digits;
+  // The digits from the end of the buffer back, then the prefix before them.
+  char* const end = text + sizeof text;
+  char* start = end;
   do {
-    *end++ = static_cast<char>('0' + index % 10);
+    *--start = static_cast<char>('0' + index % 10);
     index /= 10;
   } while (index != 0);
-  std::reverse(digits, end);
-  return tok::Ident{std::string_view(text, static_cast<std::size_t>(end - text)), false, span};
+  start -= prefix.size();
+  prefix.copy(start, prefix.size());
+  return tok::Ident{std::string_view(start, static_cast<std::size_t>(end - start)), false, span};
 }
 
 namespace {
