@@ -2,7 +2,7 @@
 
 #include "lib/attrs.hpp"
 #include "lib/impl_generics.hpp"
-#include "lib/trait_path.hpp"
+#include "lib/impl_item.hpp"
 #include "syntax/tree_view.hpp"
 #include "tokens/build.hpp"
 
@@ -47,49 +47,11 @@ tok::TokenStream copy_impl(const DeriveItem& item, const std::vector<ImplParam>&
   }
 
   const std::vector<tok::Ident> bounded = type_param_names(t, impl_params);
-
-  tok::TokenStream out;
   // The fixed trees, and a few per name, parameter and predicate.
-  out.reserve(32 + 4 * names.size() + 4 * impl_params.size() + 7 * bounded.size());
-  tok::emit_word(out, "impl");
-  tok::emit_punct(out, '<');
-  tok::emit_lifetime_word(out, "'kl");
-  tok::emit_punct(out, ',');
-  emit_impl_params(out, t, impl_params);
-  tok::emit_punct(out, '>');
-
-  emit_trait_start(out, "'kl");
-  out.push(name);
-  tok::emit_punct(out, '<');
-  emit_names(out, names);
-  tok::emit_punct_pair(out, ">>");
-
-  tok::emit_word(out, "for");
-  out.push(name);
-  tok::emit_punct(out, '<');
-  emit_names(out, names);
-  tok::emit_punct(out, '>');
-
-  tok::emit_word(out, "where");
-  emit_bound_predicates(out, bounded, clone);
-
-  tok::TokenStream method;
-  method.reserve(7);
-  tok::emit_word(method, "fn");
-  tok::emit_word(method, "kelp_lend");
-  tok::TokenStream args;
-  args.reserve(6);
-  tok::emit_word(args, "this");
-  tok::emit_punct(args, ':');
-  tok::emit_punct(args, '&');
-  tok::emit_lifetime_word(args, "'kl");
-  tok::emit_word(args, "Self");
-  tok::emit_group(method, tok::Delimiter::Parenthesis, std::move(args));
-  tok::emit_punct_pair(method, "->");
-  tok::emit_word(method, "Self");
-  tok::emit_group(method, tok::Delimiter::Brace, std::move(body));
-  tok::emit_group(out, tok::Delimiter::Brace, std::move(method));
-  return out;
+  const std::size_t reserved = 32 + 4 * names.size() + 4 * impl_params.size() + 7 * bounded.size();
+  return emit_impl_item({t, name, impl_params, false, std::nullopt, names, std::nullopt, names,
+                         [&](tok::TokenStream& out) { emit_bound_predicates(out, bounded, clone); },
+                         std::move(body), reserved});
 }
 
 }  // namespace kl

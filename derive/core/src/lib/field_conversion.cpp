@@ -4,7 +4,7 @@
 
 #include "lib/attrs.hpp"
 #include "lib/rewrite.hpp"
-#include "lib/trait_path.hpp"
+#include "lib/impl_item.hpp"
 #include "syntax/tree_view.hpp"
 #include "tokens/build.hpp"
 #include "tokens/ident.hpp"
