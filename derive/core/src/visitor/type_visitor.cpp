@@ -36,19 +36,18 @@ void TypeVisitor::visit(const syn::Tree& t, syn::NodeId n) {
   const bool no_params = param_map.empty();
   const syn::NodeId end = t.end_of(n);
   for (syn::NodeId k = n; k != end; ++k) {
-    syn::NodeKind kind = t.kind(k);
-    syn::NodeId passed = 0;
-    if (kind == syn::NodeKind::Type && syn::is_plain_path_type(t, k)) {
-      // A plain path type (`u8`, `T`): its one TypePath record, the rest passed.
-      ++k;
-      kind = syn::NodeKind::TypePath;
-      passed = 2;
-    }
-    if (kind == syn::NodeKind::Lifetime)
+    const syn::NodeKind kind = t.kind(k);
+    if (kind == syn::NodeKind::Type) {
+      // A plain path type (`u8`, `T`): one TypePath record, the rest passed.
+      if (syn::is_plain_path_type(t, k)) {
+        if (!no_params) note_type_path(t, k + 1);
+        k += 3;
+      }
+    } else if (kind == syn::NodeKind::Lifetime) {
       note_lifetime(t, k);
-    else if (kind == syn::NodeKind::TypePath && !no_params)
-      note_type_path(t, k);
-    k += passed;
+    } else if (kind == syn::NodeKind::TypePath) {
+      if (!no_params) note_type_path(t, k);
+    }
   }
 }
 

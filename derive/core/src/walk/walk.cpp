@@ -1,5 +1,6 @@
 #include "walk/walk.hpp"
 
+#include <charconv>
 #include <string>
 
 #include "tokens/build.hpp"
@@ -76,11 +77,25 @@ void for_each_fields(const syn::Tree& t, syn::NodeId item, FunctionRef<void(syn:
     if (t.kind(v) == syn::NodeKind::Variant) f(v, syn::fields_of(t, v));
 }
 
-// `name:` before a named field's binding or value; nothing in a tuple.
-void emit_field_label(tok::TokenStream& out, const VariantEntry& v, syn::NodeId f) {
-  if (v.shape != FieldShape::Named) return;
-  out.push(*syn::field_name(*v.tree, f));
+// A named field's name, read once for its binding and its value; null in
+// a tuple.
+const tok::Ident* label_of(const VariantEntry& v, syn::NodeId f) {
+  return v.shape == FieldShape::Named ? syn::field_name(*v.tree, f) : nullptr;
+}
+
+// `name:` before a named field's binding or value.
+void emit_field_label(tok::TokenStream& out, const tok::Ident* label) {
+  if (label == nullptr) return;
+  out.push(*label);
   tok::emit_punct(out, ':');
+}
+
+// `name: VALUE,` or `VALUE,`.
+void emit_labelled_value(tok::TokenStream& inner, const tok::Ident* label, syn::NodeId f, std::size_t k,
+                         FieldEmitter field) {
+  emit_field_label(inner, label);
+  field(inner, f, k);
+  tok::emit_punct(inner, ',');
 }
 
 tok::Delimiter delimiter_of(FieldShape shape) {
@@ -113,16 +128,16 @@ bool any_field(const DeriveItem& item, FunctionRef<bool(syn::NodeId)> pred) {
 tok::Ident binding_ident(std::size_t index, tok::Span span) {
   constexpr std::string_view prefix = "__binding_";
   char text[prefix.size() + 20];
-  // The digits from the end of the buffer back, then the prefix before them.
-  char* const end = text + sizeof text;
-  char* start = end;
-  do {
-    *--start = static_cast<char>('0' + index % 10);
-    index /= 10;
-  } while (index != 0);
-  start -= prefix.size();
-  prefix.copy(start, prefix.size());
-  return tok::Ident{std::string_view(start, static_cast<std::size_t>(end - start)), false, span};
+  prefix.copy(text, prefix.size());
+  char* const digits = text + prefix.size();
+  char* end;
+  if (index < 10) {
+    *digits = static_cast<char>('0' + index);
+    end = digits + 1;
+  } else {
+    end = std::to_chars(digits, text + sizeof text, index).ptr;
+  }
+  return tok::Ident{std::string_view(text, static_cast<std::size_t>(end - text)), false, span};
 }
 
 namespace {
@@ -131,8 +146,9 @@ namespace {
 // `ref __binding_k,`.
 constexpr std::size_t named_binding_trees = 5;
 constexpr std::size_t unnamed_binding_trees = 3;
-void emit_field_binding(tok::TokenStream& inner, const VariantEntry& v, syn::NodeId f, std::size_t k) {
-  emit_field_label(inner, v, f);
+void emit_field_binding(tok::TokenStream& inner, const VariantEntry& v, const tok::Ident* label, syn::NodeId f,
+                        std::size_t k) {
+  emit_field_label(inner, label);
   tok::emit_word(inner, "ref");
   inner.push(located_binding(*v.tree, f, k));
   tok::emit_punct(inner, ',');
@@ -206,9 +222,7 @@ std::size_t punctuation_trees(const VariantEntry& v) {
 // `VALUE,`.
 void emit_field_value(tok::TokenStream& inner, const VariantEntry& v, syn::NodeId f, std::size_t k,
                       FieldEmitter field) {
-  emit_field_label(inner, v, f);
-  field(inner, f, k);
-  tok::emit_punct(inner, ',');
+  emit_labelled_value(inner, label_of(v, f), f, k, field);
 }
 
 // A rebuilding arm's constructor list, the emitter of its values and their
@@ -229,8 +243,9 @@ void emit_pattern(tok::TokenStream& out, const VariantEntry& v, const RebuiltVal
   inner.reserve(binding_trees(v));
   if (values) values->list.reserve(constructor_trees(v, values->size));
   for_each_indexed(v, [&](syn::NodeId f, std::size_t k) {
-    emit_field_binding(inner, v, f, k);
-    if (values) emit_field_value(values->list, v, f, k, values->field);
+    const tok::Ident* label = label_of(v, f);
+    emit_field_binding(inner, v, label, f, k);
+    if (values) emit_labelled_value(values->list, label, f, k, values->field);
   });
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
 }
