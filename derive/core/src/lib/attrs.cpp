@@ -111,7 +111,7 @@ std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, sy
     if (!list) continue;
     if (!parse_names(*list, names)) return syn::first_printed_span(t, attr);
   }
-  return MayBorrowSet(std::move(names));
+  return std::variant<MayBorrowSet, tok::Span>(std::in_place_type<MayBorrowSet>, std::move(names));
 }
 
 }  // namespace kl
