@@ -87,13 +87,18 @@ bool has_attr(const syn::Tree& t, syn::NodeId holder, std::string_view keyword) 
 }
 
 MayBorrowSet::MayBorrowSet(std::vector<tok::Ident> names) : names_(std::move(names)) {
-  std::sort(names_.begin(), names_.end(), tok::IdentLess{});
-  names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
+  if (names_.empty()) return;  // no table to make
+  index_.reserve(names_.size());
+  std::size_t kept = 0;
+  for (tok::Ident& n : names_) {
+    if (!index_.try_emplace(n, static_cast<std::uint32_t>(kept)).second) continue;
+    if (&names_[kept] != &n) names_[kept] = std::move(n);
+    ++kept;
+  }
+  names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(kept), names_.end());
 }
 
-bool MayBorrowSet::contains(const tok::Ident& name) const {
-  return std::binary_search(names_.begin(), names_.end(), name, tok::IdentLess{});
-}
+bool MayBorrowSet::contains(const tok::Ident& name) const { return !names_.empty() && index_.contains(name); }
 
 std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, syn::NodeId holder) {
   std::vector<tok::Ident> names;
@@ -106,7 +111,7 @@ std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, sy
     if (!list) continue;
     if (!parse_names(*list, names)) return syn::first_printed_span(t, attr);
   }
-  return MayBorrowSet(std::move(names));
+  return std::variant<MayBorrowSet, tok::Span>(std::in_place_type<MayBorrowSet>, std::move(names));
 }
 
 }  // namespace kl

@@ -3,7 +3,9 @@
 // `#[kelplend(may_borrow)]` on a type parameter, `#[kelplend(may_borrow(A, B))]`
 // on the item. The attribute's own path is not examined.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -13,7 +15,8 @@
 namespace kl {
 
 // Type-parameter names from item-level `may_borrow` lists; membership by
-// printed text. One vector, sorted once when made, searched by halving.
+// printed text. The names in the order first given, indexed by a hash of
+// the name, as `BorrowParamMap` does.
 class MayBorrowSet {
  public:
   using const_iterator = const tok::Ident*;
@@ -29,7 +32,8 @@ class MayBorrowSet {
   const_iterator end() const { return names_.data() + names_.size(); }
 
  private:
-  std::vector<tok::Ident> names_;  // sorted (`tok::IdentLess`)
+  std::vector<tok::Ident> names_;
+  std::unordered_map<tok::Ident, std::uint32_t, tok::IdentHash> index_;  // position in `names_`
 };
 
 // True when some Attribute child of `holder` (an item, a field, a

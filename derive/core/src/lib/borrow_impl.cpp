@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "lib/field_conversion.hpp"
-#include "lib/trait_path.hpp"
+#include "lib/impl_item.hpp"
 #include "tokens/build.hpp"
 
 namespace kl {
@@ -19,19 +19,6 @@ void emit_converts_back(tok::TokenStream& out, const tok::Ident& replacement, co
   out.push(name);
   tok::emit_punct(out, '>');
   tok::emit_punct(out, ',');
-}
-
-// `Name<'x, A, B` (without the closing `>`); no lifetime piece without a
-// lifetime.
-void emit_item_type(tok::TokenStream& out, const tok::Ident& name, std::optional<tok::LifetimeWord> lifetime,
-                    const std::vector<tok::Ident>& names) {
-  out.push(name);
-  tok::emit_punct(out, '<');
-  if (lifetime) {
-    tok::emit_lifetime_word(out, *lifetime);
-    tok::emit_punct(out, ',');
-  }
-  tok::emit_separated(out, names, [](tok::TokenStream& o, const tok::Ident& n) { o.push(n); });
 }
 
 }  // namespace
@@ -73,56 +60,17 @@ tok::TokenStream borrow_impl(const tok::Ident& name, std::vector<ImplParam> impl
     }
   }
 
-  tok::TokenStream out;
-  // The fixed trees, two per name, a few per parameter, and the predicates.
-  out.reserve(40 + 4 * names.size() + 4 * impl_params.size() + predicates.size());
-  tok::emit_word(out, "impl");
-  tok::emit_punct(out, '<');
-  tok::emit_lifetime_word(out, "'kl");
-  tok::emit_punct(out, ',');
-  tok::emit_lifetime_word(out, "'kl_inner");
-  tok::emit_punct(out, ',');
-  tok::emit_separated(out, impl_params,
-                      [&](tok::TokenStream& o, const ImplParam& p) { emit_impl_param(o, t, p); });
-  tok::emit_punct(out, '>');
-
-  emit_trait_start(out, "'kl");
-  emit_item_type(out, name, source_lifetime, source_names);
-  tok::emit_punct_pair(out, ">>");
-
-  tok::emit_word(out, "for");
-  emit_item_type(out, name, target_lifetime, names);
-  tok::emit_punct(out, '>');
-
-  tok::emit_word(out, "where");
-  out.append(predicates);
-
-  tok::TokenStream method;
-  method.reserve(7);
-  tok::emit_word(method, "fn");
-  tok::emit_word(method, "kelp_lend");
-  tok::TokenStream args;
-  args.reserve(12 + 2 * names.size());
-  tok::emit_word(args, "this");
-  tok::emit_punct(args, ':');
-  tok::emit_punct(args, '&');
-  tok::emit_lifetime_word(args, "'kl");
-  emit_item_type(args, name, source_lifetime, source_names);
-  tok::emit_punct(args, '>');
-  tok::emit_group(method, tok::Delimiter::Parenthesis, std::move(args));
-  tok::emit_punct_pair(method, "->");
-  tok::emit_word(method, "Self");
-
   tok::TokenStream body;
   body.reserve(4);
   tok::emit_word(body, "match");
   tok::emit_punct(body, '*');
   tok::emit_word(body, "this");
   tok::emit_group(body, tok::Delimiter::Brace, std::move(arms));
-  tok::emit_group(method, tok::Delimiter::Brace, std::move(body));
 
-  tok::emit_group(out, tok::Delimiter::Brace, std::move(method));
-  return out;
+  // The fixed trees, two per name, a few per parameter, and the predicates.
+  const std::size_t reserved = 40 + 4 * names.size() + 4 * impl_params.size() + predicates.size();
+  return emit_impl_item({t, name, impl_params, true, source_lifetime, source_names, target_lifetime, names,
+                         [&](tok::TokenStream& out) { out.append(predicates); }, std::move(body), reserved});
 }
 
 }  // namespace kl

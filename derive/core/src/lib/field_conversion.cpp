@@ -4,7 +4,7 @@
 
 #include "lib/attrs.hpp"
 #include "lib/rewrite.hpp"
-#include "lib/trait_path.hpp"
+#include "lib/impl_item.hpp"
 #include "syntax/tree_view.hpp"
 #include "tokens/build.hpp"
 #include "tokens/ident.hpp"
@@ -106,9 +106,9 @@ const tok::Group& FieldConversion::argument(std::size_t index) {
   if (index < near_slots) {
     slot = &near_arguments_[index];
   } else {
-    const std::size_t far = index - near_slots;
-    if (far >= far_arguments_.size()) far_arguments_.resize(far + 1);
-    slot = &far_arguments_[far];
+    // The further slots all at once, the first time one is needed.
+    if (far_arguments_.empty()) far_arguments_ = std::vector<tok::Group>(shared_arguments - near_slots);
+    slot = &far_arguments_[index - near_slots];
   }
   if (slot->inner().empty()) *slot = argument_group(index);
   return *slot;
@@ -122,9 +122,10 @@ const FieldConversion::Sized* FieldConversion::sized_at(std::size_t index) const
 // A marked field is cloned and its type not scanned; a type that mentions
 // neither a type parameter nor a lifetime is copied.
 FieldConversion::Decision FieldConversion::decide(syn::NodeId field) const {
-  if (has_attr(tree_, field, "clone")) return {Decision::Clone, false, false};
-  const auto [type_param, lifetime] = check_type_for_parameters(tree_, syn::field_type(tree_, field), params_);
-  return {type_param || lifetime ? Decision::Call : Decision::Copy, type_param, lifetime};
+  if (has_attr(tree_, field, "clone")) return {Decision::Clone, false, false, 0};
+  const TypeFacts facts = scan_field_type(tree_, syn::field_type(tree_, field), params_);
+  return {facts.type_param || facts.lifetime ? Decision::Call : Decision::Copy, facts.type_param, facts.lifetime,
+          facts.restated_trees};
 }
 
 std::size_t FieldConversion::size(syn::NodeId field, std::size_t index) {
@@ -132,13 +133,12 @@ std::size_t FieldConversion::size(syn::NodeId field, std::size_t index) {
     sized_count_ = 0;
     far_sized_.clear();
   }
-  // As `decide`, with the restated size from the same walk.
-  Decision d{Decision::Clone, false, false};
-  std::size_t restated = 0;
+  // As `decide`, with the restated size from the same walk, inline here.
+  Decision d{Decision::Clone, false, false, 0};
   if (!has_attr(tree_, field, "clone")) {
     const TypeFacts facts = scan_field_type(tree_, syn::field_type(tree_, field), params_);
-    d = {facts.type_param || facts.lifetime ? Decision::Call : Decision::Copy, facts.type_param, facts.lifetime};
-    restated = facts.restated_trees;
+    d = {facts.type_param || facts.lifetime ? Decision::Call : Decision::Copy, facts.type_param, facts.lifetime,
+         facts.restated_trees};
   }
   if (index == sized_count_) {
     if (index < near_slots)
@@ -154,7 +154,7 @@ std::size_t FieldConversion::size(syn::NodeId field, std::size_t index) {
   }
   // `<`, `as kelplend::KelpLend<'kl,`, `>>::kelp_lend` and the argument
   // around the two restated forms.
-  return 1 + (1 + trait_start_trees) + call_trees + 1 + 2 * restated;
+  return 1 + (1 + trait_start_trees) + call_trees + 1 + 2 * d.restated_trees;
 }
 
 tok::TokenStream convert_field(const syn::Tree& t, syn::NodeId field, std::size_t index,

@@ -44,6 +44,7 @@ class FieldConversion {
     enum Kind : std::uint8_t { Clone, Copy, Call } kind;
     bool type_param;
     bool lifetime;
+    std::size_t restated_trees;  // of the type, when not cloned
   };
   Decision decide(syn::NodeId field) const;
   // By field index: the field of that index in the entry sized last and its

@@ -30,18 +30,22 @@ void emit_kept_attrs(tok::TokenStream& out, const syn::Tree& t, syn::NodeId para
   }
 }
 
-// The punctuation tokens of the parameter's own in [from, to) but `=`: the
-// `:` and the `+` between its bounds.
-void emit_own_puncts(tok::TokenStream& out, const syn::Tree& t, std::uint32_t from, std::uint32_t to) {
-  for (std::uint32_t p = from; p < to; ++p)
-    if (t.entry(p).kind == syn::Entry::Kind::Punct && t.entry(p).ch != '=') syn::emit_entry(out, t, p);
+// The parameter's own tokens in [from, to), invisible group boundaries
+// passed over; with `puncts`, only its punctuation but `=`: the `:` and the
+// `+` between its bounds.
+void emit_own(tok::TokenStream& out, const syn::Tree& t, std::uint32_t from, std::uint32_t to, bool puncts) {
+  for (std::uint32_t p = from; p < to; ++p) {
+    const syn::Entry& e = t.entry(p);
+    if (e.is_none_boundary() || (puncts && (e.kind != syn::Entry::Kind::Punct || e.ch == '='))) continue;
+    syn::emit_entry(out, t, p);
+  }
 }
 
 // `Name: Bounds` of a TypeParam, the default left out.
 void emit_type_param(tok::TokenStream& out, const syn::Tree& t, syn::NodeId param, bool may_borrow) {
   emit_kept_attrs(out, t, param);
   const std::uint32_t name = syn::param_name_pos(t, param);
-  syn::emit_entry(out, t, name);
+  emit_own(out, t, name, name + 1, false);
   std::vector<syn::NodeId> bounds;
   std::uint32_t stop = t[param].end;  // before the default's `=` and type
   for (syn::NodeId c = t.first_child(param); c != t.end_of(param); c = t.next(c)) {
@@ -52,11 +56,11 @@ void emit_type_param(tok::TokenStream& out, const syn::Tree& t, syn::NodeId para
     if (bounds.empty()) return;
     std::uint32_t p = name + 1;
     for (syn::NodeId b : bounds) {
-      emit_own_puncts(out, t, p, t[b].first);
+      emit_own(out, t, p, t[b].first, true);
       syn::print_node_split(out, t, b);
       p = t[b].end;
     }
-    emit_own_puncts(out, t, p, stop);
+    emit_own(out, t, p, stop, true);
     return;
   }
   // Every bound but `?Sized`, last written first, with `+` of the call site
@@ -65,7 +69,7 @@ void emit_type_param(tok::TokenStream& out, const syn::Tree& t, syn::NodeId para
   for (std::size_t i = bounds.size(); i-- > 0;) {
     if (syn::is_maybe_sized(t, bounds[i])) continue;
     if (first) {
-      emit_own_puncts(out, t, name + 1, t[bounds.front()].first);  // the `:`
+      emit_own(out, t, name + 1, t[bounds.front()].first, true);  // the `:`
       first = false;
     } else {
       out.push(tok::Punct{'+', tok::Spacing::Alone, tok::Span{}});
@@ -78,8 +82,7 @@ void emit_type_param(tok::TokenStream& out, const syn::Tree& t, syn::NodeId para
 void emit_const_param(tok::TokenStream& out, const syn::Tree& t, syn::NodeId param) {
   emit_kept_attrs(out, t, param);
   const syn::NodeId ty = t.child(param, syn::NodeKind::Type);
-  for (std::uint32_t p = syn::after_attrs_and_vis(t, param); p < t[ty].first; ++p)
-    if (!t.entry(p).is_none_boundary()) syn::emit_entry(out, t, p);
+  emit_own(out, t, syn::after_attrs_and_vis(t, param), t[ty].first, false);
   syn::print_node_split(out, t, ty);
 }
 
@@ -133,6 +136,20 @@ void emit_impl_param(tok::TokenStream& out, const syn::Tree& t, const ImplParam&
     emit_type_param(out, t, p.node, p.may_borrow);
   else
     emit_const_param(out, t, p.node);
+}
+
+void emit_impl_params(tok::TokenStream& out, const syn::Tree& t, const std::vector<ImplParam>& params) {
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    if (i > 0) out.push(tok::Punct{',', tok::Spacing::Alone, tok::Span::call_site()});
+    emit_impl_param(out, t, params[i]);
+  }
+}
+
+void emit_names(tok::TokenStream& out, const std::vector<tok::Ident>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out.push(tok::Punct{',', tok::Spacing::Alone, tok::Span::call_site()});
+    out.push(names[i]);
+  }
 }
 
 }  // namespace kl

@@ -45,5 +45,10 @@ std::vector<tok::Ident> type_param_names(const syn::Tree& t, const std::vector<I
 // The parameter as the implementation restates it. A type parameter's `:`
 // prints only when bounds follow it.
 void emit_impl_param(tok::TokenStream& out, const syn::Tree& t, const ImplParam& p);
+// Each parameter so, a comma between them.
+void emit_impl_params(tok::TokenStream& out, const syn::Tree& t, const std::vector<ImplParam>& params);
+
+// The names, a comma between them: the item's arguments.
+void emit_names(tok::TokenStream& out, const std::vector<tok::Ident>& names);
 
 }  // namespace kl

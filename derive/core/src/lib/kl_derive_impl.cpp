@@ -20,6 +20,16 @@ constexpr std::string_view bad_may_borrow_list =
     "`#[kelplend(may_borrow(A, B, C, D)]`";
 constexpr std::string_view multiple_lifetimes = "derive(KelpLend) cannot have multiple lifetime parameters";
 
+tok::TokenStream refusal(tok::Span at, std::string_view message) {
+  return tok::compile_error_tokens(tok::error_at(at, std::string(message)));
+}
+
+void structure_panic(const tok::Error& e) {
+  std::string message = "could not create the item structure: ";
+  message += e.debug();
+  panic(std::move(message));
+}
+
 }  // namespace
 
 tok::TokenStream kl_derive_impl(const DeriveItem& item) {
@@ -27,27 +37,22 @@ tok::TokenStream kl_derive_impl(const DeriveItem& item) {
   const syn::NodeId generics_node = syn::item_generics(t, item.node);
   ImplGenerics generics = impl_generics(t, generics_node);
 
-  if (auto walkable = walk::check_walkable(item); !walkable)
-    panic("could not create the item structure: " + walkable.error().debug());
+  if (auto walkable = walk::check_walkable(item); !walkable) structure_panic(walkable.error());
 
   auto listed = get_may_borrow_attr(t, item.node);
-  if (const auto* at = get_if<tok::Span>(&listed))
-    return tok::compile_error_tokens(tok::error_at(*at, std::string(bad_may_borrow_list)));
+  if (const auto* at = get_if<tok::Span>(&listed)) return refusal(*at, bad_may_borrow_list);
 
   const BorrowParamMap params =
-      borrow_param_map(t, generics_node, generics.params, get<MayBorrowSet>(listed));
+      borrow_param_map(t, generics_node, generics.params, *get_if<MayBorrowSet>(&listed));
   bool any_may_borrow = false;
   for (const BorrowParamMap::value_type& entry : params) any_may_borrow = any_may_borrow || entry.second.has_value();
 
   if (generics.lifetime_count == 0 && !any_may_borrow) return copy_impl(item, generics.params, generics.names);
-  if (generics.lifetime_count > 1)
-    return tok::compile_error_tokens(
-        tok::error_at(syn::first_printed_span(t, generics_node), std::string(multiple_lifetimes)));
+  if (generics.lifetime_count > 1) return refusal(syn::first_printed_span(t, generics_node), multiple_lifetimes);
   auto built = walk::build_item_structure(item);
-  if (!built) panic("could not create the item structure: " + built.error().debug());
-  const walk::ItemStructure structure = built.take();
+  if (!built) structure_panic(built.error());
   return borrow_impl(syn::item_name(t, item.node), std::move(generics.params), generics.names, generics.lifetime_count,
-                     structure, params, any_may_borrow);
+                     built.take(), params, any_may_borrow);
 }
 
 }  // namespace kl

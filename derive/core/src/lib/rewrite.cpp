@@ -136,25 +136,15 @@ void Restater::print(tok::TokenStream& out, std::uint32_t p, std::uint32_t end) 
   }
 }
 
-// Tests in order of frequency, not a switch: a jump table's branch
-// mispredicts on every other entry.
+// A token prints as `emit_entry` gives it, a group kept unparsed whole.
 std::uint32_t Restater::print_until(tok::TokenStream& out, std::uint32_t p, std::uint32_t stop, std::uint32_t end) {
   using K = syn::Entry::Kind;
   while (p < stop) {
     const syn::Entry& e = tree_.entry(p);
-    if (e.kind == K::Punct) {
-      const bool joint = (tree_.marks(p) & syn::mark::joint) != 0;
-      out.push(tok::Punct{e.ch, joint ? tok::Spacing::Joint : tok::Spacing::Alone, tok::Span::from_code(e.partner)});
-      ++p;
-    } else if (e.kind == K::Ident) {
-      out.push(*std::get_if<tok::Ident>(e.tree));
-      ++p;
-    } else if (e.kind == K::Literal) {
-      out.push(*std::get_if<tok::Literal>(e.tree));
-      ++p;
-    } else if (e.kind == K::Open && (tree_.marks(p) & syn::mark::verbatim) != 0) {
-      out.push(*e.tree);
-      p = e.partner + 1;
+    const bool verbatim = e.kind == K::Open && (tree_.marks(p) & syn::mark::verbatim) != 0;
+    if (e.kind <= K::Literal || verbatim) {
+      syn::emit_entry(out, tree_, p);
+      p = verbatim ? e.partner + 1 : p + 1;
     } else if (e.kind == K::Open || (e.kind == K::NoneOpen && (tree_.marks(p) & syn::mark::kept) != 0)) {
       p = print_group(out, p, end);
     } else {

@@ -73,7 +73,7 @@ BorrowParamMap::BorrowParamMap(std::vector<value_type> entries) : entries_(std::
     if (&entries_[kept] != &e) entries_[kept] = std::move(e);
     ++kept;
   }
-  entries_.resize(kept);
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
 }
 
 BorrowParamMap::const_iterator BorrowParamMap::find(const tok::Ident& name) const {

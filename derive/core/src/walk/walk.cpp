@@ -67,6 +67,37 @@ tok::Error union_refused(const DeriveItem& item) {
   return tok::error_at(syn::item_kind_keyword(*item.tree, item.node).span, "unexpected unsupported untagged union");
 }
 
+// Calls `f(variant, fields)` with the Fields of a struct (the variant
+// `no_node`) or of each variant of an enum; none for a union.
+void for_each_fields(const syn::Tree& t, syn::NodeId item, FunctionRef<void(syn::NodeId, syn::NodeId)> f) {
+  const syn::NodeId body = syn::item_body(t, item);
+  if (t.kind(body) == syn::NodeKind::StructBody) return f(syn::no_node, syn::fields_of(t, body));
+  if (t.kind(body) != syn::NodeKind::EnumBody) return;
+  for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
+    if (t.kind(v) == syn::NodeKind::Variant) f(v, syn::fields_of(t, v));
+}
+
+// A named field's name, read once for its binding and its value; null in
+// a tuple.
+const tok::Ident* label_of(const VariantEntry& v, syn::NodeId f) {
+  return v.shape == FieldShape::Named ? syn::field_name(*v.tree, f) : nullptr;
+}
+
+// `name:` before a named field's binding or value.
+void emit_field_label(tok::TokenStream& out, const tok::Ident* label) {
+  if (label == nullptr) return;
+  out.push(*label);
+  tok::emit_punct(out, ':');
+}
+
+// `name: VALUE,` or `VALUE,`.
+void emit_labelled_value(tok::TokenStream& inner, const tok::Ident* label, syn::NodeId f, std::size_t k,
+                         FieldEmitter field) {
+  emit_field_label(inner, label);
+  field(inner, f, k);
+  tok::emit_punct(inner, ',');
+}
+
 tok::Delimiter delimiter_of(FieldShape shape) {
   return shape == FieldShape::Named ? tok::Delimiter::Brace : tok::Delimiter::Parenthesis;
 }
@@ -86,19 +117,11 @@ syn::Status check_walkable(const DeriveItem& item) {
 // Reads each entry's Fields alone: forming the entries (their names, shapes
 // and counts) would cost the derive of a plain struct more than its fields.
 bool any_field(const DeriveItem& item, FunctionRef<bool(syn::NodeId)> pred) {
-  if (is_union(item)) return false;
   const syn::Tree& t = *item.tree;
   bool found = false;
-  const auto search = [&](syn::NodeId fields) {
+  for_each_fields(t, item.node, [&](syn::NodeId, syn::NodeId fields) {
     for_each_field(t, syn::fields_list(t, fields), [&](syn::NodeId f) { found = found || pred(f); });
-  };
-  const syn::NodeId body = syn::item_body(t, item.node);
-  if (t.kind(body) == syn::NodeKind::StructBody) {
-    search(syn::fields_of(t, body));
-  } else {
-    for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
-      if (t.kind(v) == syn::NodeKind::Variant) search(syn::fields_of(t, v));
-  }
+  });
   return found;
 }
 
@@ -123,11 +146,9 @@ namespace {
 // `ref __binding_k,`.
 constexpr std::size_t named_binding_trees = 5;
 constexpr std::size_t unnamed_binding_trees = 3;
-void emit_field_binding(tok::TokenStream& inner, const VariantEntry& v, syn::NodeId f, std::size_t k) {
-  if (v.shape == FieldShape::Named) {
-    inner.push(*syn::field_name(*v.tree, f));
-    tok::emit_punct(inner, ':');
-  }
+void emit_field_binding(tok::TokenStream& inner, const VariantEntry& v, const tok::Ident* label, syn::NodeId f,
+                        std::size_t k) {
+  emit_field_label(inner, label);
   tok::emit_word(inner, "ref");
   inner.push(located_binding(*v.tree, f, k));
   tok::emit_punct(inner, ',');
@@ -171,23 +192,18 @@ std::size_t constructor_trees(const VariantEntry& v, FieldSize size) {
 // Calls `f(entry)` for each entry of a struct or an enum.
 void for_each_entry(const ItemStructure& s, FunctionRef<void(const VariantEntry&)> f) {
   const syn::Tree& t = *s.item.tree;
-  const syn::NodeId body = syn::item_body(t, s.item.node);
   const tok::Ident& name = syn::item_name(t, s.item.node);
-  if (t.kind(body) == syn::NodeKind::StructBody) {
-    f(make_entry(t, nullptr, name, syn::fields_of(t, body)));
-  } else if (t.kind(body) == syn::NodeKind::EnumBody) {
-    for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
-      if (t.kind(v) == syn::NodeKind::Variant) f(make_entry(t, &name, syn::variant_name(t, v), syn::fields_of(t, v)));
-  }
+  for_each_fields(t, s.item.node, [&](syn::NodeId v, syn::NodeId fields) {
+    const tok::Ident* enclosing = v == syn::no_node ? nullptr : &name;
+    f(make_entry(t, enclosing, enclosing ? syn::variant_name(t, v) : name, fields));
+  });
 }
 
 std::size_t entry_count(const ItemStructure& s) {
   const syn::Tree& t = *s.item.tree;
-  const syn::NodeId body = syn::item_body(t, s.item.node);
-  if (t.kind(body) != syn::NodeKind::EnumBody) return 1;
+  if (t.kind(syn::item_body(t, s.item.node)) != syn::NodeKind::EnumBody) return 1;
   std::size_t n = 0;
-  for (syn::NodeId v = t.first_child(body); v != t.end_of(body); v = t.next(v))
-    if (t.kind(v) == syn::NodeKind::Variant) ++n;
+  for_each_fields(t, s.item.node, [&](syn::NodeId, syn::NodeId) { ++n; });
   return n;
 }
 
@@ -206,12 +222,7 @@ std::size_t punctuation_trees(const VariantEntry& v) {
 // `VALUE,`.
 void emit_field_value(tok::TokenStream& inner, const VariantEntry& v, syn::NodeId f, std::size_t k,
                       FieldEmitter field) {
-  if (v.shape == FieldShape::Named) {
-    inner.push(*syn::field_name(*v.tree, f));
-    tok::emit_punct(inner, ':');
-  }
-  field(inner, f, k);
-  tok::emit_punct(inner, ',');
+  emit_labelled_value(inner, label_of(v, f), f, k, field);
 }
 
 // A rebuilding arm's constructor list, the emitter of its values and their
@@ -232,8 +243,9 @@ void emit_pattern(tok::TokenStream& out, const VariantEntry& v, const RebuiltVal
   inner.reserve(binding_trees(v));
   if (values) values->list.reserve(constructor_trees(v, values->size));
   for_each_indexed(v, [&](syn::NodeId f, std::size_t k) {
-    emit_field_binding(inner, v, f, k);
-    if (values) emit_field_value(values->list, v, f, k, values->field);
+    const tok::Ident* label = label_of(v, f);
+    emit_field_binding(inner, v, label, f, k);
+    if (values) emit_labelled_value(values->list, label, f, k, values->field);
   });
   tok::emit_group(out, delimiter_of(v.shape), std::move(inner));
 }
