@@ -47,17 +47,19 @@ tok::Error unexpected_error(const Cursor& at) {
   return tok::error_at(at.tree_span(), "unexpected token");
 }
 
+Parsed fail_unexpected(const Cursor& at, TreeBuilder& b) { return b.fail(unexpected_error(at)); }
+
 tok::Error nesting_error(tok::Span at, std::uint32_t limit) {
   return tok::error_at(at, "nested too deeply: more than " + std::to_string(limit) + " levels");
 }
 
-tok::Error Nesting::too_deep_error() const { return nesting_error(at_, count_->limit); }
+Parsed Nesting::fail_too_deep(TreeBuilder& b) const { return b.fail(nesting_error(at_, count_->limit)); }
 
-Status Nesting::deeper(const Cursor& at) {
-  if (count_ == nullptr) return ok();
+Parsed Nesting::deeper(const Cursor& at, TreeBuilder& b) {
+  if (count_ == nullptr) return true;
   ++held_;
-  if (++count_->depth > count_->limit) return nesting_error(at.span(), count_->limit);
-  return ok();
+  if (++count_->depth > count_->limit) return b.fail(nesting_error(at.span(), count_->limit));
+  return true;
 }
 
 void GroupsAround::close_slow(Cursor& c, TreeBuilder& b, NodeId n) const {
@@ -77,7 +79,7 @@ void Lookahead::tried(std::string_view text, bool quote) {
   tried_[count_++] = Alternative(text, quote);
 }
 
-tok::Error Lookahead::error() const { return expected_error(at_, {tried_.data(), count_}); }
+Parsed Lookahead::fail(TreeBuilder& b) const { return b.fail(expected_error(at_, {tried_.data(), count_})); }
 
 bool Lookahead::punct(std::string_view op) {
   if (peek_op(at_, op)) return true;

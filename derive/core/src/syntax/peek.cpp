@@ -18,9 +18,9 @@ bool peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cur
   return true;
 }
 
-Status expect_op(Cursor& c, std::string_view op) {
-  if (peek_op(c, op, &c)) return ok();
-  return expected_alternatives(c, {quoted_token(op)});
+Parsed expect_op(Cursor& c, TreeBuilder& b, std::string_view op) {
+  if (eat_op(c, b, op)) return true;
+  return fail_expected_token(c, b, op);
 }
 
 bool eat_keyword(Cursor& c, std::string_view kw) {
@@ -30,9 +30,9 @@ bool eat_keyword(Cursor& c, std::string_view kw) {
   return true;
 }
 
-Status expect_keyword(Cursor& c, std::string_view kw) {
-  if (eat_keyword(c, kw)) return ok();
-  return expected_alternatives(c, {quoted_token(kw)});
+Parsed expect_keyword(Cursor& c, TreeBuilder& b, std::string_view kw) {
+  if (eat_keyword(c, kw)) return true;
+  return fail_expected_token(c, b, kw);
 }
 
 Result<tok::Ident> parse_ident(Cursor& c) {
@@ -41,15 +41,24 @@ Result<tok::Ident> parse_ident(Cursor& c) {
     c = hit->next;
     return *hit->ident;
   }
-  return expected_alternatives(c, {"identifier"});
+  const Alternative identifier("identifier");
+  return expected_error(c, {&identifier, 1});
 }
 
-Result<tok::Ident> parse_any_ident(Cursor& c) {
+Parsed parse_ident(Cursor& c, TreeBuilder& b) {
+  if (peek_ident(c)) {
+    c = c.ident()->next;
+    return true;
+  }
+  return fail_expected(c, b, {"identifier"});
+}
+
+Parsed parse_any_ident(Cursor& c, TreeBuilder& b) {
   if (auto hit = c.ident()) {
     c = hit->next;
-    return *hit->ident;
+    return true;
   }
-  return expected_alternatives(c, {"identifier"});
+  return fail_expected(c, b, {"identifier"});
 }
 
 bool eat_lifetime(Cursor& c, TreeBuilder& b) {
@@ -60,22 +69,23 @@ bool eat_lifetime(Cursor& c, TreeBuilder& b) {
   return true;
 }
 
-Status parse_lifetime(Cursor& c, TreeBuilder& b) {
-  if (eat_lifetime(c, b)) return ok();
-  return expected_alternatives(c, {"lifetime"});
+Parsed parse_lifetime(Cursor& c, TreeBuilder& b) {
+  if (eat_lifetime(c, b)) return true;
+  return fail_expected(c, b, {"lifetime"});
 }
 
-Result<Cursor::GroupHit> expect_group(Cursor& c, tok::Delimiter d) {
+std::optional<Cursor::GroupHit> expect_group(Cursor& c, TreeBuilder& b, tok::Delimiter d) {
   if (auto hit = c.group(d)) {
     c = hit->next;
-    return *hit;
+    return hit;
   }
-  return expected_alternatives(c, {Alternative(group_name(d), false)});
+  static_cast<void>(fail_expected(c, b, {Alternative(group_name(d), false)}));
+  return std::nullopt;
 }
 
-Status expect_end(const Cursor& c) {
-  if (c.eof()) return ok();
-  return unexpected_error(c);
+Parsed expect_end(const Cursor& c, TreeBuilder& b) {
+  if (c.eof()) return true;
+  return fail_unexpected(c, b);
 }
 
 bool all_digits(std::string_view s) {

@@ -63,16 +63,19 @@ inline bool peek_lone_eq(const Cursor& c) { return peek_lone(c, '=', "=>"); }
 // A nonempty run of ASCII digits (a tuple index's text).
 bool all_digits(std::string_view s);
 
-// Advance on a match, fail with "expected `op`" otherwise.
-Status expect_op(Cursor& c, std::string_view op);
-Status expect_keyword(Cursor& c, std::string_view kw);
 // A non-keyword identifier (raw identifiers are accepted): "expected identifier".
 Result<tok::Ident> parse_ident(Cursor& c);
+
+// Advance on a match, fail with "expected `kw`" otherwise.
+Parsed expect_keyword(Cursor& c, TreeBuilder& b, std::string_view kw);
+// A non-keyword identifier, as parse_ident.
+Parsed parse_ident(Cursor& c, TreeBuilder& b);
 // Any identifier, keywords included.
-Result<tok::Ident> parse_any_ident(Cursor& c);
-Result<Cursor::GroupHit> expect_group(Cursor& c, tok::Delimiter d);
+Parsed parse_any_ident(Cursor& c, TreeBuilder& b);
+// The group, the cursor moved past it; none on failure.
+std::optional<Cursor::GroupHit> expect_group(Cursor& c, TreeBuilder& b, tok::Delimiter d);
 // Succeeds at the end of the scope, else "unexpected token" at the leftover.
-Status expect_end(const Cursor& c);
+Parsed expect_end(const Cursor& c, TreeBuilder& b);
 
 // Advance on a match.
 inline bool eat_op(Cursor& c, std::string_view op) { return peek_op(c, op, &c); }
@@ -87,17 +90,12 @@ inline bool eat_op(Cursor& c, TreeBuilder& b, std::string_view op) {
 }
 
 // Advance past `op`, marked, or fail with "expected `op`".
-inline Status expect_op(Cursor& c, TreeBuilder& b, std::string_view op) {
-  const Cursor at = c;
-  KL_CHECK(expect_op(c, op));
-  if (op.size() > 1) b.op(at, op.size());
-  return ok();
-}
+Parsed expect_op(Cursor& c, TreeBuilder& b, std::string_view op);
 
 // A Lifetime node when one follows.
 bool eat_lifetime(Cursor& c, TreeBuilder& b);
 
 // A Lifetime node, or "expected lifetime".
-Status parse_lifetime(Cursor& c, TreeBuilder& b);
+Parsed parse_lifetime(Cursor& c, TreeBuilder& b);
 
 }  // namespace kl::syn

@@ -100,9 +100,9 @@ bool at_op(const Cursor& c, std::string_view op) {
 
 bool eat_exact_op(Cursor& c, std::string_view op) { return at_op(c, op) && eat_op(c, op); }
 
-Status expect_exact_op(Cursor& c, std::string_view op) {
-  if (eat_exact_op(c, op)) return ok();
-  return expected_alternatives(c, {quoted_token(op)});
+Parsed expect_exact_op(Cursor& c, TreeBuilder& b, std::string_view op) {
+  if (eat_exact_op(c, op)) return true;
+  return fail_expected_token(c, b, op);
 }
 
 bool peek_expr_start(const Cursor& c) {
