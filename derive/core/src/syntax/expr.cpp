@@ -71,8 +71,8 @@ bool starts_block_like(const Cursor& c) {
   auto hit = c.ident();
   if (!hit) return false;
   const tok::Ident& kw = *hit->ident;
-  if (kw.is("if") || kw.is("match") || kw.is("while") || kw.is("loop") || kw.is("for")) return true;
-  if (kw.is("unsafe") || kw.is("const") || kw.is("try")) return hit->next.group(Delimiter::Brace).has_value();
+  if (is_word(kw, "if") || is_word(kw, "match") || is_word(kw, "while") || is_word(kw, "loop") || is_word(kw, "for")) return true;
+  if (is_word(kw, "unsafe") || is_word(kw, "const") || is_word(kw, "try")) return hit->next.group(Delimiter::Brace).has_value();
   return false;
 }
 

@@ -124,9 +124,9 @@ Parsed parse_let(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
 // `unsafe {}`, `const {}`, `try {}`, `async {}`, `async move {}`
 Parsed parse_block_form(Cursor& c, TreeBuilder& b) {
   const tok::Ident& kw = *c.ident()->ident;
-  const NodeKind kind = kw.is("unsafe")  ? NodeKind::ExprUnsafe
-                        : kw.is("const") ? NodeKind::ExprConst
-                        : kw.is("async") ? NodeKind::ExprAsync
+  const NodeKind kind = is_word(kw, "unsafe")  ? NodeKind::ExprUnsafe
+                        : is_word(kw, "const") ? NodeKind::ExprConst
+                        : is_word(kw, "async") ? NodeKind::ExprAsync
                                          : NodeKind::ExprTryBlock;
   const NodeId n = b.open(kind, c);
   c = c.ident()->next;
@@ -140,9 +140,9 @@ Parsed parse_block_form(Cursor& c, TreeBuilder& b) {
 // follows (not after `continue`).
 Parsed parse_jump(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
   const tok::Ident& kw = *c.ident()->ident;
-  const NodeKind kind = kw.is("return")  ? NodeKind::ExprReturn
-                        : kw.is("break") ? NodeKind::ExprBreak
-                        : kw.is("yield") ? NodeKind::ExprYield
+  const NodeKind kind = is_word(kw, "return")  ? NodeKind::ExprReturn
+                        : is_word(kw, "break") ? NodeKind::ExprBreak
+                        : is_word(kw, "yield") ? NodeKind::ExprYield
                                          : NodeKind::ExprContinue;
   const NodeId n = b.open(kind, c);
   c = c.ident()->next;
@@ -180,32 +180,32 @@ Parsed parse_labeled(Cursor& c, TreeBuilder& b) {
 Parsed parse_keyword_expr(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done) {
   const auto hit = *c.ident();
   const tok::Ident& kw = *hit.ident;
-  if (kw.is("true") || kw.is("false") || kw.is("_")) {
-    const NodeId n = b.open(kw.is("_") ? NodeKind::ExprInfer : NodeKind::ExprLit, c);
+  if (is_word(kw, "true") || is_word(kw, "false") || is_word(kw, "_")) {
+    const NodeId n = b.open(is_word(kw, "_") ? NodeKind::ExprInfer : NodeKind::ExprLit, c);
     c = hit.next;
     b.close(n, c);
     return true;
   }
-  if (kw.is("if")) return parse_if(c, b);
-  if (kw.is("match")) return parse_match(c, b);
-  if (kw.is("while")) return parse_while(c, b, b.open(NodeKind::ExprWhile, c));
-  if (kw.is("loop")) return parse_loop(c, b, b.open(NodeKind::ExprLoop, c));
-  if (kw.is("for")) return parse_for(c, b, b.open(NodeKind::ExprForLoop, c));
-  if (kw.is("unsafe") || kw.is("const")) return parse_block_form(c, b);
-  if (kw.is("async") || kw.is("try")) {
+  if (is_word(kw, "if")) return parse_if(c, b);
+  if (is_word(kw, "match")) return parse_match(c, b);
+  if (is_word(kw, "while")) return parse_while(c, b, b.open(NodeKind::ExprWhile, c));
+  if (is_word(kw, "loop")) return parse_loop(c, b, b.open(NodeKind::ExprLoop, c));
+  if (is_word(kw, "for")) return parse_for(c, b, b.open(NodeKind::ExprForLoop, c));
+  if (is_word(kw, "unsafe") || is_word(kw, "const")) return parse_block_form(c, b);
+  if (is_word(kw, "async") || is_word(kw, "try")) {
     Cursor after = hit.next;
-    if (kw.is("async")) eat_keyword(after, "move");
+    if (is_word(kw, "async")) eat_keyword(after, "move");
     if (after.group(Delimiter::Brace)) return parse_block_form(c, b);
   }
-  if (kw.is("async") || kw.is("move")) {
+  if (is_word(kw, "async") || is_word(kw, "move")) {
     done = true;
     return parse_closure(c, b, ctx);
   }
-  if (kw.is("return") || kw.is("break") || kw.is("continue") || kw.is("yield")) {
+  if (is_word(kw, "return") || is_word(kw, "break") || is_word(kw, "continue") || is_word(kw, "yield")) {
     done = true;
     return parse_jump(c, b, ctx);
   }
-  if (kw.is("let") && ctx.allow_let) return parse_let(c, b, ctx);
+  if (is_word(kw, "let") && ctx.allow_let) return parse_let(c, b, ctx);
   return fail_expected(c, b, {"expression"});
 }
 

@@ -88,7 +88,7 @@ Parsed parse_index(Cursor& c, TreeBuilder& b, NodeId k) {
 // What follows `&` in the ExprReference `n`: `raw const`, `raw mut` (then
 // an ExprRawAddr), `mut` or nothing.
 void parse_ref_tail(Cursor& c, TreeBuilder& b, NodeId n) {
-  if (auto raw = c.ident(); raw && raw->ident->is("raw")) {
+  if (auto raw = c.ident(); raw && is_word(*raw->ident, "raw")) {
     if (peek_keyword(raw->next, "const") || peek_keyword(raw->next, "mut")) {
       b.retag(n, NodeKind::ExprRawAddr);
       c = raw->next;

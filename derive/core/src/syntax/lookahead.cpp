@@ -19,27 +19,21 @@ std::string_view group_name(tok::Delimiter d) {
   return "invisible group";
 }
 
-namespace {
-
-// "expected X", "expected X or Y", "expected one of: X, Y, Z".
-std::string alternatives_text(std::span<const Alternative> alts) {
-  std::string out = alts.size() > 2 ? "expected one of: " : "expected ";
-  for (std::size_t i = 0; i < alts.size(); ++i) {
-    if (i > 0) out += alts.size() == 2 ? " or " : ", ";
-    if (alts[i].quoted) out += '`';
-    out += alts[i].text;
-    if (alts[i].quoted) out += '`';
-  }
-  return out;
-}
-
-}  // namespace
-
+// "expected X", "expected X or Y", "expected one of: X, Y, Z", after
+// "unexpected end of input, " at the end of a group.
 tok::Error expected_error(const Cursor& at, std::span<const Alternative> alternatives) {
   if (alternatives.empty()) return unexpected_error(at);
-  std::string text = alternatives_text(alternatives);
-  if (at.eof()) return tok::error_at(at.end_span(), "unexpected end of input, " + text);
-  return tok::error_at(at.span(), std::move(text));
+  const bool at_end = at.eof();
+  std::string text = at_end ? "unexpected end of input, " : "";
+  text += alternatives.size() > 2 ? "expected one of: " : "expected ";
+  for (std::size_t i = 0; i < alternatives.size(); ++i) {
+    if (i > 0) text += alternatives.size() == 2 ? " or " : ", ";
+    const std::string_view quote = alternatives[i].quoted ? "`" : "";
+    text += quote;
+    text += alternatives[i].text;
+    text += quote;
+  }
+  return tok::error_at(at_end ? at.end_span() : at.span(), std::move(text));
 }
 
 tok::Error unexpected_error(const Cursor& at) {
@@ -50,7 +44,18 @@ tok::Error unexpected_error(const Cursor& at) {
 Parsed fail_unexpected(const Cursor& at, TreeBuilder& b) { return b.fail(unexpected_error(at)); }
 
 tok::Error nesting_error(tok::Span at, std::uint32_t limit) {
-  return tok::error_at(at, "nested too deeply: more than " + std::to_string(limit) + " levels");
+  std::string text = "nested too deeply: more than ";
+  text += std::to_string(limit);
+  text += " levels";
+  return tok::error_at(at, std::move(text));
+}
+
+Nesting::Nesting(const Cursor& at, std::uint32_t levels) : count_(at.nesting_) {
+  if (count_ == nullptr) return;
+  held_ = levels;
+  count_->depth += levels;
+  too_deep_ = count_->depth > count_->limit;
+  if (too_deep_) at_ = at.span();
 }
 
 Parsed Nesting::fail_too_deep(TreeBuilder& b) const { return b.fail(nesting_error(at_, count_->limit)); }

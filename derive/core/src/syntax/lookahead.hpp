@@ -36,13 +36,7 @@ tok::Error nesting_error(tok::Span at, std::uint32_t limit);
 //   if (!level.check(b)) return false;
 class Nesting {
  public:
-  explicit Nesting(const Cursor& at, std::uint32_t levels = 1) : count_(at.nesting_) {
-    if (count_ == nullptr) return;
-    held_ = levels;
-    count_->depth += levels;
-    too_deep_ = count_->depth > count_->limit;
-    if (too_deep_) at_ = at.span();
-  }
+  explicit Nesting(const Cursor& at, std::uint32_t levels = 1);
   ~Nesting() {
     if (count_ != nullptr) count_->depth -= held_;
   }

@@ -44,7 +44,7 @@ bool at_op(const Cursor& c, std::string_view op);
 bool eat_exact_op(Cursor& c, std::string_view op);
 Parsed expect_exact_op(Cursor& c, TreeBuilder& b, std::string_view op);
 // The keywords that begin a function pointer type.
-inline bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
+bool is_bare_fn_start(const tok::Ident& id);
 
 // path.cpp
 Parsed read_path(Cursor& c, TreeBuilder& b, PathStyle style);

@@ -282,7 +282,7 @@ Parsed parse_pat_form(Cursor& c, TreeBuilder& b) {
   // Every nested pattern passes through here.
   const Nesting level(c);
   if (!level.check(b)) return false;
-  if (auto hit = c.ident(); hit && hit->ident->is("_")) {
+  if (auto hit = c.ident(); hit && is_word(*hit->ident, "_")) {
     const NodeId n = b.open(NodeKind::PatWild, c);
     c = hit->next;
     b.close(n, c);

@@ -20,7 +20,7 @@ bool peek_const_arg_start(const Cursor& c) {
       return std::get_if<tok::Group>(e.tree)->delimiter == tok::Delimiter::Brace;
     case Entry::Kind::Ident: {
       const auto& id = *std::get_if<tok::Ident>(e.tree);
-      return id.is("true") || id.is("false");
+      return is_word(id, "true") || is_word(id, "false");
     }
     default:
       return false;

@@ -5,6 +5,8 @@
 
 namespace kl::syn {
 
+bool is_word(const tok::Ident& id, std::string_view word) { return id.is(word); }
+
 bool peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next) {
   std::uint32_t p = first;
   const Entry* e = &c.entry(p);
@@ -93,6 +95,65 @@ bool all_digits(std::string_view s) {
   for (char ch : s)
     if (ch < '0' || ch > '9') return false;
   return true;
+}
+
+bool peek_op(const Cursor& c, std::string_view op, Cursor* next) {
+  const std::uint32_t p = c.next_pos();
+  const Entry& e = c.entry(p);
+  if (e.kind != Entry::Kind::Punct || e.ch != op[0]) return false;
+  if (op.size() > 1) return peek_op_rest(c, p, op, next);
+  if (next) *next = c.after(p);
+  return true;
+}
+
+bool peek_keyword(const Cursor& c, std::string_view kw) {
+  const Entry& e = c.next_entry();
+  return e.kind == Entry::Kind::Ident && std::get_if<tok::Ident>(e.tree)->is(kw);
+}
+
+bool peek_ident(const Cursor& c) {
+  const Entry& e = c.next_entry();
+  return e.kind == Entry::Kind::Ident && (e.flags & Entry::keyword) == 0;
+}
+
+bool peek_lifetime(const Cursor& c, Cursor* next) {
+  const std::uint32_t p = c.next_pos();
+  const Entry& apostrophe = c.entry(p);
+  if (apostrophe.kind != Entry::Kind::Punct || apostrophe.ch != '\'' ||
+      (apostrophe.flags & Entry::joint) == 0)
+    return false;
+  auto name = c.after(p).ident();
+  if (!name) return false;
+  if (next) *next = name->next;
+  return true;
+}
+
+bool peek_lone(const Cursor& c, char ch, std::string_view followers) {
+  const std::uint32_t p = c.next_pos();
+  const Entry& e = c.entry(p);
+  if (e.kind != Entry::Kind::Punct || e.ch != ch) return false;
+  if ((e.flags & Entry::joint) == 0) return true;
+  const Entry& n = c.after(p).next_entry();
+  return n.kind != Entry::Kind::Punct || followers.find(n.ch) == std::string_view::npos;
+}
+
+bool eat_op(Cursor& c, TreeBuilder& b, std::string_view op) {
+  const Cursor at = c;
+  if (!peek_op(c, op, &c)) return false;
+  if (op.size() > 1) b.op(at, op.size());
+  return true;
+}
+
+bool peek_lone_colon(const Cursor& c) {
+  return peek_lone(c, ':', ":");
+}
+
+bool peek_lone_eq(const Cursor& c) {
+  return peek_lone(c, '=', "=>");
+}
+
+bool eat_op(Cursor& c, std::string_view op) {
+  return peek_op(c, op, &c);
 }
 
 }  // namespace kl::syn

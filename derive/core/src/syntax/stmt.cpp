@@ -30,17 +30,17 @@ bool peek_item_start(const Cursor& c) {
   const Cursor next = hit->next;
   for (std::string_view k :
        {"pub", "fn", "struct", "enum", "impl", "use", "mod", "trait", "type", "extern"})
-    if (kw.is(k)) return true;
-  if (kw.is("static")) return peek_ident(next) || peek_keyword(next, "mut");
-  if (kw.is("const"))
+    if (is_word(kw, k)) return true;
+  if (is_word(kw, "static")) return peek_ident(next) || peek_keyword(next, "mut");
+  if (is_word(kw, "const"))
     return peek_ident(next) || peek_any_keyword(next, {"_", "fn", "unsafe", "async", "extern"});
-  if (kw.is("unsafe"))
+  if (is_word(kw, "unsafe"))
     return peek_any_keyword(next, {"fn", "impl", "trait", "extern", "mod"}) ||
            peek_keyword(next, "auto");
-  if (kw.is("async")) return peek_any_keyword(next, {"fn", "unsafe"});
-  if (kw.is("union")) return peek_ident(next);
-  if (kw.is("auto")) return peek_keyword(next, "trait");
-  if (kw.is("macro_rules")) {
+  if (is_word(kw, "async")) return peek_any_keyword(next, {"fn", "unsafe"});
+  if (is_word(kw, "union")) return peek_ident(next);
+  if (is_word(kw, "auto")) return peek_keyword(next, "trait");
+  if (is_word(kw, "macro_rules")) {
     Cursor after;
     return at_op(next, "!") && peek_op(next, "!", &after) && peek_ident(after);
   }
@@ -58,11 +58,11 @@ bool ends_at_semicolon(Cursor c) {
     if (!hit) return false;
     const tok::Ident& kw = *hit->ident;
     const Cursor next = hit->next;
-    if (kw.is("use") || kw.is("static") || kw.is("type")) return true;
-    if (kw.is("const") && !peek_any_keyword(next, {"fn", "unsafe", "async", "extern"})) return true;
-    if (kw.is("extern") && peek_keyword(next, "crate")) return true;
-    if (!kw.is("const") && !kw.is("extern") && !kw.is("unsafe") && !kw.is("async") &&
-        !kw.is("auto"))
+    if (is_word(kw, "use") || is_word(kw, "static") || is_word(kw, "type")) return true;
+    if (is_word(kw, "const") && !peek_any_keyword(next, {"fn", "unsafe", "async", "extern"})) return true;
+    if (is_word(kw, "extern") && peek_keyword(next, "crate")) return true;
+    if (!is_word(kw, "const") && !is_word(kw, "extern") && !is_word(kw, "unsafe") && !is_word(kw, "async") &&
+        !is_word(kw, "auto"))
       return false;
     c = next;
     if (auto abi = c.literal()) c = abi->next;

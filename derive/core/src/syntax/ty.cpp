@@ -155,7 +155,7 @@ Parsed parse_bare_fn_args(Cursor& in, TreeBuilder& b) {
   while (!in.eof()) {
     const NodeId arg = b.open(NodeKind::BareFnArg, in);
     if (!read_outer_attrs(in, b)) return false;
-    if (auto id = in.ident(); id && (peek_ident(in) || id->ident->is("_"))) {
+    if (auto id = in.ident(); id && (peek_ident(in) || is_word(*id->ident, "_"))) {
       Cursor after_colon;
       if (peek_op(id->next, ":", &after_colon) && !peek_op(id->next, "::")) in = after_colon;
     }
@@ -271,10 +271,10 @@ NodeKind type_form(const Entry& e) {
       const auto& id = *std::get_if<tok::Ident>(e.tree);
       // A name here is `dyn` opening a trait object.
       if ((e.flags & Entry::keyword) == 0) return NodeKind::TypeTraitObject;
-      if (id.is("_")) return NodeKind::TypeInfer;
+      if (is_word(id, "_")) return NodeKind::TypeInfer;
       if (is_bare_fn_start(id)) return NodeKind::TypeBareFn;
-      if (id.is("for")) return NodeKind::BoundLifetimes;
-      if (id.is("impl")) return NodeKind::TypeImplTrait;
+      if (is_word(id, "for")) return NodeKind::BoundLifetimes;
+      if (is_word(id, "impl")) return NodeKind::TypeImplTrait;
       break;
     }
     default:
