@@ -112,7 +112,7 @@ Parsed parse_assoc_rest(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min, NodeId
       if (!level.deeper(c, b)) return false;
       b.precede(lhs, NodeKind::ExprCast);
       b.precede(lhs, NodeKind::Expr);
-      c = c.ident()->next;
+      c = c.past_token();
       if (!parse_type_no_plus(c, b)) return false;
       b.close(lhs + 1, c);
       b.close(lhs, c);
@@ -216,13 +216,13 @@ Parsed parse_const_arg(Cursor& c, TreeBuilder& b) {
     return true;
   }
   if (peek_keyword(c, "true") || peek_keyword(c, "false")) {
-    expr_parts::literal_expr(c, b, c.ident()->next);
+    expr_parts::literal_expr(c, b, c.past_token());
     return true;
   }
   if (at_op(c, "-")) {
     const NodeId e = b.open(NodeKind::Expr, c);
     const NodeId neg = b.open(NodeKind::ExprUnary, c);
-    c = c.punct()->next;
+    c = c.past_token();
     auto lit = c.literal();
     if (!lit) return fail_expected(c, b, {"literal"});
     expr_parts::literal_expr(c, b, lit->next);

@@ -129,7 +129,7 @@ Parsed parse_block_form(Cursor& c, TreeBuilder& b) {
                         : is_word(kw, "async") ? NodeKind::ExprAsync
                                          : NodeKind::ExprTryBlock;
   const NodeId n = b.open(kind, c);
-  c = c.ident()->next;
+  c = c.past_token();
   if (kind == NodeKind::ExprAsync) eat_keyword(c, "move");
   if (!parse_block(c, b)) return false;
   b.close(n, c);
@@ -145,7 +145,7 @@ Parsed parse_jump(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
                         : is_word(kw, "yield") ? NodeKind::ExprYield
                                          : NodeKind::ExprContinue;
   const NodeId n = b.open(kind, c);
-  c = c.ident()->next;
+  c = c.past_token();
   if (kind == NodeKind::ExprBreak || kind == NodeKind::ExprContinue) eat_lifetime(c, b);
   if (kind != NodeKind::ExprContinue && expr_parts::peek_operand(c, ctx))
     if (!parse_assoc(c, b, expr_parts::without_let(ctx), Prec::Any)) return false;

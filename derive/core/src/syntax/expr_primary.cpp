@@ -77,7 +77,7 @@ bool eat_member(Cursor& c, TreeBuilder& b, bool& named) {
   const auto lit = c.literal();
   if (!named && !(lit && all_digits(lit->literal->text))) return false;
   const NodeId m = b.open(NodeKind::Member, c);
-  c = named ? c.ident()->next : lit->next;
+  c = named ? c.past_token() : lit->next;
   b.close(m, c);
   return true;
 }

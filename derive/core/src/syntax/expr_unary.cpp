@@ -42,7 +42,7 @@ bool eat_tuple_index(Cursor& c, TreeBuilder& b, NodeId k) {
 // optional turbofish; `k` becomes the node.
 Parsed parse_dot(Cursor& c, TreeBuilder& b, NodeId k) {
   wrap(b, k, NodeKind::ExprField, c);
-  c = c.punct()->next;
+  c = c.past_token();
   if (eat_keyword(c, "await")) {
     b.retag(k, NodeKind::ExprAwait);
     b.close(k, c);
@@ -51,7 +51,7 @@ Parsed parse_dot(Cursor& c, TreeBuilder& b, NodeId k) {
   if (eat_tuple_index(c, b, k)) return true;
   if (!peek_ident(c)) return fail_expected(c, b, {"identifier", "integer"});
   const Cursor name = c;
-  c = c.ident()->next;
+  c = c.past_token();
   const bool turbofish = peek_op(c, "::");
   if (turbofish) {
     if (!parse_angle_bracketed_args(c, b)) return false;
@@ -92,7 +92,7 @@ void parse_ref_tail(Cursor& c, TreeBuilder& b, NodeId n) {
     if (peek_keyword(raw->next, "const") || peek_keyword(raw->next, "mut")) {
       b.retag(n, NodeKind::ExprRawAddr);
       c = raw->next;
-      c = c.ident()->next;
+      c = c.past_token();
       return;
     }
   }
@@ -113,18 +113,18 @@ Parsed parse_prefixes(Cursor& c, TreeBuilder& b, std::vector<NodeId>& open, Nest
       return false;
     if (text == "-" || text == "!" || text == "*") {
       open.push_back(b.open(NodeKind::ExprUnary, c));
-      c = c.punct()->next;
+      c = c.past_token();
     } else if (text == "&") {
       open.push_back(b.open(NodeKind::ExprReference, c));
-      c = c.punct()->next;
+      c = c.past_token();
       parse_ref_tail(c, b, open.back());
     } else if (text == "&&") {
       // `&&x` is a reference to a reference; each `&` is its own token.
       open.push_back(b.open(NodeKind::ExprReference, c));
-      c = c.punct()->next;
+      c = c.past_token();
       open.push_back(b.open(NodeKind::Expr, c));
       open.push_back(b.open(NodeKind::ExprReference, c));
-      c = c.punct()->next;
+      c = c.past_token();
       parse_ref_tail(c, b, open.back());
     } else {
       return true;
@@ -144,7 +144,7 @@ Parsed parse_postfix(Cursor& c, TreeBuilder& b, NodeId k, bool block_like, Nesti
     if (!level.deeper(c, b)) return false;
     if (at_op(c, "?")) {
       wrap(b, k, NodeKind::ExprTry, c);
-      c = c.punct()->next;
+      c = c.past_token();
       b.close(k, c);
     } else if (at_op(c, ".")) {
       if (!parse_dot(c, b, k)) return false;

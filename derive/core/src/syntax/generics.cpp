@@ -64,7 +64,7 @@ void push_captured_ident(Cursor& c, TreeBuilder& b) {
   const NodeId type_path = b.open(NodeKind::TypePath, c);
   const NodeId path = b.open(NodeKind::Path, c);
   const NodeId segment = b.open(NodeKind::PathSegment, c);
-  c = c.ident()->next;
+  c = c.past_token();
   for (NodeId n : {segment, path, type_path, ty, arg}) b.close(n, c);
 }
 

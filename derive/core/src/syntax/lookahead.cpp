@@ -67,6 +67,13 @@ Parsed Nesting::deeper(const Cursor& at, TreeBuilder& b) {
   return true;
 }
 
+GroupsAround::GroupsAround(const Cursor& at) : start_(at.position()), count_(at.groups_opening()) {
+  if (count_ != 0) [[unlikely]]
+    level_.emplace(at, count_);
+}
+
+GroupsAround::~GroupsAround() = default;
+
 void GroupsAround::close_slow(Cursor& c, TreeBuilder& b, NodeId n) const {
   // Innermost first; one that closed before the cursor was taken by a node
   // read inside.
@@ -78,6 +85,8 @@ void GroupsAround::close_slow(Cursor& c, TreeBuilder& b, NodeId n) const {
     b.start_at(n, open);
   }
 }
+
+Lookahead::Lookahead(Cursor at) : at_(at) {}
 
 void Lookahead::tried(std::string_view text, bool quote) {
   if (count_ == tried_.size()) panic("too many alternatives at one position");

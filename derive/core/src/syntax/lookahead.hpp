@@ -25,7 +25,7 @@ tok::Error expected_error(const Cursor& at, std::span<const Alternative> alterna
 // the end of input with nothing to name ("unexpected end of input").
 tok::Error unexpected_error(const Cursor& at);
 // Fails with unexpected_error.
-Parsed fail_unexpected(const Cursor& at, TreeBuilder& b);
+[[nodiscard]] Parsed fail_unexpected(const Cursor& at, TreeBuilder& b);
 
 // Input nested deeper than `limit` levels, at the first token past them.
 tok::Error nesting_error(tok::Span at, std::uint32_t limit);
@@ -44,17 +44,17 @@ class Nesting {
   Nesting& operator=(const Nesting&) = delete;
 
   // Fails, the error at the entry's token, when this level is past the limit.
-  Parsed check(TreeBuilder& b) const {
+  [[nodiscard]] Parsed check(TreeBuilder& b) const {
     if (!too_deep_) [[likely]]
       return true;
     return fail_too_deep(b);
   }
   // One more level, held until this guard goes, for an operator at `at`
   // that wraps what was parsed so far in a deeper tree.
-  Parsed deeper(const Cursor& at, TreeBuilder& b);
+  [[nodiscard]] Parsed deeper(const Cursor& at, TreeBuilder& b);
 
  private:
-  Parsed fail_too_deep(TreeBuilder& b) const;
+  [[nodiscard]] Parsed fail_too_deep(TreeBuilder& b) const;
 
   NestingCount* count_;
   std::uint32_t held_ = 0;
@@ -74,11 +74,12 @@ class Nesting {
 // holds more than the node is left to the node that fills it.
 class GroupsAround {
  public:
-  explicit GroupsAround(const Cursor& at) : start_(at.position()), count_(at.groups_opening()) {
-    if (count_ != 0) [[unlikely]]
-      level_.emplace(at, count_);
-  }
-  Parsed check(TreeBuilder& b) const {
+  // Out of line, as the destructor: a parse function holds one each.
+  explicit GroupsAround(const Cursor& at);
+  ~GroupsAround();
+  GroupsAround(const GroupsAround&) = delete;
+  GroupsAround& operator=(const GroupsAround&) = delete;
+  [[nodiscard]] Parsed check(TreeBuilder& b) const {
     if (count_ == 0) [[likely]]
       return true;
     return level_->check(b);
@@ -104,7 +105,7 @@ class GroupsAround {
 // names are worded only when the error is made.
 class Lookahead {
  public:
-  explicit Lookahead(Cursor at) : at_(at) {}
+  explicit Lookahead(Cursor at);
 
   bool punct(std::string_view op);
   bool keyword(std::string_view kw);
@@ -113,7 +114,7 @@ class Lookahead {
   bool literal();
   void note(std::string_view name);  // any other alternative ("type", ...); a literal
   // Fails with the error naming them all.
-  Parsed fail(TreeBuilder& b) const;
+  [[nodiscard]] Parsed fail(TreeBuilder& b) const;
 
  private:
   void tried(std::string_view text, bool quote);

@@ -42,7 +42,7 @@ Parsed parse_lit(Cursor& c, TreeBuilder& b) {
     return true;
   }
   if (!minus && (peek_keyword(c, "true") || peek_keyword(c, "false"))) {
-    c = c.ident()->next;
+    c = c.past_token();
     b.close(n, c);
     return true;
   }
@@ -140,12 +140,12 @@ Parsed parse_ident_pat(Cursor& c, TreeBuilder& b) {
 Parsed parse_reference_pat(Cursor& c, TreeBuilder& b) {
   const bool twice = at_op(c, "&&");
   const NodeId outer = b.open(NodeKind::PatReference, c);
-  c = c.punct()->next;
+  c = c.past_token();
   NodeId inner = outer;
   if (twice) {
     b.open(NodeKind::Pat, c);
     inner = b.open(NodeKind::PatReference, c);
-    c = c.punct()->next;
+    c = c.past_token();
   }
   eat_keyword(c, "mut");
   if (!parse_pat_no_top_alt(c, b)) return false;
@@ -162,7 +162,7 @@ Parsed parse_field_pat(Cursor& c, TreeBuilder& b, NodeId attrs) {
   bool member = false;
   if (peek_ident(after)) {
     member = true;
-    after = after.ident()->next;
+    after = after.past_token();
   } else if (auto lit = after.literal(); lit && all_digits(lit->literal->text)) {
     member = true;
     after = lit->next;
@@ -272,7 +272,7 @@ Parsed parse_slice_pat(Cursor& c, TreeBuilder& b) {
 // pattern, a macro or a range continues it.
 bool peek_binding(const Cursor& c) {
   if (!peek_ident(c)) return false;
-  const Cursor after = c.ident()->next;
+  const Cursor after = c.past_token();
   return !peek_op(after, "::") && !after.group(Delimiter::Parenthesis) &&
          !after.group(Delimiter::Brace) && !at_op(after, "!") && !peek_range_op(after);
 }
@@ -309,7 +309,7 @@ Parsed parse_pat(Cursor& c, TreeBuilder& b) {
   if (leading) {
     b.open(NodeKind::Pat, c);
     b.open(NodeKind::PatOr, c);
-    c = c.punct()->next;
+    c = c.past_token();
   }
   const NodeId first = b.mark();
   if (!parse_pat_no_top_alt(c, b)) return false;

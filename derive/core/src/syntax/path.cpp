@@ -54,7 +54,7 @@ Parsed parse_parenthesized_args(Cursor& c, TreeBuilder& b) {
 Parsed parse_path_segment(Cursor& c, TreeBuilder& b, PathStyle style) {
   const NodeId n = b.open(NodeKind::PathSegment, c);
   if (!peek_segment_ident(c, style)) return fail_expected(c, b, {"identifier"});
-  c = c.ident()->next;
+  c = c.past_token();
   if (style != PathStyle::Mod) {
     Cursor after_colons;
     const bool turbofish = peek_op(c, "::", &after_colons) && peek_op(after_colons, "<");
@@ -102,7 +102,7 @@ Parsed parse_generic_argument_body(Cursor& c, TreeBuilder& b) {
   }
   // An invisible group in argument position is a type (a `$t:ty` fragment).
   if (!c.group(tok::Delimiter::None) && peek_ident(c)) {
-    const Cursor after = c.ident()->next;
+    const Cursor after = c.past_token();
     if (peek_lone_eq(after) || peek_lone_colon(after)) {
       const NodeId n = b.open(NodeKind::AssocType, c);
       c = after;

@@ -26,9 +26,8 @@ Parsed expect_op(Cursor& c, TreeBuilder& b, std::string_view op) {
 }
 
 bool eat_keyword(Cursor& c, std::string_view kw) {
-  auto hit = c.ident();
-  if (!hit || !hit->ident->is(kw)) return false;
-  c = hit->next;
+  if (!peek_keyword(c, kw)) return false;
+  c = c.past_token();
   return true;
 }
 
@@ -49,15 +48,15 @@ Result<tok::Ident> parse_ident(Cursor& c) {
 
 Parsed parse_ident(Cursor& c, TreeBuilder& b) {
   if (peek_ident(c)) {
-    c = c.ident()->next;
+    c = c.past_token();
     return true;
   }
   return fail_expected(c, b, {"identifier"});
 }
 
 Parsed parse_any_ident(Cursor& c, TreeBuilder& b) {
-  if (auto hit = c.ident()) {
-    c = hit->next;
+  if (c.next_entry().kind == Entry::Kind::Ident) {
+    c = c.past_token();
     return true;
   }
   return fail_expected(c, b, {"identifier"});
@@ -97,13 +96,21 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
-bool peek_op(const Cursor& c, std::string_view op, Cursor* next) {
+bool peek_lone(const Cursor& c, char ch, std::string_view followers) {
   const std::uint32_t p = c.next_pos();
   const Entry& e = c.entry(p);
-  if (e.kind != Entry::Kind::Punct || e.ch != op[0]) return false;
-  if (op.size() > 1) return peek_op_rest(c, p, op, next);
-  if (next) *next = c.after(p);
-  return true;
+  if (e.kind != Entry::Kind::Punct || e.ch != ch) return false;
+  if ((e.flags & Entry::joint) == 0) return true;
+  const Entry& n = c.after(p).next_entry();
+  return n.kind != Entry::Kind::Punct || followers.find(n.ch) == std::string_view::npos;
+}
+
+bool peek_lone_colon(const Cursor& c) {
+  return peek_lone(c, ':', ":");
+}
+
+bool peek_lone_eq(const Cursor& c) {
+  return peek_lone(c, '=', "=>");
 }
 
 bool peek_keyword(const Cursor& c, std::string_view kw) {
@@ -128,28 +135,11 @@ bool peek_lifetime(const Cursor& c, Cursor* next) {
   return true;
 }
 
-bool peek_lone(const Cursor& c, char ch, std::string_view followers) {
-  const std::uint32_t p = c.next_pos();
-  const Entry& e = c.entry(p);
-  if (e.kind != Entry::Kind::Punct || e.ch != ch) return false;
-  if ((e.flags & Entry::joint) == 0) return true;
-  const Entry& n = c.after(p).next_entry();
-  return n.kind != Entry::Kind::Punct || followers.find(n.ch) == std::string_view::npos;
-}
-
 bool eat_op(Cursor& c, TreeBuilder& b, std::string_view op) {
   const Cursor at = c;
   if (!peek_op(c, op, &c)) return false;
   if (op.size() > 1) b.op(at, op.size());
   return true;
-}
-
-bool peek_lone_colon(const Cursor& c) {
-  return peek_lone(c, ':', ":");
-}
-
-bool peek_lone_eq(const Cursor& c) {
-  return peek_lone(c, '=', "=>");
 }
 
 bool eat_op(Cursor& c, std::string_view op) {

@@ -18,7 +18,14 @@ bool is_word(const tok::Ident& id, std::string_view word);
 bool peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next);
 
 // On a match, `next` (when given) receives the cursor after the operator.
-bool peek_op(const Cursor& c, std::string_view op, Cursor* next = nullptr);
+inline bool peek_op(const Cursor& c, std::string_view op, Cursor* next = nullptr) {
+  const std::uint32_t p = c.next_pos();
+  const Entry& e = c.entry(p);
+  if (e.kind != Entry::Kind::Punct || e.ch != op[0]) return false;
+  if (op.size() > 1) return peek_op_rest(c, p, op, next);
+  if (next) *next = c.after(p);
+  return true;
+}
 
 bool peek_keyword(const Cursor& c, std::string_view kw);
 
@@ -40,15 +47,15 @@ bool all_digits(std::string_view s);
 Result<tok::Ident> parse_ident(Cursor& c);
 
 // Advance on a match, fail with "expected `kw`" otherwise.
-Parsed expect_keyword(Cursor& c, TreeBuilder& b, std::string_view kw);
+[[nodiscard]] Parsed expect_keyword(Cursor& c, TreeBuilder& b, std::string_view kw);
 // A non-keyword identifier, as parse_ident.
-Parsed parse_ident(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_ident(Cursor& c, TreeBuilder& b);
 // Any identifier, keywords included.
-Parsed parse_any_ident(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_any_ident(Cursor& c, TreeBuilder& b);
 // The group, the cursor moved past it; none on failure.
 std::optional<Cursor::GroupHit> expect_group(Cursor& c, TreeBuilder& b, tok::Delimiter d);
 // Succeeds at the end of the scope, else "unexpected token" at the leftover.
-Parsed expect_end(const Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed expect_end(const Cursor& c, TreeBuilder& b);
 
 // Advance on a match.
 bool eat_op(Cursor& c, std::string_view op);
@@ -58,12 +65,12 @@ bool eat_keyword(Cursor& c, std::string_view kw);
 bool eat_op(Cursor& c, TreeBuilder& b, std::string_view op);
 
 // Advance past `op`, marked, or fail with "expected `op`".
-Parsed expect_op(Cursor& c, TreeBuilder& b, std::string_view op);
+[[nodiscard]] Parsed expect_op(Cursor& c, TreeBuilder& b, std::string_view op);
 
 // A Lifetime node when one follows.
 bool eat_lifetime(Cursor& c, TreeBuilder& b);
 
 // A Lifetime node, or "expected lifetime".
-Parsed parse_lifetime(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_lifetime(Cursor& c, TreeBuilder& b);
 
 }  // namespace kl::syn

@@ -188,7 +188,7 @@ Parsed parse_expr_stmt(Cursor& c, TreeBuilder& b, NodeId attrs) {
 Parsed parse_stmt_form(Cursor& c, TreeBuilder& b) {
   if (at_op(c, ";")) {
     const NodeId n = b.open(NodeKind::StmtEmpty, c);
-    c = c.punct()->next;
+    c = c.past_token();
     b.close(n, c);
     return true;
   }

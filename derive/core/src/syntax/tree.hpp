@@ -78,14 +78,7 @@ class Tree {
 // passes the failure on (`if (!parse_type(c, b)) return false;`) or gives
 // the alternative up; a plain flag, so that passing a failure on costs a
 // test and a return.
-class [[nodiscard]] Parsed {
- public:
-  constexpr Parsed(bool read) : read_(read) {}  // NOLINT: `return true;`
-  constexpr explicit operator bool() const { return read_; }
-
- private:
-  bool read_;
-};
+using Parsed = bool;
 
 // How parsers add to a tree. A node is opened at the cursor where it
 // starts, its children are parsed, and it is closed at the cursor after
@@ -135,7 +128,7 @@ class TreeBuilder {
 
   // A failed parse: `error` becomes the parse's error, in place of any an
   // alternative given up left before. Returns false, for `return b.fail(...)`.
-  Parsed fail(tok::Error&& error);
+  [[nodiscard]] Parsed fail(tok::Error&& error);
   // A parse's outcome as a Status, its error taken from the builder.
   Status status(Parsed parsed);
 

@@ -128,7 +128,7 @@ Parsed parse_ptr(Cursor& c, TreeBuilder& b) {
   eat_op(c, b, "*");
   Lookahead la(c);
   if (!la.keyword("const") && !la.keyword("mut")) return la.fail(b);
-  c = c.ident()->next;
+  c = c.past_token();
   return parse_type_to(c, b, false);
 }
 
@@ -221,7 +221,7 @@ Parsed parse_for_type(Cursor& c, TreeBuilder& b, bool allow_plus) {
 
 // `dyn A + B`, `impl A + B`: one bound where `+` is not allowed.
 Parsed parse_object_bounds(Cursor& c, TreeBuilder& b, bool allow_plus) {
-  c = c.ident()->next;
+  c = c.past_token();
   if (!parse_type_param_bound(c, b)) return false;
   if (allow_plus && !parse_more_bounds(c, b)) return false;
   return true;
@@ -230,7 +230,7 @@ Parsed parse_object_bounds(Cursor& c, TreeBuilder& b, bool allow_plus) {
 // `dyn` begins a trait object only where a bound follows; elsewhere it is a
 // name, as in code older than the keyword (`struct S<dyn>`, `dyn: Copy`).
 // `dyn ::a::B` is the trait object of newer code.
-bool peek_dyn_object(const Cursor& c) { return peek_keyword(c, "dyn") && peek_bound_start(c.ident()->next); }
+bool peek_dyn_object(const Cursor& c) { return peek_keyword(c, "dyn") && peek_bound_start(c.past_token()); }
 
 // A path type (`a::B<C>`, `Self`): a name other than `dyn` opening a trait
 // object, a path word, or a leading `::`.
@@ -298,7 +298,7 @@ Parsed parse_form(Cursor& c, TreeBuilder& b, bool allow_plus, NodeKind kind, Nod
     case NodeKind::TypeReference:
       return parse_reference(c, b);
     case NodeKind::TypeInfer:
-      c = c.ident()->next;
+      c = c.past_token();
       return true;
     case NodeKind::TypeBareFn:
       return parse_bare_fn(c, b, n);
