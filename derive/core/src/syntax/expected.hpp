@@ -22,7 +22,8 @@ constexpr Alternative quoted_token(std::string_view t) { return Alternative(t, t
 
 // Fails with expected_error at `at` with these alternatives, in the order
 // tried; `fail_expected_token(at, b, ";")` names one token.
-[[nodiscard]] Parsed fail_expected(const Cursor& at, TreeBuilder& b, std::initializer_list<Alternative> alternatives);
+[[nodiscard]] Parsed fail_expected(const Cursor& at, TreeBuilder& b,
+                                   std::initializer_list<Alternative> alternatives);
 [[nodiscard]] Parsed fail_expected_token(const Cursor& at, TreeBuilder& b, std::string_view token);
 
 }  // namespace kl::syn

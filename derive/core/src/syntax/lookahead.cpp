@@ -19,19 +19,28 @@ std::string_view group_name(tok::Delimiter d) {
   return "invisible group";
 }
 
+namespace {
+
+// One call for each piece of a message: the string's growth is not inlined
+// at each.
+void append(std::string& text, std::string_view piece) { text += piece; }
+
+}  // namespace
+
 // "expected X", "expected X or Y", "expected one of: X, Y, Z", after
 // "unexpected end of input, " at the end of a group.
 tok::Error expected_error(const Cursor& at, std::span<const Alternative> alternatives) {
   if (alternatives.empty()) return unexpected_error(at);
   const bool at_end = at.eof();
-  std::string text = at_end ? "unexpected end of input, " : "";
-  text += alternatives.size() > 2 ? "expected one of: " : "expected ";
+  std::string text;
+  if (at_end) append(text, "unexpected end of input, ");
+  append(text, alternatives.size() > 2 ? "expected one of: " : "expected ");
   for (std::size_t i = 0; i < alternatives.size(); ++i) {
-    if (i > 0) text += alternatives.size() == 2 ? " or " : ", ";
+    if (i > 0) append(text, alternatives.size() == 2 ? " or " : ", ");
     const std::string_view quote = alternatives[i].quoted ? "`" : "";
-    text += quote;
-    text += alternatives[i].text;
-    text += quote;
+    append(text, quote);
+    append(text, alternatives[i].text);
+    append(text, quote);
   }
   return tok::error_at(at_end ? at.end_span() : at.span(), std::move(text));
 }
@@ -44,9 +53,10 @@ tok::Error unexpected_error(const Cursor& at) {
 Parsed fail_unexpected(const Cursor& at, TreeBuilder& b) { return b.fail(unexpected_error(at)); }
 
 tok::Error nesting_error(tok::Span at, std::uint32_t limit) {
-  std::string text = "nested too deeply: more than ";
-  text += std::to_string(limit);
-  text += " levels";
+  std::string text;
+  append(text, "nested too deeply: more than ");
+  append(text, std::to_string(limit));
+  append(text, " levels");
   return tok::error_at(at, std::move(text));
 }
 
