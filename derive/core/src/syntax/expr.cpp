@@ -5,9 +5,7 @@
 //
 // An operator's node is put in front of its left operand (`precede`) once
 // the operator is seen, and closed after its right operand.
-#include <initializer_list>
 #include <optional>
-#include <string_view>
 
 #include "syntax/expr_parts.hpp"
 
@@ -73,10 +71,11 @@ bool starts_block_like(const Cursor& c) {
   auto hit = c.ident();
   if (!hit) return false;
   const tok::Ident& kw = *hit->ident;
-  for (const std::string_view word : {"if", "match", "while", "loop", "for"})
-    if (is_word(kw, word)) return true;
-  for (const std::string_view word : {"unsafe", "const", "try"})
-    if (is_word(kw, word)) return hit->next.group(Delimiter::Brace).has_value();
+  if (is_word(kw, "if") || is_word(kw, "match") || is_word(kw, "while") || is_word(kw, "loop") ||
+      is_word(kw, "for"))
+    return true;
+  if (is_word(kw, "unsafe") || is_word(kw, "const") || is_word(kw, "try"))
+    return hit->next.group(Delimiter::Brace).has_value();
   return false;
 }
 
