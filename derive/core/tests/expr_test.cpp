@@ -16,9 +16,9 @@
 namespace kl {
 namespace {
 
-syn::Status parse_expr_text(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_expr(c, b); }
-syn::Status parse_pat_text(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_pat(c, b); }
-syn::Status parse_block_text(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_block(c, b); }
+syn::Parsed parse_expr_text(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_expr(c, b); }
+syn::Parsed parse_pat_text(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_pat(c, b); }
+syn::Parsed parse_block_text(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_block(c, b); }
 
 // The dump with one-word leaves: a path expression, type path or binding of
 // one identifier, a literal and a member stand as their token.

@@ -13,9 +13,9 @@
 namespace kl {
 namespace {
 
-syn::Status generics_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_generics(c, b); }
-syn::Status where_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_where_clause(c, b); }
-syn::Status bound_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type_param_bound(c, b); }
+syn::Parsed generics_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_generics(c, b); }
+syn::Parsed where_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_where_clause(c, b); }
+syn::Parsed bound_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type_param_bound(c, b); }
 
 // The children of `n`, in order.
 std::vector<syn::NodeId> children(const syn::Tree& t, syn::NodeId n) {

@@ -42,9 +42,9 @@ tok::TokenStream lend_predicate() {
   return s;
 }
 
-Status predicate(Cursor& c, TreeBuilder& b) { return parse_where_predicate(c, b); }
-Status type_param(Cursor& c, TreeBuilder& b) { return parse_type_param(c, b); }
-Status type(Cursor& c, TreeBuilder& b) { return parse_type(c, b); }
+Parsed predicate(Cursor& c, TreeBuilder& b) { return parse_where_predicate(c, b); }
+Parsed type_param(Cursor& c, TreeBuilder& b) { return parse_type_param(c, b); }
+Parsed type(Cursor& c, TreeBuilder& b) { return parse_type(c, b); }
 
 // A type that is a path: its TypePath record.
 NodeId type_path_of(const test::TreeParse& t) {

@@ -107,9 +107,8 @@ TEST(ParsePath, ConstArgumentExpressions) {
 // ordinary path starting with `::`.
 TEST(ParsePath, QualifiedSelfThenRest) {
   const tok::TokenStream s = test::tokens("<Vec<T> as IntoIterator>::into_iter::<U>");
-  const test::TreeParse t(s, [](syn::Cursor& c, syn::TreeBuilder& b) -> syn::Status {
-    KL_CHECK(syn::parse_qself(c, b));
-    return syn::parse_path(c, b, syn::PathStyle::Expr);
+  const test::TreeParse t(s, [](syn::Cursor& c, syn::TreeBuilder& b) -> syn::Parsed {
+    return syn::parse_qself(c, b) && syn::read_path(c, b, syn::PathStyle::Expr);
   });
   ASSERT_TRUE(t.ok()) << t.error().text();
   const syn::NodeId rest = t.tree().next(0);

@@ -65,7 +65,7 @@ TEST(Regression, DynAsATypeParameterName) {
   }
 }
 
-syn::Status type_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type(c, b); }
+syn::Parsed type_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type(c, b); }
 
 // `dyn` starts a trait object only where a bound follows it.
 TEST(Regression, DynIsANameWhereNoBoundFollows) {

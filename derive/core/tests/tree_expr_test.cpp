@@ -15,7 +15,7 @@
 namespace kl {
 namespace {
 
-syn::Status new_expr(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_expr(c, b); }
+syn::Parsed new_expr(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_expr(c, b); }
 
 // Each text's recorded outcome and, where it parses, its tokens printed
 // back.

@@ -33,8 +33,7 @@ std::string tree_roots(const syn::Lexed& lexed, F&& parse) {
   syn::Tree tree(buf);
   syn::TreeBuilder b(tree);
   syn::Cursor c = buf.begin();
-  syn::Status st = parse(c, b);
-  if (st) st = syn::expect_end(c);
+  const syn::Status st = test::parse_status(parse, c, b);
   if (!st) return test::error_outcome(lexed, st.error());
   std::string out;
   for (syn::NodeId n = 0; n < tree.size(); n = tree.next(n))
@@ -407,12 +406,11 @@ TEST(TreeVisibility, Forms) {
 // An empty visibility stands before the invisible groups that open where
 // it is: they belong to what follows (a field's type, kept as a TypeGroup).
 TEST(TreeVisibility, EmptyBeforeAGroupThatFollows) {
-  const auto field = [](syn::Cursor& c, syn::TreeBuilder& b) -> syn::Status {
+  const auto field = [](syn::Cursor& c, syn::TreeBuilder& b) -> syn::Parsed {
     const syn::NodeId n = b.open(syn::NodeKind::Field, c);
-    KL_CHECK(syn::parse_visibility(c, b));
-    KL_CHECK(syn::parse_type(c, b));
+    if (!syn::read_visibility(c, b) || !syn::parse_type(c, b)) return false;
     b.close(n, c);
-    return syn::ok();
+    return true;
   };
   EXPECT_EQ(
       test::tree_outcome("$(u8)", field),

@@ -14,11 +14,11 @@
 namespace kl {
 namespace {
 
-syn::Status tree_pat(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_pat(c, b); }
-syn::Status tree_pat_no_top_alt(syn::Cursor& c, syn::TreeBuilder& b) {
+syn::Parsed tree_pat(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_pat(c, b); }
+syn::Parsed tree_pat_no_top_alt(syn::Cursor& c, syn::TreeBuilder& b) {
   return syn::parse_pat_no_top_alt(c, b);
 }
-syn::Status tree_block(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_block(c, b); }
+syn::Parsed tree_block(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_block(c, b); }
 
 void expect_same_pats(std::initializer_list<test::OutcomeCase> cases) {
   test::expect_outcomes(cases, tree_pat);
@@ -378,7 +378,7 @@ std::string block_puncts(std::string_view text) {
   syn::Tree tree(buf);
   syn::TreeBuilder b(tree);
   syn::Cursor c = buf.begin();
-  if (!tree_block(c, b).ok()) return "no block";
+  if (!tree_block(c, b)) return "no block";
   const tok::TokenStream out = syn::printed(tree, 0);
   std::string spacing = std::to_string(tree.size()) + " records: ";
   for (const tok::TokenTree& t : get<tok::Group>(out[0]).inner())

@@ -22,7 +22,7 @@ struct PathCase {
 auto path_parser(PathStyle style) {
   return [style](syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_path(c, b, style); };
 }
-syn::Status type_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type(c, b); }
+syn::Parsed type_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type(c, b); }
 
 TEST(TreeTypes, Paths) {
   using S = PathStyle;

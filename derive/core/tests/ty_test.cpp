@@ -13,7 +13,7 @@
 namespace kl {
 namespace {
 
-syn::Status type_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type(c, b); }
+syn::Parsed type_parser(syn::Cursor& c, syn::TreeBuilder& b) { return syn::parse_type(c, b); }
 
 struct DumpCase {
   const char* text;

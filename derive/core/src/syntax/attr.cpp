@@ -11,49 +11,50 @@ namespace {
 // The inside of the brackets: a path (keywords allowed as segments), then
 // nothing, one delimited group kept whole, or `=` and an expression. A
 // macro's fragment (`#[$m]`) may hold them all: the attribute keeps it.
-Status parse_attr_contents(Cursor c, TreeBuilder& b, NodeId attr) {
+Parsed parse_attr_contents(Cursor c, TreeBuilder& b, NodeId attr) {
   const GroupsAround groups(c);
-  KL_CHECK(groups.status());
-  KL_CHECK(parse_path(c, b, PathStyle::Mod));
+  if (!groups.check(b)) return false;
+  if (!read_path(c, b, PathStyle::Mod)) return false;
   for (auto d : {tok::Delimiter::Parenthesis, tok::Delimiter::Bracket, tok::Delimiter::Brace}) {
     if (auto list = c.group(d)) {
       b.verbatim(c.next_pos());
       c = list->next;
       groups.close(c, b, attr);
-      return expect_end(c);
+      return expect_end(c, b);
     }
   }
   const Cursor at = c;
   if (eat_op(c, b, "=")) {
     const NodeId value = b.open(NodeKind::MetaNameValue, at);
-    KL_CHECK(parse_expr(c, b));
+    if (!parse_expr(c, b)) return false;
     b.close(value, c);
   }
   groups.close(c, b, attr);
-  return expect_end(c);
+  return expect_end(c, b);
 }
 
 // `#` (and `!` for an inner attribute) has been read into `attr`; the
 // bracket group follows.
-Status parse_attr_rest(Cursor& c, TreeBuilder& b, NodeId attr) {
-  KL_TRY(auto brackets, expect_group(c, tok::Delimiter::Bracket));
-  KL_CHECK(parse_attr_contents(brackets.inside, b, attr));
+Parsed parse_attr_rest(Cursor& c, TreeBuilder& b, NodeId attr) {
+  const auto brackets = expect_group(c, b, tok::Delimiter::Bracket);
+  if (!brackets) return false;
+  if (!parse_attr_contents(brackets->inside, b, attr)) return false;
   b.close(attr, c);
-  return ok();
+  return true;
 }
 
 }  // namespace
 
-Status parse_outer_attrs(Cursor& c, TreeBuilder& b) {
+Parsed read_outer_attrs(Cursor& c, TreeBuilder& b) {
   while (peek_op(c, "#")) {
     const NodeId attr = b.open(NodeKind::Attribute, c);
     eat_op(c, b, "#");
-    KL_CHECK(parse_attr_rest(c, b, attr));
+    if (!parse_attr_rest(c, b, attr)) return false;
   }
-  return ok();
+  return true;
 }
 
-Status parse_inner_attrs(Cursor& c, TreeBuilder& b) {
+Parsed read_inner_attrs(Cursor& c, TreeBuilder& b) {
   for (;;) {
     Cursor after_pound;
     if (!peek_op(c, "#", &after_pound)) break;
@@ -61,9 +62,13 @@ Status parse_inner_attrs(Cursor& c, TreeBuilder& b) {
     if (!peek_op(after_pound, "!", &after_bang)) break;
     const NodeId attr = b.open(NodeKind::Attribute, c);
     c = after_bang;
-    KL_CHECK(parse_attr_rest(c, b, attr));
+    if (!parse_attr_rest(c, b, attr)) return false;
   }
-  return ok();
+  return true;
 }
+
+Status parse_outer_attrs(Cursor& c, TreeBuilder& b) { return b.status(read_outer_attrs(c, b)); }
+
+Status parse_inner_attrs(Cursor& c, TreeBuilder& b) { return b.status(read_inner_attrs(c, b)); }
 
 }  // namespace kl::syn

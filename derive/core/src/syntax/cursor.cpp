@@ -247,4 +247,37 @@ tok::Span Cursor::end_span() const {
   return std::get_if<tok::Group>(entries_[end_].tree)->span_close;
 }
 
+std::optional<Cursor::PunctHit> Cursor::punct() const {
+  const std::uint32_t p = next_pos();
+  if (entries_[p].kind != Entry::Kind::Punct) return std::nullopt;
+  return PunctHit{std::get_if<tok::Punct>(entries_[p].tree), after(p)};
+}
+
+std::optional<Cursor::LiteralHit> Cursor::literal() const {
+  const std::uint32_t p = next_pos();
+  if (entries_[p].kind != Entry::Kind::Literal) return std::nullopt;
+  return LiteralHit{std::get_if<tok::Literal>(entries_[p].tree), after(p)};
+}
+
+std::optional<Cursor::TreeHit> Cursor::token_tree() const {
+  const std::uint32_t p = next_pos();
+  if (p >= end_) return std::nullopt;
+  const Entry& e = entries_[p];
+  const std::uint32_t next = e.kind == Entry::Kind::Open ? e.partner + 1 : p + 1;
+  return TreeHit{e.tree, at(next, end_)};
+}
+
+std::optional<Cursor::IdentHit> Cursor::ident() const {
+  const std::uint32_t p = next_pos();
+  if (entries_[p].kind != Entry::Kind::Ident) return std::nullopt;
+  return IdentHit{std::get_if<tok::Ident>(entries_[p].tree), after(p)};
+}
+
+std::optional<Cursor::GroupHit> Cursor::group_at(std::uint32_t p, tok::Delimiter d) const {
+  const Entry& e = entries_[p];
+  const auto* g = std::get_if<tok::Group>(e.tree);
+  if (g->delimiter != d) return std::nullopt;
+  return GroupHit{g, at(p + 1, e.partner), at(e.partner + 1, end_)};
+}
+
 }  // namespace kl::syn

@@ -5,9 +5,11 @@
 // skipping a group is O(1), and a copy is a fork for lookahead. Invisible
 // groups are looked through by every token query; `group(None)` sees them.
 //
-// The queries are inline: an entry holds what they test (its kind, a
-// punctuation character and its spacing, whether an identifier is a
-// keyword), so a query reads one entry and, on a match, its token.
+// An entry holds what the queries test (its kind, a punctuation character
+// and its spacing, whether an identifier is a keyword), so a query reads
+// one entry and, on a match, its token. The tests that build nothing
+// (`next_entry`, `past_token`, a group's kind) are inline; the hits are
+// built out of line.
 //
 // Every cursor into a buffer shares the buffer's nesting count, which bounds
 // how deep the parse functions recurse (`Nesting`, lookahead.hpp).
@@ -132,6 +134,8 @@ class Cursor {
     return p;
   }
   Cursor after(std::uint32_t pos) const { return at(pos + 1, end_); }
+  // The cursor after the next token, which is known not to be a group.
+  Cursor past_token() const { return after(next_pos()); }
   const Entry& entry(std::uint32_t pos) const { return entries_[pos]; }
 
   // How many invisible groups open at the cursor itself, one inside the
@@ -183,6 +187,8 @@ class Cursor {
   // that lie within the scope.
   std::uint32_t skip_none(std::uint32_t pos) const;
   std::uint32_t count_groups_opening() const;
+  // The group hit at `p`, an Open or NoneOpen entry, if its delimiter is `d`.
+  std::optional<GroupHit> group_at(std::uint32_t p, tok::Delimiter d) const;
 
   // The end of every scope is a Close or End entry, so a query that matches
   // a token kind needs no bounds check; a default cursor is an empty scope.
@@ -220,40 +226,11 @@ struct Cursor::TreeHit {
   Cursor next;
 };
 
-inline std::optional<Cursor::IdentHit> Cursor::ident() const {
-  const std::uint32_t p = next_pos();
-  if (entries_[p].kind != Entry::Kind::Ident) return std::nullopt;
-  return IdentHit{std::get_if<tok::Ident>(entries_[p].tree), after(p)};
-}
-
-inline std::optional<Cursor::PunctHit> Cursor::punct() const {
-  const std::uint32_t p = next_pos();
-  if (entries_[p].kind != Entry::Kind::Punct) return std::nullopt;
-  return PunctHit{std::get_if<tok::Punct>(entries_[p].tree), after(p)};
-}
-
-inline std::optional<Cursor::LiteralHit> Cursor::literal() const {
-  const std::uint32_t p = next_pos();
-  if (entries_[p].kind != Entry::Kind::Literal) return std::nullopt;
-  return LiteralHit{std::get_if<tok::Literal>(entries_[p].tree), after(p)};
-}
-
 inline std::optional<Cursor::GroupHit> Cursor::group(tok::Delimiter d) const {
   const std::uint32_t p = d == tok::Delimiter::None ? pos_ : next_pos();
-  const Entry& e = entries_[p];
-  if (e.kind != (d == tok::Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open))
+  if (entries_[p].kind != (d == tok::Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open))
     return std::nullopt;
-  const auto* g = std::get_if<tok::Group>(e.tree);
-  if (g->delimiter != d) return std::nullopt;
-  return GroupHit{g, at(p + 1, e.partner), at(e.partner + 1, end_)};
-}
-
-inline std::optional<Cursor::TreeHit> Cursor::token_tree() const {
-  const std::uint32_t p = next_pos();
-  if (p >= end_) return std::nullopt;
-  const Entry& e = entries_[p];
-  const std::uint32_t next = e.kind == Entry::Kind::Open ? e.partner + 1 : p + 1;
-  return TreeHit{e.tree, at(next, end_)};
+  return group_at(p, d);
 }
 
 }  // namespace kl::syn

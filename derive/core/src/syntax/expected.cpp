@@ -4,8 +4,13 @@
 
 namespace kl::syn {
 
-tok::Error expected_alternatives(const Cursor& at, std::initializer_list<Alternative> alternatives) {
-  return expected_error(at, {alternatives.begin(), alternatives.size()});
+Parsed fail_expected(const Cursor& at, TreeBuilder& b, std::initializer_list<Alternative> alternatives) {
+  return b.fail(expected_error(at, {alternatives.begin(), alternatives.size()}));
+}
+
+Parsed fail_expected_token(const Cursor& at, TreeBuilder& b, std::string_view token) {
+  const Alternative alternative = quoted_token(token);
+  return b.fail(expected_error(at, {&alternative, 1}));
 }
 
 }  // namespace kl::syn

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "syntax/cursor.hpp"
-#include "tokens/error.hpp"
+#include "syntax/tree.hpp"
 
 namespace kl::syn {
 
@@ -20,7 +20,10 @@ struct Alternative {
 // A token among the alternatives: `quoted_token("::")`.
 constexpr Alternative quoted_token(std::string_view t) { return Alternative(t, true); }
 
-// expected_error at `at` with these alternatives, in the order tried.
-tok::Error expected_alternatives(const Cursor& at, std::initializer_list<Alternative> alternatives);
+// Fails with expected_error at `at` with these alternatives, in the order
+// tried; `fail_expected_token(at, b, ";")` names one token.
+[[nodiscard]] Parsed fail_expected(const Cursor& at, TreeBuilder& b,
+                                   std::initializer_list<Alternative> alternatives);
+[[nodiscard]] Parsed fail_expected_token(const Cursor& at, TreeBuilder& b, std::string_view token);
 
 }  // namespace kl::syn

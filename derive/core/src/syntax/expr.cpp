@@ -17,18 +17,18 @@ using tok::Delimiter;
 
 // `..b`, `..=b`, `..`: a level, as every prefix operator, so that
 // `..=..=x` nests no deeper than the limit.
-Status parse_prefix_range(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
+Parsed parse_prefix_range(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
   const Nesting level(c);
-  KL_CHECK(level.status());
+  if (!level.check(b)) return false;
   const NodeId e = b.open(NodeKind::Expr, c);
   const NodeId range = b.open(NodeKind::ExprRange, c);
   const OpSpelling* op = expr_parts::operator_at(c);
   eat_op(c, b, op->text);
   if (op->text == "..=" || expr_parts::peek_operand(c, ctx))
-    KL_CHECK(parse_assoc(c, b, expr_parts::without_let(ctx), expr_parts::tighter(Prec::Range)));
+    if (!parse_assoc(c, b, expr_parts::without_let(ctx), expr_parts::tighter(Prec::Range))) return false;
   b.close(range, c);
   b.close(e, c);
-  return ok();
+  return true;
 }
 
 // The node an operator makes of its left operand.
@@ -45,14 +45,14 @@ NodeKind node_of(OpKind kind) {
 
 // The right operand of `op`, already read; none after a range that ends
 // the expression.
-Status parse_binary_rhs(Cursor& c, TreeBuilder& b, ExprCtx ctx, const OpSpelling& op) {
+Parsed parse_binary_rhs(Cursor& c, TreeBuilder& b, ExprCtx ctx, const OpSpelling& op) {
   ExprCtx rhs_ctx = ctx;
   rhs_ctx.allow_let = ctx.allow_let && op.text == "&&";
   switch (op.kind) {
     case OpKind::Range:
       if (op.text == "..=" || expr_parts::peek_operand(c, ctx))
         return parse_assoc(c, b, expr_parts::without_let(ctx), expr_parts::tighter(Prec::Range));
-      return ok();
+      return true;
     case OpKind::Assign:
     case OpKind::Compound:
       return parse_assoc(c, b, rhs_ctx, Prec::Assign);
@@ -71,8 +71,11 @@ bool starts_block_like(const Cursor& c) {
   auto hit = c.ident();
   if (!hit) return false;
   const tok::Ident& kw = *hit->ident;
-  if (kw.is("if") || kw.is("match") || kw.is("while") || kw.is("loop") || kw.is("for")) return true;
-  if (kw.is("unsafe") || kw.is("const") || kw.is("try")) return hit->next.group(Delimiter::Brace).has_value();
+  if (is_word(kw, "if") || is_word(kw, "match") || is_word(kw, "while") || is_word(kw, "loop") ||
+      is_word(kw, "for"))
+    return true;
+  if (is_word(kw, "unsafe") || is_word(kw, "const") || is_word(kw, "try"))
+    return hit->next.group(Delimiter::Brace).has_value();
   return false;
 }
 
@@ -102,18 +105,18 @@ void literal_expr(Cursor& c, TreeBuilder& b, const Cursor& next) {
 // starts a new one around `lhs` when the precedence changes: a chain of any
 // length is one ExprBinary. Casts, ranges and assignments wrap `lhs`
 // deeper, a level each.
-Status parse_assoc_rest(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min, NodeId lhs, Nesting& level) {
+Parsed parse_assoc_rest(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min, NodeId lhs, Nesting& level) {
   // The precedence of the chain `lhs` when this loop built it; whether
   // `lhs` is a range this loop built (no operand is one).
   std::optional<Prec> chain;
   bool after_range = false;
   for (;;) {
     if (peek_keyword(c, "as") && !after_range) {
-      KL_CHECK(level.deeper(c));
+      if (!level.deeper(c, b)) return false;
       b.precede(lhs, NodeKind::ExprCast);
       b.precede(lhs, NodeKind::Expr);
-      c = c.ident()->next;
-      KL_CHECK(parse_type_no_plus(c, b));
+      c = c.past_token();
+      if (!parse_type_no_plus(c, b)) return false;
       b.close(lhs + 1, c);
       b.close(lhs, c);
       chain.reset();
@@ -125,12 +128,12 @@ Status parse_assoc_rest(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min, NodeId
     const bool left_assoc = op->kind == OpKind::Binary;
     const bool extend = left_assoc && chain && *chain == op->prec;
     if (!extend) {
-      KL_CHECK(level.deeper(c));
+      if (!level.deeper(c, b)) return false;
       b.precede(lhs, node_of(op->kind));
       b.precede(lhs, NodeKind::Expr);
     }
     eat_op(c, b, op->text);
-    KL_CHECK(parse_binary_rhs(c, b, ctx, *op));
+    if (!parse_binary_rhs(c, b, ctx, *op)) return false;
     b.close(lhs + 1, c);
     b.close(lhs, c);
     after_range = op->kind == OpKind::Range;
@@ -140,24 +143,24 @@ Status parse_assoc_rest(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min, NodeId
       chain.reset();
     if (op->prec == Prec::Compare) {
       const OpSpelling* next = expr_parts::operator_at(c);
-      if (next && next->kind == OpKind::Binary && next->prec == Prec::Compare) return unexpected_error(c);
+      if (next && next->kind == OpKind::Binary && next->prec == Prec::Compare) return fail_unexpected(c, b);
     }
   }
-  return ok();
+  return true;
 }
 
 // Its operands count their own levels (`parse_primary`); its level counts
 // each operator that wraps an operand in a deeper tree.
-Status parse_assoc(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min) {
+Parsed parse_assoc(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min) {
   Nesting level(c, 0);
-  KL_CHECK(level.status());
+  if (!level.check(b)) return false;
   if (const OpSpelling* op = expr_parts::operator_at(c);
       op && op->kind == OpKind::Range && !c.group(Delimiter::None))
     return parse_prefix_range(c, b, ctx);
   bool done = false;
   const NodeId lhs = b.mark();
-  KL_CHECK(parse_unary(c, b, ctx, done, level));
-  if (done) return ok();
+  if (!parse_unary(c, b, ctx, done, level)) return false;
+  if (done) return true;
   return parse_assoc_rest(c, b, ctx, min, lhs, level);
 }
 
@@ -165,28 +168,28 @@ Status parse_assoc(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min) {
 
 namespace kl::syn {
 
-Status parse_expr_ctx(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
+Parsed parse_expr_ctx(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
   return expr_parts::parse_assoc(c, b, ctx, expr_parts::Prec::Any);
 }
 
-Status parse_stmt_expr(Cursor& c, TreeBuilder& b, bool& block_like) {
+Parsed parse_stmt_expr(Cursor& c, TreeBuilder& b, bool& block_like) {
   block_like = false;
   if (!expr_parts::starts_block_like(c)) return parse_expr_ctx(c, b, {});
   bool done = false;
   const NodeId e = b.open(NodeKind::Expr, c);
-  KL_CHECK(expr_parts::parse_primary(c, b, {}, done));
+  if (!expr_parts::parse_primary(c, b, {}, done)) return false;
   if (!at_op(c, ".") && !at_op(c, "?")) {
     b.close(e, c);
     block_like = true;
-    return ok();
+    return true;
   }
   Nesting level(c, 0);
-  KL_CHECK(expr_parts::parse_postfix(c, b, e + 1, true, level));
+  if (!expr_parts::parse_postfix(c, b, e + 1, true, level)) return false;
   b.close(e, c);
   return expr_parts::parse_assoc_rest(c, b, {}, expr_parts::Prec::Any, e, level);
 }
 
-Status parse_expr(Cursor& c, TreeBuilder& b) {
+Parsed parse_expr(Cursor& c, TreeBuilder& b) {
   // A literal that ends the scope (`#[doc = "..."]`, `[u8; 32]`) or is
   // followed by a comma (a discriminant `= 1,`), which no operator or
   // postfix can continue: the operand the full parse would give, at the same
@@ -195,56 +198,56 @@ Status parse_expr(Cursor& c, TreeBuilder& b) {
   if (auto lit = c.literal();
       lit && !c.group(tok::Delimiter::None) && expr_parts::ends_literal_expr(lit->next)) {
     const Nesting levels(c);
-    KL_CHECK(levels.status());
+    if (!levels.check(b)) return false;
     expr_parts::literal_expr(c, b, lit->next);
-    return ok();
+    return true;
   }
   return parse_expr_ctx(c, b, {});
 }
 
-Status parse_const_arg(Cursor& c, TreeBuilder& b) {
+Parsed parse_const_arg(Cursor& c, TreeBuilder& b) {
   // An expression fragment (`S<$n>`) keeps its invisible group.
   if (c.group(tok::Delimiter::None)) {
     bool done = false;
     const NodeId e = b.open(NodeKind::Expr, c);
-    KL_CHECK(expr_parts::parse_primary(c, b, {}, done));
+    if (!expr_parts::parse_primary(c, b, {}, done)) return false;
     b.close(e, c);
-    return ok();
+    return true;
   }
   if (auto lit = c.literal()) {
     expr_parts::literal_expr(c, b, lit->next);
-    return ok();
+    return true;
   }
   if (peek_keyword(c, "true") || peek_keyword(c, "false")) {
-    expr_parts::literal_expr(c, b, c.ident()->next);
-    return ok();
+    expr_parts::literal_expr(c, b, c.past_token());
+    return true;
   }
   if (at_op(c, "-")) {
     const NodeId e = b.open(NodeKind::Expr, c);
     const NodeId neg = b.open(NodeKind::ExprUnary, c);
-    c = c.punct()->next;
+    c = c.past_token();
     auto lit = c.literal();
-    if (!lit) return expected_alternatives(c, {"literal"});
+    if (!lit) return fail_expected(c, b, {"literal"});
     expr_parts::literal_expr(c, b, lit->next);
     b.close(neg, c);
     b.close(e, c);
-    return ok();
+    return true;
   }
   if (c.group(tok::Delimiter::Brace)) {
     const NodeId e = b.open(NodeKind::Expr, c);
-    KL_CHECK(expr_parts::parse_block_expr(c, b, b.open(NodeKind::ExprBlock, c)));
+    if (!expr_parts::parse_block_expr(c, b, b.open(NodeKind::ExprBlock, c))) return false;
     b.close(e, c);
-    return ok();
+    return true;
   }
   if (peek_path_start(c, PathStyle::Expr)) {
     const NodeId e = b.open(NodeKind::Expr, c);
     const NodeId path = b.open(NodeKind::ExprPath, c);
-    KL_CHECK(parse_path(c, b, PathStyle::Expr));
+    if (!read_path(c, b, PathStyle::Expr)) return false;
     b.close(path, c);
     b.close(e, c);
-    return ok();
+    return true;
   }
-  return expected_alternatives(c, {"expression"});
+  return fail_expected(c, b, {"expression"});
 }
 
 }  // namespace kl::syn

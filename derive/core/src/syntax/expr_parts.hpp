@@ -71,15 +71,15 @@ inline bool eat_exact(Cursor& c, TreeBuilder& b, std::string_view op) {
   return at_op(c, op) && eat_op(c, b, op);
 }
 
-inline Status expect_exact(Cursor& c, TreeBuilder& b, std::string_view op) {
-  if (eat_exact(c, b, op)) return ok();
-  return expected_alternatives(c, {quoted_token(op)});
+[[nodiscard]] inline Parsed expect_exact(Cursor& c, TreeBuilder& b, std::string_view op) {
+  if (eat_exact(c, b, op)) return true;
+  return fail_expected_token(c, b, op);
 }
 
 // Outer attributes, an Attribute node each; none without a `#`.
-inline Status parse_attrs(Cursor& c, TreeBuilder& b) {
-  if (!peek_op(c, "#")) return ok();
-  return parse_outer_attrs(c, b);
+[[nodiscard]] inline Parsed parse_attrs(Cursor& c, TreeBuilder& b) {
+  if (!peek_op(c, "#")) return true;
+  return read_outer_attrs(c, b);
 }
 
 // The kind node `k`, closed at `c`, becomes the operand of a new node of
@@ -94,34 +94,34 @@ inline void wrap(TreeBuilder& b, NodeId k, NodeKind outer, const Cursor& c) {
 // expr.cpp
 // An expression, an Expr node, whose operators all bind at least as tightly
 // as `min`.
-Status parse_assoc(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min);
+[[nodiscard]] Parsed parse_assoc(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min);
 // Binary operators, casts and ranges after the Expr `lhs`, the builder's
 // last subtree, which they wrap in place.
-Status parse_assoc_rest(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min, NodeId lhs, Nesting& level);
+[[nodiscard]] Parsed parse_assoc_rest(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min, NodeId lhs, Nesting& level);
 
 // expr_unary.cpp
 // Prefix operators, then the operand with its postfix operators, as one
 // Expr. `done` reports an operand that took the rest of the expression (a
 // closure, `return`, `break`, `yield`).
-Status parse_unary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done, Nesting& level);
+[[nodiscard]] Parsed parse_unary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done, Nesting& level);
 // `?`, `.`, calls and indexing after the kind node `k`, closed at `c`.
-Status parse_postfix(Cursor& c, TreeBuilder& b, NodeId k, bool block_like, Nesting& level);
+[[nodiscard]] Parsed parse_postfix(Cursor& c, TreeBuilder& b, NodeId k, bool block_like, Nesting& level);
 
 // expr_primary.cpp
 // One operand without prefix or postfix operators: its kind node.
-Status parse_primary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done);
+[[nodiscard]] Parsed parse_primary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done);
 // A closure, at `|`, `||`, `async` or `move`: its kind node.
-Status parse_closure(Cursor& c, TreeBuilder& b, ExprCtx ctx);
+[[nodiscard]] Parsed parse_closure(Cursor& c, TreeBuilder& b, ExprCtx ctx);
 // Comma-separated expressions filling `in`; `count` of them, `trailing`
 // when a comma ends the list.
-Status parse_list(Cursor in, TreeBuilder& b, std::size_t& count, bool& trailing);
+[[nodiscard]] Parsed parse_list(Cursor in, TreeBuilder& b, std::size_t& count, bool& trailing);
 
 // expr_control.cpp
 // `'a:` then a loop or a block: its kind node.
-Status parse_labeled(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_labeled(Cursor& c, TreeBuilder& b);
 // `{ ... }`, an ExprBlock into the open node `n`, closed after it.
-Status parse_block_expr(Cursor& c, TreeBuilder& b, NodeId n);
+[[nodiscard]] Parsed parse_block_expr(Cursor& c, TreeBuilder& b, NodeId n);
 // Forms that begin with a keyword: their kind node.
-Status parse_keyword_expr(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done);
+[[nodiscard]] Parsed parse_keyword_expr(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done);
 
 }  // namespace kl::syn::expr_parts

@@ -9,65 +9,65 @@ namespace {
 using tok::Delimiter;
 
 // An invisible group, kept: one operand whatever it holds.
-Status parse_group_expr(Cursor& c, TreeBuilder& b) {
+Parsed parse_group_expr(Cursor& c, TreeBuilder& b) {
   const auto group = *c.group(Delimiter::None);
   const NodeId n = b.open(NodeKind::ExprGroup, c);
   b.start_at(n, c.position());
   b.keep_group(c.position());
   c = group.next;
   Cursor in = group.inside;
-  KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
-  KL_CHECK(expect_end(in));
+  if (!parse_assoc(in, b, {}, Prec::Any)) return false;
+  if (!expect_end(in, b)) return false;
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // `()`, `(x)`, `(x,)`, `(x, y)`
-Status parse_paren_or_tuple(Cursor& c, TreeBuilder& b) {
+Parsed parse_paren_or_tuple(Cursor& c, TreeBuilder& b) {
   const auto group = *c.group(Delimiter::Parenthesis);
   const NodeId n = b.open(NodeKind::ExprTuple, c);
   c = group.next;
   std::size_t count = 0;
   bool trailing = false;
-  KL_CHECK(parse_list(group.inside, b, count, trailing));
+  if (!parse_list(group.inside, b, count, trailing)) return false;
   if (count == 1 && !trailing) b.retag(n, NodeKind::ExprParen);
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // Further `, x` after the first element, a trailing comma allowed.
-Status parse_list_rest(Cursor& in, TreeBuilder& b, std::size_t& count, bool& trailing) {
+Parsed parse_list_rest(Cursor& in, TreeBuilder& b, std::size_t& count, bool& trailing) {
   while (!in.eof()) {
-    KL_CHECK(expect_exact(in, b, ","));
+    if (!expect_exact(in, b, ",")) return false;
     trailing = true;
     if (in.eof()) break;
-    KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
+    if (!parse_assoc(in, b, {}, Prec::Any)) return false;
     ++count;
     trailing = false;
   }
-  return ok();
+  return true;
 }
 
 // `[a, b]`, `[x; n]`
-Status parse_array(Cursor& c, TreeBuilder& b) {
+Parsed parse_array(Cursor& c, TreeBuilder& b) {
   const auto group = *c.group(Delimiter::Bracket);
   const NodeId n = b.open(NodeKind::ExprArray, c);
   c = group.next;
   Cursor in = group.inside;
   if (!in.eof()) {
-    KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
+    if (!parse_assoc(in, b, {}, Prec::Any)) return false;
     if (eat_exact(in, b, ";")) {
       b.retag(n, NodeKind::ExprRepeat);
-      KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
-      KL_CHECK(expect_end(in));
+      if (!parse_assoc(in, b, {}, Prec::Any)) return false;
+      if (!expect_end(in, b)) return false;
     } else {
       std::size_t count = 1;
       bool trailing = false;
-      KL_CHECK(parse_list_rest(in, b, count, trailing));
+      if (!parse_list_rest(in, b, count, trailing)) return false;
     }
   }
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // A field name or tuple index of a struct literal, a Member node; `named`
@@ -77,133 +77,133 @@ bool eat_member(Cursor& c, TreeBuilder& b, bool& named) {
   const auto lit = c.literal();
   if (!named && !(lit && all_digits(lit->literal->text))) return false;
   const NodeId m = b.open(NodeKind::Member, c);
-  c = named ? c.ident()->next : lit->next;
+  c = named ? c.past_token() : lit->next;
   b.close(m, c);
   return true;
 }
 
 // `b: 1` or `b`
-Status parse_field_value(Cursor& c, TreeBuilder& b) {
+Parsed parse_field_value(Cursor& c, TreeBuilder& b) {
   const NodeId fv = b.open(NodeKind::FieldValue, c);
   const NodeId attrs = b.mark();
-  KL_CHECK(parse_attrs(c, b));
+  if (!parse_attrs(c, b)) return false;
   bool named = false;
   if (!eat_member(c, b, named)) {
     Lookahead la(c);
     la.ident();
     la.note("integer");
     if (b.mark() == attrs) la.punct("..");
-    return la.error();
+    return la.fail(b);
   }
   if (eat_exact(c, b, ":")) {
-    KL_CHECK(parse_assoc(c, b, {}, Prec::Any));
+    if (!parse_assoc(c, b, {}, Prec::Any)) return false;
   } else if (!named) {
-    return expected_alternatives(c, {quoted_token(":")});
+    return fail_expected_token(c, b, ":");
   }
   b.close(fv, c);
-  return ok();
+  return true;
 }
 
 // The fields and `..base` of a struct literal.
-Status parse_struct_fields(Cursor in, TreeBuilder& b) {
+Parsed parse_struct_fields(Cursor in, TreeBuilder& b) {
   while (!in.eof()) {
     if (eat_exact(in, b, "..")) {
-      if (!in.eof()) KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
-      return expect_end(in);
+      if (!in.eof() && !parse_assoc(in, b, {}, Prec::Any)) return false;
+      return expect_end(in, b);
     }
-    KL_CHECK(parse_field_value(in, b));
+    if (!parse_field_value(in, b)) return false;
     if (in.eof()) break;
-    KL_CHECK(expect_exact(in, b, ","));
+    if (!expect_exact(in, b, ",")) return false;
   }
-  return ok();
+  return true;
 }
 
 // A path, possibly qualified; then a macro call `path!(...)`, a struct
 // literal `path { ... }` (not in a scrutinee), or the path itself.
-Status parse_path_expr(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
+Parsed parse_path_expr(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
   const NodeId n = b.open(NodeKind::ExprPath, c);
   const bool qself = peek_op(c, "<");
   if (qself) {
-    KL_CHECK(parse_qself(c, b));
-    if (!peek_op(c, "::")) return expected_alternatives(c, {quoted_token("::")});
+    if (!parse_qself(c, b)) return false;
+    if (!peek_op(c, "::")) return fail_expected_token(c, b, "::");
   }
   const NodeId path = b.mark();
-  KL_CHECK(parse_path(c, b, PathStyle::Expr));
+  if (!read_path(c, b, PathStyle::Expr)) return false;
   if (!qself && at_op(c, "!")) {
     b.retag(n, NodeKind::ExprMacro);
-    KL_CHECK(parse_macro_call(c, b, path));
+    if (!parse_macro_call(c, b, path)) return false;
   } else if (!ctx.no_struct && c.group(Delimiter::Brace)) {
     b.retag(n, NodeKind::ExprStruct);
     const auto group = *c.group(Delimiter::Brace);
     c = group.next;
-    KL_CHECK(parse_struct_fields(group.inside, b));
+    if (!parse_struct_fields(group.inside, b)) return false;
   }
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // `pat` or `pat: Type`
-Status parse_closure_param(Cursor& c, TreeBuilder& b) {
+Parsed parse_closure_param(Cursor& c, TreeBuilder& b) {
   const NodeId p = b.open(NodeKind::ClosureParam, c);
-  KL_CHECK(parse_attrs(c, b));
-  KL_CHECK(parse_pat_no_top_alt(c, b));
-  if (eat_exact(c, b, ":")) KL_CHECK(parse_type(c, b));
+  if (!parse_attrs(c, b)) return false;
+  if (!parse_pat_no_top_alt(c, b)) return false;
+  if (eat_exact(c, b, ":") && !parse_type(c, b)) return false;
   b.close(p, c);
-  return ok();
+  return true;
 }
 
 // Between and including the bars: `|a, b: T|`, `||` (two bars, not an
 // operator).
-Status parse_closure_params(Cursor& c, TreeBuilder& b) {
+Parsed parse_closure_params(Cursor& c, TreeBuilder& b) {
   if (at_op(c, "||")) {
     peek_op(c, "||", &c);
-    return ok();
+    return true;
   }
-  KL_CHECK(expect_exact(c, b, "|"));
+  if (!expect_exact(c, b, "|")) return false;
   for (;;) {
-    if (eat_exact(c, b, "|")) return ok();
-    KL_CHECK(parse_closure_param(c, b));
-    if (eat_exact(c, b, "|")) return ok();
-    if (!eat_exact(c, b, ",")) return expected_alternatives(c, {quoted_token(","), quoted_token("|")});
+    if (eat_exact(c, b, "|")) return true;
+    if (!parse_closure_param(c, b)) return false;
+    if (eat_exact(c, b, "|")) return true;
+    if (!eat_exact(c, b, ",")) return fail_expected(c, b, {quoted_token(","), quoted_token("|")});
   }
 }
 
 }  // namespace
 
 // `async move |a, b: T| -> R { body }`, `|| body`
-Status parse_closure(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
+Parsed parse_closure(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
   const NodeId n = b.open(NodeKind::ExprClosure, c);
   eat_keyword(c, "async");
   eat_keyword(c, "move");
-  KL_CHECK(parse_closure_params(c, b));
+  if (!parse_closure_params(c, b)) return false;
   if (peek_op(c, "->")) {
     // With a return type the body is a block.
-    KL_CHECK(parse_return_type(c, b));
+    if (!parse_return_type(c, b)) return false;
     if (!c.group(Delimiter::Brace))
-      return expected_alternatives(c, {Alternative(group_name(Delimiter::Brace), false)});
+      return fail_expected(c, b, {Alternative(group_name(Delimiter::Brace), false)});
     const NodeId e = b.open(NodeKind::Expr, c);
-    KL_CHECK(parse_block_expr(c, b, b.open(NodeKind::ExprBlock, c)));
+    if (!parse_block_expr(c, b, b.open(NodeKind::ExprBlock, c))) return false;
     b.close(e, c);
   } else {
-    KL_CHECK(parse_assoc(c, b, expr_parts::without_let(ctx), Prec::Any));
+    if (!parse_assoc(c, b, expr_parts::without_let(ctx), Prec::Any)) return false;
   }
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // One level. Every nested expression, block and statement passes through
 // here; a block's braces count in `parse_block`, so `{ x }` is one level
 // like `(x)`.
-Status parse_primary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done) {
+Parsed parse_primary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done) {
   const bool block = !c.group(Delimiter::None) && c.group(Delimiter::Brace);
   const Nesting level(c, block ? 0 : 1);
-  KL_CHECK(level.status());
+  if (!level.check(b)) return false;
   if (c.group(Delimiter::None)) return parse_group_expr(c, b);
   if (auto lit = c.literal()) {
     const NodeId n = b.open(NodeKind::ExprLit, c);
     c = lit->next;
     b.close(n, c);
-    return ok();
+    return true;
   }
   if (c.group(Delimiter::Parenthesis)) return parse_paren_or_tuple(c, b);
   if (c.group(Delimiter::Bracket)) return parse_array(c, b);
@@ -216,14 +216,14 @@ Status parse_primary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done) {
   if (expr_parts::peek_contextual_form(c)) return parse_keyword_expr(c, b, ctx, done);
   if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) return parse_path_expr(c, b, ctx);
   if (c.ident()) return parse_keyword_expr(c, b, ctx, done);
-  return expected_alternatives(c, {"expression"});
+  return fail_expected(c, b, {"expression"});
 }
 
-Status parse_list(Cursor in, TreeBuilder& b, std::size_t& count, bool& trailing) {
+Parsed parse_list(Cursor in, TreeBuilder& b, std::size_t& count, bool& trailing) {
   count = 0;
   trailing = false;
-  if (in.eof()) return ok();
-  KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
+  if (in.eof()) return true;
+  if (!parse_assoc(in, b, {}, Prec::Any)) return false;
   count = 1;
   return parse_list_rest(in, b, count, trailing);
 }
@@ -232,13 +232,13 @@ Status parse_list(Cursor in, TreeBuilder& b, std::size_t& count, bool& trailing)
 
 namespace kl::syn {
 
-Status parse_expr_list(Cursor in, TreeBuilder& b) {
+Parsed parse_expr_list(Cursor in, TreeBuilder& b) {
   std::size_t count = 0;
   bool trailing = false;
   return expr_parts::parse_list(in, b, count, trailing);
 }
 
-Status parse_macro_call(Cursor& c, TreeBuilder& b, NodeId path) {
+Parsed parse_macro_call(Cursor& c, TreeBuilder& b, NodeId path) {
   Cursor after;
   peek_op(c, "!", &after);
   Lookahead la(after);
@@ -248,10 +248,10 @@ Status parse_macro_call(Cursor& c, TreeBuilder& b, NodeId path) {
       b.verbatim(after.next_pos());
       c = after.group(d)->next;
       b.close(mac, c);
-      return ok();
+      return true;
     }
   }
-  return la.error();
+  return la.fail(b);
 }
 
 }  // namespace kl::syn

@@ -40,47 +40,47 @@ bool eat_tuple_index(Cursor& c, TreeBuilder& b, NodeId k) {
 
 // After `.`: `.await`, a tuple index, a field, or a method call with an
 // optional turbofish; `k` becomes the node.
-Status parse_dot(Cursor& c, TreeBuilder& b, NodeId k) {
+Parsed parse_dot(Cursor& c, TreeBuilder& b, NodeId k) {
   wrap(b, k, NodeKind::ExprField, c);
-  c = c.punct()->next;
+  c = c.past_token();
   if (eat_keyword(c, "await")) {
     b.retag(k, NodeKind::ExprAwait);
     b.close(k, c);
-    return ok();
+    return true;
   }
-  if (eat_tuple_index(c, b, k)) return ok();
-  if (!peek_ident(c)) return expected_alternatives(c, {"identifier", "integer"});
+  if (eat_tuple_index(c, b, k)) return true;
+  if (!peek_ident(c)) return fail_expected(c, b, {"identifier", "integer"});
   const Cursor name = c;
-  c = c.ident()->next;
+  c = c.past_token();
   const bool turbofish = peek_op(c, "::");
   if (turbofish) {
-    KL_CHECK(parse_angle_bracketed_args(c, b));
+    if (!parse_angle_bracketed_args(c, b)) return false;
     if (!c.group(Delimiter::Parenthesis))
-      return expected_alternatives(c, {Alternative(group_name(Delimiter::Parenthesis), false)});
+      return fail_expected(c, b, {Alternative(group_name(Delimiter::Parenthesis), false)});
   }
   auto parens = c.group(Delimiter::Parenthesis);
   if (!parens) {
     b.close(b.open(NodeKind::Member, name), c);
     b.close(k, c);
-    return ok();
+    return true;
   }
   b.retag(k, NodeKind::ExprMethodCall);
   c = parens->next;
-  KL_CHECK(parse_expr_list(parens->inside, b));
+  if (!parse_expr_list(parens->inside, b)) return false;
   b.close(k, c);
-  return ok();
+  return true;
 }
 
 // `[index]`
-Status parse_index(Cursor& c, TreeBuilder& b, NodeId k) {
+Parsed parse_index(Cursor& c, TreeBuilder& b, NodeId k) {
   wrap(b, k, NodeKind::ExprIndex, c);
   const auto brackets = *c.group(Delimiter::Bracket);
   c = brackets.next;
   Cursor in = brackets.inside;
-  KL_CHECK(parse_assoc(in, b, {}, Prec::Any));
-  KL_CHECK(expect_end(in));
+  if (!parse_assoc(in, b, {}, Prec::Any)) return false;
+  if (!expect_end(in, b)) return false;
   b.close(k, c);
-  return ok();
+  return true;
 }
 
 // ---- Prefix --------------------------------------------------------------
@@ -88,11 +88,11 @@ Status parse_index(Cursor& c, TreeBuilder& b, NodeId k) {
 // What follows `&` in the ExprReference `n`: `raw const`, `raw mut` (then
 // an ExprRawAddr), `mut` or nothing.
 void parse_ref_tail(Cursor& c, TreeBuilder& b, NodeId n) {
-  if (auto raw = c.ident(); raw && raw->ident->is("raw")) {
+  if (auto raw = c.ident(); raw && is_word(*raw->ident, "raw")) {
     if (peek_keyword(raw->next, "const") || peek_keyword(raw->next, "mut")) {
       b.retag(n, NodeKind::ExprRawAddr);
       c = raw->next;
-      c = c.ident()->next;
+      c = c.past_token();
       return;
     }
   }
@@ -102,31 +102,32 @@ void parse_ref_tail(Cursor& c, TreeBuilder& b, NodeId n) {
 // Attributes and prefix operators, up to the operand. Each operator is an
 // Expr with its attributes and its node, opened in `open` in turn; the
 // operand's Expr, holding its attributes, is opened last.
-Status parse_prefixes(Cursor& c, TreeBuilder& b, std::vector<NodeId>& open, Nesting& level) {
+Parsed parse_prefixes(Cursor& c, TreeBuilder& b, std::vector<NodeId>& open, Nesting& level) {
   for (;;) {
     open.push_back(b.open(NodeKind::Expr, c));
-    KL_CHECK(parse_attrs(c, b));
+    if (!parse_attrs(c, b)) return false;
     // An invisible group is the operand, whatever it begins with.
     const OpSpelling* op = c.group(Delimiter::None) ? nullptr : expr_parts::operator_at(c);
     const std::string_view text = op ? op->text : std::string_view();
-    if (text == "-" || text == "!" || text == "*" || text == "&" || text == "&&") KL_CHECK(level.deeper(c));
+    if ((text == "-" || text == "!" || text == "*" || text == "&" || text == "&&") && !level.deeper(c, b))
+      return false;
     if (text == "-" || text == "!" || text == "*") {
       open.push_back(b.open(NodeKind::ExprUnary, c));
-      c = c.punct()->next;
+      c = c.past_token();
     } else if (text == "&") {
       open.push_back(b.open(NodeKind::ExprReference, c));
-      c = c.punct()->next;
+      c = c.past_token();
       parse_ref_tail(c, b, open.back());
     } else if (text == "&&") {
       // `&&x` is a reference to a reference; each `&` is its own token.
       open.push_back(b.open(NodeKind::ExprReference, c));
-      c = c.punct()->next;
+      c = c.past_token();
       open.push_back(b.open(NodeKind::Expr, c));
       open.push_back(b.open(NodeKind::ExprReference, c));
-      c = c.punct()->next;
+      c = c.past_token();
       parse_ref_tail(c, b, open.back());
     } else {
-      return ok();
+      return true;
     }
   }
 }
@@ -135,40 +136,40 @@ Status parse_prefixes(Cursor& c, TreeBuilder& b, std::vector<NodeId>& open, Nest
 
 // `?`, `.`, calls and indexing. After a block-like expression in statement
 // position only `.` and `?` continue it. Each one is a level of `level`.
-Status parse_postfix(Cursor& c, TreeBuilder& b, NodeId k, bool block_like, Nesting& level) {
+Parsed parse_postfix(Cursor& c, TreeBuilder& b, NodeId k, bool block_like, Nesting& level) {
   for (;;) {
     const bool call_or_index =
         !block_like && (c.group(Delimiter::Parenthesis) || c.group(Delimiter::Bracket));
     if (!at_op(c, "?") && !at_op(c, ".") && !call_or_index) break;
-    KL_CHECK(level.deeper(c));
+    if (!level.deeper(c, b)) return false;
     if (at_op(c, "?")) {
       wrap(b, k, NodeKind::ExprTry, c);
-      c = c.punct()->next;
+      c = c.past_token();
       b.close(k, c);
     } else if (at_op(c, ".")) {
-      KL_CHECK(parse_dot(c, b, k));
+      if (!parse_dot(c, b, k)) return false;
     } else if (auto parens = c.group(Delimiter::Parenthesis)) {
       wrap(b, k, NodeKind::ExprCall, c);
       c = parens->next;
-      KL_CHECK(parse_expr_list(parens->inside, b));
+      if (!parse_expr_list(parens->inside, b)) return false;
       b.close(k, c);
     } else {
-      KL_CHECK(parse_index(c, b, k));
+      if (!parse_index(c, b, k)) return false;
     }
     block_like = false;
   }
-  return ok();
+  return true;
 }
 
 // The prefix operators' nodes close after the operand, innermost first.
-Status parse_unary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done, Nesting& level) {
+Parsed parse_unary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done, Nesting& level) {
   std::vector<NodeId> open;
-  KL_CHECK(parse_prefixes(c, b, open, level));
+  if (!parse_prefixes(c, b, open, level)) return false;
   const NodeId k = b.mark();
-  KL_CHECK(parse_primary(c, b, ctx, done));
-  if (!done) KL_CHECK(parse_postfix(c, b, k, false, level));
+  if (!parse_primary(c, b, ctx, done)) return false;
+  if (!done && !parse_postfix(c, b, k, false, level)) return false;
   for (std::size_t i = open.size(); i-- > 0;) b.close(open[i], c);
-  return ok();
+  return true;
 }
 
 }  // namespace kl::syn::expr_parts

@@ -17,43 +17,43 @@ void parse_lifetime_bounds(Cursor& c, TreeBuilder& b) {
 }
 
 // After the attributes of `param`, a LifetimeParam node open at them.
-Status parse_lifetime_param_rest(Cursor& c, TreeBuilder& b, NodeId param) {
-  KL_CHECK(parse_lifetime(c, b));
+Parsed parse_lifetime_param_rest(Cursor& c, TreeBuilder& b, NodeId param) {
+  if (!parse_lifetime(c, b)) return false;
   if (peek_lone_colon(c)) {
     eat_op(c, b, ":");
     parse_lifetime_bounds(c, b);
   }
   b.close(param, c);
-  return ok();
+  return true;
 }
 
-Status parse_type_param_rest(Cursor& c, TreeBuilder& b, NodeId param) {
-  KL_CHECK(parse_ident(c));
+Parsed parse_type_param_rest(Cursor& c, TreeBuilder& b, NodeId param) {
+  if (!parse_ident(c, b)) return false;
   if (peek_lone_colon(c)) {
     eat_op(c, b, ":");
     if (peek_bound_start(c)) {
-      KL_CHECK(parse_bounds(c, b));
+      if (!parse_bounds(c, b)) return false;
     }
   }
   if (peek_lone_eq(c)) {
     eat_op(c, b, "=");
-    KL_CHECK(parse_type(c, b));
+    if (!parse_type(c, b)) return false;
   }
   b.close(param, c);
-  return ok();
+  return true;
 }
 
-Status parse_const_param_rest(Cursor& c, TreeBuilder& b, NodeId param) {
+Parsed parse_const_param_rest(Cursor& c, TreeBuilder& b, NodeId param) {
   eat_keyword(c, "const");
-  KL_CHECK(parse_ident(c));
-  KL_CHECK(expect_op(c, b, ":"));
-  KL_CHECK(parse_type(c, b));
+  if (!parse_ident(c, b)) return false;
+  if (!expect_op(c, b, ":")) return false;
+  if (!parse_type(c, b)) return false;
   if (peek_lone_eq(c)) {
     eat_op(c, b, "=");
-    KL_CHECK(parse_const_arg(c, b));
+    if (!parse_const_arg(c, b)) return false;
   }
   b.close(param, c);
-  return ok();
+  return true;
 }
 
 // `T` or `Self` in `use<..>`: a GenericArgument holding the one-segment
@@ -64,15 +64,15 @@ void push_captured_ident(Cursor& c, TreeBuilder& b) {
   const NodeId type_path = b.open(NodeKind::TypePath, c);
   const NodeId path = b.open(NodeKind::Path, c);
   const NodeId segment = b.open(NodeKind::PathSegment, c);
-  c = c.ident()->next;
+  c = c.past_token();
   for (NodeId n : {segment, path, type_path, ty, arg}) b.close(n, c);
 }
 
 // `use<'a, T>`
-Status parse_precise_capture(Cursor& c, TreeBuilder& b) {
+Parsed parse_precise_capture(Cursor& c, TreeBuilder& b) {
   const NodeId capture = b.open(NodeKind::PreciseCapture, c);
   eat_keyword(c, "use");
-  KL_CHECK(expect_op(c, b, "<"));
+  if (!expect_op(c, b, "<")) return false;
   for (;;) {
     if (eat_op(c, b, ">")) break;
     if (peek_lifetime(c)) {
@@ -82,48 +82,48 @@ Status parse_precise_capture(Cursor& c, TreeBuilder& b) {
     } else if (peek_ident(c) || peek_keyword(c, "Self")) {
       push_captured_ident(c, b);
     } else {
-      return expected_alternatives(c, {"lifetime", "identifier", quoted_token(">")});
+      return fail_expected(c, b, {"lifetime", "identifier", quoted_token(">")});
     }
     if (eat_op(c, b, ",")) continue;
     if (eat_op(c, b, ">")) break;
-    return expected_alternatives(c, {quoted_token(","), quoted_token(">")});
+    return fail_expected(c, b, {quoted_token(","), quoted_token(">")});
   }
   b.close(capture, c);
-  return ok();
+  return true;
 }
 
 // `for<'a> ~const ?Trait<Args>`, without parentheses: the children of a
 // TraitBound.
-Status parse_trait_bound_parts(Cursor& c, TreeBuilder& b) {
+Parsed parse_trait_bound_parts(Cursor& c, TreeBuilder& b) {
   if (peek_keyword(c, "for")) {
-    KL_CHECK(parse_bound_lifetimes(c, b));
+    if (!parse_bound_lifetimes(c, b)) return false;
   }
   const NodeId modifier = b.open(NodeKind::BoundModifier, c);
   if (eat_op(c, b, "~")) {
-    KL_CHECK(expect_keyword(c, "const"));
+    if (!expect_keyword(c, b, "const")) return false;
   } else if (!eat_keyword(c, "const")) {
     eat_keyword(c, "async");
   }
   eat_op(c, b, "?");
   b.close(modifier, c);
-  return parse_path(c, b, PathStyle::Type);
+  return read_path(c, b, PathStyle::Type);
 }
 
 // A bound fragment (`T: $b`): the bound inside its groups, which a trait
 // bound keeps.
-Status parse_bound_in_groups(Cursor& c, TreeBuilder& b) {
+Parsed parse_bound_in_groups(Cursor& c, TreeBuilder& b) {
   const GroupsAround groups(c);
-  KL_CHECK(groups.status());
+  if (!groups.check(b)) return false;
   c = c.past_opening(groups.count());
   const NodeId bound = b.mark();
-  KL_CHECK(parse_type_param_bound(c, b));
+  if (!parse_type_param_bound(c, b)) return false;
   const NodeId inner = b.tree().first_child(bound);
   if (b.tree().kind(inner) == NodeKind::TraitBound) {
     groups.close(c, b, inner);
     b.close(inner, c);
     b.close(bound, c);
   }
-  return ok();
+  return true;
 }
 
 bool peek_predicate_start(const Cursor& c) {
@@ -132,143 +132,143 @@ bool peek_predicate_start(const Cursor& c) {
 
 }  // namespace
 
-Status parse_more_bounds(Cursor& c, TreeBuilder& b) {
+Parsed parse_more_bounds(Cursor& c, TreeBuilder& b) {
   while (eat_op(c, b, "+")) {
     if (!peek_bound_start(c)) break;
-    KL_CHECK(parse_type_param_bound(c, b));
+    if (!parse_type_param_bound(c, b)) return false;
   }
-  return ok();
+  return true;
 }
 
-Status parse_type_param_bound(Cursor& c, TreeBuilder& b) {
+Parsed parse_type_param_bound(Cursor& c, TreeBuilder& b) {
   if (c.groups_opening() != 0) [[unlikely]]
     return parse_bound_in_groups(c, b);
   const NodeId bound = b.open(NodeKind::TypeParamBound, c);
   if (eat_lifetime(c, b)) {
     b.close(bound, c);
-    return ok();
+    return true;
   }
   if (peek_keyword(c, "use")) {
-    KL_CHECK(parse_precise_capture(c, b));
+    if (!parse_precise_capture(c, b)) return false;
   } else if (auto group = c.group(tok::Delimiter::Parenthesis)) {
     const NodeId trait = b.open(NodeKind::TraitBound, c);
     c = group->next;
     Cursor in = group->inside;
-    KL_CHECK(parse_trait_bound_parts(in, b));
-    KL_CHECK(expect_end(in));
+    if (!parse_trait_bound_parts(in, b)) return false;
+    if (!expect_end(in, b)) return false;
     b.close(trait, c);
   } else {
-    if (!peek_bound_start(c)) return expected_alternatives(c, {"bound"});
+    if (!peek_bound_start(c)) return fail_expected(c, b, {"bound"});
     const NodeId trait = b.open(NodeKind::TraitBound, c);
-    KL_CHECK(parse_trait_bound_parts(c, b));
+    if (!parse_trait_bound_parts(c, b)) return false;
     b.close(trait, c);
   }
   b.close(bound, c);
-  return ok();
+  return true;
 }
 
-Status parse_bounds(Cursor& c, TreeBuilder& b) {
-  KL_CHECK(parse_type_param_bound(c, b));
+Parsed parse_bounds(Cursor& c, TreeBuilder& b) {
+  if (!parse_type_param_bound(c, b)) return false;
   return parse_more_bounds(c, b);
 }
 
-Status parse_bound_lifetimes(Cursor& c, TreeBuilder& b) {
+Parsed parse_bound_lifetimes(Cursor& c, TreeBuilder& b) {
   const NodeId binder = b.open(NodeKind::BoundLifetimes, c);
-  KL_CHECK(expect_keyword(c, "for"));
-  KL_CHECK(expect_op(c, b, "<"));
+  if (!expect_keyword(c, b, "for")) return false;
+  if (!expect_op(c, b, "<")) return false;
   for (;;) {
     if (eat_op(c, b, ">")) break;
     const NodeId param = b.open(NodeKind::GenericParam, c);
     const NodeId lifetime = b.open(NodeKind::LifetimeParam, c);
-    KL_CHECK(parse_outer_attrs(c, b));
-    if (!peek_lifetime(c)) return expected_alternatives(c, {"lifetime", quoted_token(">")});
-    KL_CHECK(parse_lifetime_param_rest(c, b, lifetime));
+    if (!read_outer_attrs(c, b)) return false;
+    if (!peek_lifetime(c)) return fail_expected(c, b, {"lifetime", quoted_token(">")});
+    if (!parse_lifetime_param_rest(c, b, lifetime)) return false;
     b.close(param, c);
     if (eat_op(c, b, ",")) continue;
     if (eat_op(c, b, ">")) break;
-    return expected_alternatives(c, {quoted_token(","), quoted_token(">")});
+    return fail_expected(c, b, {quoted_token(","), quoted_token(">")});
   }
   b.close(binder, c);
-  return ok();
+  return true;
 }
 
-Status parse_type_param(Cursor& c, TreeBuilder& b) {
+Parsed parse_type_param(Cursor& c, TreeBuilder& b) {
   const NodeId param = b.open(NodeKind::TypeParam, c);
-  KL_CHECK(parse_outer_attrs(c, b));
+  if (!read_outer_attrs(c, b)) return false;
   return parse_type_param_rest(c, b, param);
 }
 
 // The kind of parameter is known after its attributes: the inner node is
 // opened before them and retagged.
-Status parse_generic_param(Cursor& c, TreeBuilder& b) {
+Parsed parse_generic_param(Cursor& c, TreeBuilder& b) {
   const NodeId param = b.open(NodeKind::GenericParam, c);
   const NodeId inner = b.open(NodeKind::TypeParam, c);
-  KL_CHECK(parse_outer_attrs(c, b));
+  if (!read_outer_attrs(c, b)) return false;
   if (peek_lifetime(c)) {
     b.retag(inner, NodeKind::LifetimeParam);
-    KL_CHECK(parse_lifetime_param_rest(c, b, inner));
+    if (!parse_lifetime_param_rest(c, b, inner)) return false;
   } else if (peek_keyword(c, "const")) {
     b.retag(inner, NodeKind::ConstParam);
-    KL_CHECK(parse_const_param_rest(c, b, inner));
+    if (!parse_const_param_rest(c, b, inner)) return false;
   } else if (peek_ident(c)) {
-    KL_CHECK(parse_type_param_rest(c, b, inner));
+    if (!parse_type_param_rest(c, b, inner)) return false;
   } else {
-    return expected_alternatives(c, {"lifetime", quoted_token("const"), "identifier"});
+    return fail_expected(c, b, {"lifetime", quoted_token("const"), "identifier"});
   }
   b.close(param, c);
-  return ok();
+  return true;
 }
 
-Status parse_generics(Cursor& c, TreeBuilder& b) {
+Parsed parse_generics(Cursor& c, TreeBuilder& b) {
   const NodeId generics = b.open(NodeKind::Generics, c);
   if (eat_op(c, b, "<")) {
     for (;;) {
       if (eat_op(c, b, ">")) break;
       if (!peek_lifetime(c) && !peek_keyword(c, "const") && !peek_ident(c) && !peek_op(c, "#"))
-        return expected_alternatives(c, {"lifetime", quoted_token("const"), "identifier", quoted_token(">")});
-      KL_CHECK(parse_generic_param(c, b));
+        return fail_expected(c, b, {"lifetime", quoted_token("const"), "identifier", quoted_token(">")});
+      if (!parse_generic_param(c, b)) return false;
       if (eat_op(c, b, ",")) continue;
       if (eat_op(c, b, ">")) break;
-      return expected_alternatives(c, {quoted_token(","), quoted_token(">")});
+      return fail_expected(c, b, {quoted_token(","), quoted_token(">")});
     }
   }
   b.close(generics, c);
-  return ok();
+  return true;
 }
 
-Status parse_where_predicate(Cursor& c, TreeBuilder& b) {
+Parsed parse_where_predicate(Cursor& c, TreeBuilder& b) {
   const NodeId pred = b.open(NodeKind::WherePredicate, c);
   if (peek_lifetime(c)) {
     const NodeId lifetime = b.open(NodeKind::PredicateLifetime, c);
     eat_lifetime(c, b);
-    KL_CHECK(expect_op(c, b, ":"));
+    if (!expect_op(c, b, ":")) return false;
     parse_lifetime_bounds(c, b);
     b.close(lifetime, c);
   } else {
     const NodeId type = b.open(NodeKind::PredicateType, c);
     if (peek_keyword(c, "for")) {
-      KL_CHECK(parse_bound_lifetimes(c, b));
+      if (!parse_bound_lifetimes(c, b)) return false;
     }
-    KL_CHECK(parse_type(c, b));
-    KL_CHECK(expect_op(c, b, ":"));
+    if (!parse_type(c, b)) return false;
+    if (!expect_op(c, b, ":")) return false;
     if (peek_bound_start(c)) {
-      KL_CHECK(parse_bounds(c, b));
+      if (!parse_bounds(c, b)) return false;
     }
     b.close(type, c);
   }
   b.close(pred, c);
-  return ok();
+  return true;
 }
 
-Status parse_where_clause(Cursor& c, TreeBuilder& b) {
+Parsed parse_where_clause(Cursor& c, TreeBuilder& b) {
   const NodeId clause = b.open(NodeKind::WhereClause, c);
-  KL_CHECK(expect_keyword(c, "where"));
+  if (!expect_keyword(c, b, "where")) return false;
   while (peek_predicate_start(c)) {
-    KL_CHECK(parse_where_predicate(c, b));
+    if (!parse_where_predicate(c, b)) return false;
     if (!eat_op(c, b, ",")) break;
   }
   b.close(clause, c);
-  return ok();
+  return true;
 }
 
 }  // namespace kl::syn

@@ -21,25 +21,28 @@ std::string_view group_name(tok::Delimiter d) {
 
 namespace {
 
-// "expected X", "expected X or Y", "expected one of: X, Y, Z".
-std::string alternatives_text(std::span<const Alternative> alts) {
-  std::string out = alts.size() > 2 ? "expected one of: " : "expected ";
-  for (std::size_t i = 0; i < alts.size(); ++i) {
-    if (i > 0) out += alts.size() == 2 ? " or " : ", ";
-    if (alts[i].quoted) out += '`';
-    out += alts[i].text;
-    if (alts[i].quoted) out += '`';
-  }
-  return out;
-}
+// One call for each piece of a message: the string's growth is not inlined
+// at each.
+void append(std::string& text, std::string_view piece) { text += piece; }
 
 }  // namespace
 
+// "expected X", "expected X or Y", "expected one of: X, Y, Z", after
+// "unexpected end of input, " at the end of a group.
 tok::Error expected_error(const Cursor& at, std::span<const Alternative> alternatives) {
   if (alternatives.empty()) return unexpected_error(at);
-  std::string text = alternatives_text(alternatives);
-  if (at.eof()) return tok::error_at(at.end_span(), "unexpected end of input, " + text);
-  return tok::error_at(at.span(), std::move(text));
+  const bool at_end = at.eof();
+  std::string text;
+  if (at_end) append(text, "unexpected end of input, ");
+  append(text, alternatives.size() > 2 ? "expected one of: " : "expected ");
+  for (std::size_t i = 0; i < alternatives.size(); ++i) {
+    if (i > 0) append(text, alternatives.size() == 2 ? " or " : ", ");
+    const std::string_view quote = alternatives[i].quoted ? "`" : "";
+    append(text, quote);
+    append(text, alternatives[i].text);
+    append(text, quote);
+  }
+  return tok::error_at(at_end ? at.end_span() : at.span(), std::move(text));
 }
 
 tok::Error unexpected_error(const Cursor& at) {
@@ -47,18 +50,39 @@ tok::Error unexpected_error(const Cursor& at) {
   return tok::error_at(at.tree_span(), "unexpected token");
 }
 
+Parsed fail_unexpected(const Cursor& at, TreeBuilder& b) { return b.fail(unexpected_error(at)); }
+
 tok::Error nesting_error(tok::Span at, std::uint32_t limit) {
-  return tok::error_at(at, "nested too deeply: more than " + std::to_string(limit) + " levels");
+  std::string text;
+  append(text, "nested too deeply: more than ");
+  append(text, std::to_string(limit));
+  append(text, " levels");
+  return tok::error_at(at, std::move(text));
 }
 
-tok::Error Nesting::too_deep_error() const { return nesting_error(at_, count_->limit); }
+Nesting::Nesting(const Cursor& at, std::uint32_t levels) : count_(at.nesting_) {
+  if (count_ == nullptr) return;
+  held_ = levels;
+  count_->depth += levels;
+  too_deep_ = count_->depth > count_->limit;
+  if (too_deep_) at_ = at.span();
+}
 
-Status Nesting::deeper(const Cursor& at) {
-  if (count_ == nullptr) return ok();
+Parsed Nesting::fail_too_deep(TreeBuilder& b) const { return b.fail(nesting_error(at_, count_->limit)); }
+
+Parsed Nesting::deeper(const Cursor& at, TreeBuilder& b) {
+  if (count_ == nullptr) return true;
   ++held_;
-  if (++count_->depth > count_->limit) return nesting_error(at.span(), count_->limit);
-  return ok();
+  if (++count_->depth > count_->limit) return b.fail(nesting_error(at.span(), count_->limit));
+  return true;
 }
+
+GroupsAround::GroupsAround(const Cursor& at) : start_(at.position()), count_(at.groups_opening()) {
+  if (count_ != 0) [[unlikely]]
+    level_.emplace(at, count_);
+}
+
+GroupsAround::~GroupsAround() = default;
 
 void GroupsAround::close_slow(Cursor& c, TreeBuilder& b, NodeId n) const {
   // Innermost first; one that closed before the cursor was taken by a node
@@ -72,12 +96,14 @@ void GroupsAround::close_slow(Cursor& c, TreeBuilder& b, NodeId n) const {
   }
 }
 
+Lookahead::Lookahead(Cursor at) : at_(at) {}
+
 void Lookahead::tried(std::string_view text, bool quote) {
   if (count_ == tried_.size()) panic("too many alternatives at one position");
   tried_[count_++] = Alternative(text, quote);
 }
 
-tok::Error Lookahead::error() const { return expected_error(at_, {tried_.data(), count_}); }
+Parsed Lookahead::fail(TreeBuilder& b) const { return b.fail(expected_error(at_, {tried_.data(), count_})); }
 
 bool Lookahead::punct(std::string_view op) {
   if (peek_op(at_, op)) return true;

@@ -10,7 +10,6 @@
 
 #include "syntax/cursor.hpp"
 #include "syntax/expected.hpp"
-#include "syntax/result.hpp"
 #include "syntax/tree.hpp"
 #include "tokens/error.hpp"
 
@@ -25,6 +24,8 @@ tok::Error expected_error(const Cursor& at, std::span<const Alternative> alterna
 // A token where none may stand ("unexpected token" at the whole tree), or at
 // the end of input with nothing to name ("unexpected end of input").
 tok::Error unexpected_error(const Cursor& at);
+// Fails with unexpected_error.
+[[nodiscard]] Parsed fail_unexpected(const Cursor& at, TreeBuilder& b);
 
 // Input nested deeper than `limit` levels, at the first token past them.
 tok::Error nesting_error(tok::Span at, std::uint32_t limit);
@@ -32,34 +33,28 @@ tok::Error nesting_error(tok::Span at, std::uint32_t limit);
 // Levels of nesting for as long as it lives. A recursive parse function
 // holds one from its entry and gives up when it is too deep:
 //   const Nesting level(c);
-//   KL_CHECK(level.status());
+//   if (!level.check(b)) return false;
 class Nesting {
  public:
-  explicit Nesting(const Cursor& at, std::uint32_t levels = 1) : count_(at.nesting_) {
-    if (count_ == nullptr) return;
-    held_ = levels;
-    count_->depth += levels;
-    too_deep_ = count_->depth > count_->limit;
-    if (too_deep_) at_ = at.span();
-  }
+  explicit Nesting(const Cursor& at, std::uint32_t levels = 1);
   ~Nesting() {
     if (count_ != nullptr) count_->depth -= held_;
   }
   Nesting(const Nesting&) = delete;
   Nesting& operator=(const Nesting&) = delete;
 
-  // The error at the entry's token when this level is past the limit.
-  Status status() const {
+  // Fails, the error at the entry's token, when this level is past the limit.
+  [[nodiscard]] Parsed check(TreeBuilder& b) const {
     if (!too_deep_) [[likely]]
-      return ok();
-    return too_deep_error();
+      return true;
+    return fail_too_deep(b);
   }
   // One more level, held until this guard goes, for an operator at `at`
   // that wraps what was parsed so far in a deeper tree.
-  Status deeper(const Cursor& at);
+  [[nodiscard]] Parsed deeper(const Cursor& at, TreeBuilder& b);
 
  private:
-  tok::Error too_deep_error() const;
+  [[nodiscard]] Parsed fail_too_deep(TreeBuilder& b) const;
 
   NestingCount* count_;
   std::uint32_t held_ = 0;
@@ -71,7 +66,7 @@ class Nesting {
 // kept on the node when they close where it ends: a node that may stand
 // for a macro's fragment holds one from its start, each group a level:
 //   const GroupsAround groups(c);
-//   KL_CHECK(groups.status());
+//   if (!groups.check(b)) return false;
 //   ... read node `n` from `c` ...
 //   groups.close(c, b, n);
 //   b.close(n, c);
@@ -79,14 +74,15 @@ class Nesting {
 // holds more than the node is left to the node that fills it.
 class GroupsAround {
  public:
-  explicit GroupsAround(const Cursor& at) : start_(at.position()), count_(at.groups_opening()) {
-    if (count_ != 0) [[unlikely]]
-      level_.emplace(at, count_);
-  }
-  Status status() const {
+  // Out of line, as the destructor: a parse function holds one each.
+  explicit GroupsAround(const Cursor& at);
+  ~GroupsAround();
+  GroupsAround(const GroupsAround&) = delete;
+  GroupsAround& operator=(const GroupsAround&) = delete;
+  [[nodiscard]] Parsed check(TreeBuilder& b) const {
     if (count_ == 0) [[likely]]
-      return ok();
-    return level_->status();
+      return true;
+    return level_->check(b);
   }
   std::uint32_t count() const { return count_; }
   // Moves `c` past the groups that close where it is, before node `n` is
@@ -109,7 +105,7 @@ class GroupsAround {
 // names are worded only when the error is made.
 class Lookahead {
  public:
-  explicit Lookahead(Cursor at) : at_(at) {}
+  explicit Lookahead(Cursor at);
 
   bool punct(std::string_view op);
   bool keyword(std::string_view kw);
@@ -117,7 +113,8 @@ class Lookahead {
   bool ident();     // a non-keyword identifier
   bool literal();
   void note(std::string_view name);  // any other alternative ("type", ...); a literal
-  tok::Error error() const;
+  // Fails with the error naming them all.
+  [[nodiscard]] Parsed fail(TreeBuilder& b) const;
 
  private:
   void tried(std::string_view text, bool quote);

@@ -2,9 +2,12 @@
 // Parser entry points that build the flat tree, one group per node family
 // (each in its family's tree_*.cpp). Each reads at `c`, appends the records
 // of what it parsed to `b` (its own node first) and advances `c` past it.
-// On failure it returns the one error; `c` and the records appended since
-// the call are then unspecified. The token tests, which build nothing, come
-// first.
+// On failure it returns false and leaves the one error in the builder;
+// `c` and the records appended since the call are then unspecified. The
+// derive input's entry and the four parses the tools call by their
+// `parse_` names return a Status instead, the error taken from the builder
+// (`read_path` is `parse_path` for the parsers). The token tests, which
+// build nothing, come first.
 #include <string_view>
 
 #include "syntax/cursor.hpp"
@@ -39,68 +42,72 @@ bool at_op(const Cursor& c, std::string_view op);
 // One-character operators, unmarked: advance when `op` is the whole
 // operator at `c`.
 bool eat_exact_op(Cursor& c, std::string_view op);
-Status expect_exact_op(Cursor& c, std::string_view op);
+[[nodiscard]] Parsed expect_exact_op(Cursor& c, TreeBuilder& b, std::string_view op);
 // The keywords that begin a function pointer type.
-inline bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
+bool is_bare_fn_start(const tok::Ident& id);
 
 // path.cpp
+[[nodiscard]] Parsed read_path(Cursor& c, TreeBuilder& b, PathStyle style);
 Status parse_path(Cursor& c, TreeBuilder& b, PathStyle style);
 // Further `::`-separated segments for the Path `path`, the builder's last
 // node and subtree, which is closed again after them.
-Status parse_path_rest(Cursor& c, TreeBuilder& b, PathStyle style, NodeId path);
-Status parse_angle_bracketed_args(Cursor& c, TreeBuilder& b);
-Status parse_qself(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_path_rest(Cursor& c, TreeBuilder& b, PathStyle style, NodeId path);
+[[nodiscard]] Parsed parse_angle_bracketed_args(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_qself(Cursor& c, TreeBuilder& b);
 
 // ty.cpp
-Status parse_type(Cursor& c, TreeBuilder& b);
-Status parse_type_no_plus(Cursor& c, TreeBuilder& b);
-Status parse_return_type(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_type(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_type_no_plus(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_return_type(Cursor& c, TreeBuilder& b);
 // After a path in type position, whose records (a QSelf, if any, then the
 // Path) start at `start` and end the builder: a Type around them (a
 // TypeMacro, a bare TypeTraitObject or the TypePath).
-Status finish_path_type(Cursor& c, TreeBuilder& b, NodeId start, bool allow_plus);
+[[nodiscard]] Parsed finish_path_type(Cursor& c, TreeBuilder& b, NodeId start, bool allow_plus);
 
 // generics.cpp
 // A Generics node, empty when no `<` follows.
-Status parse_generics(Cursor& c, TreeBuilder& b);
-Status parse_generic_param(Cursor& c, TreeBuilder& b);
-Status parse_type_param(Cursor& c, TreeBuilder& b);
-Status parse_type_param_bound(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_generics(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_generic_param(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_type_param(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_type_param_bound(Cursor& c, TreeBuilder& b);
 // `A + B + 'a`: a TypeParamBound node each.
-Status parse_bounds(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_bounds(Cursor& c, TreeBuilder& b);
 // `+ Bound` repeated, a TypeParamBound node each; a trailing `+` is kept.
-Status parse_more_bounds(Cursor& c, TreeBuilder& b);
-Status parse_bound_lifetimes(Cursor& c, TreeBuilder& b);
-Status parse_where_clause(Cursor& c, TreeBuilder& b);
-Status parse_where_predicate(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_more_bounds(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_bound_lifetimes(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_where_clause(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_where_predicate(Cursor& c, TreeBuilder& b);
 
 // attr.cpp: an Attribute node each.
+[[nodiscard]] Parsed read_outer_attrs(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed read_inner_attrs(Cursor& c, TreeBuilder& b);
 Status parse_outer_attrs(Cursor& c, TreeBuilder& b);
 Status parse_inner_attrs(Cursor& c, TreeBuilder& b);
 
 // visibility.cpp
+[[nodiscard]] Parsed read_visibility(Cursor& c, TreeBuilder& b);
 Status parse_visibility(Cursor& c, TreeBuilder& b);
 
 // tree_expr*.cpp
-Status parse_expr(Cursor& c, TreeBuilder& b);
-Status parse_const_arg(Cursor& c, TreeBuilder& b);
-Status parse_expr_ctx(Cursor& c, TreeBuilder& b, ExprCtx ctx);
-Status parse_stmt_expr(Cursor& c, TreeBuilder& b, bool& block_like);
+[[nodiscard]] Parsed parse_expr(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_const_arg(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_expr_ctx(Cursor& c, TreeBuilder& b, ExprCtx ctx);
+[[nodiscard]] Parsed parse_stmt_expr(Cursor& c, TreeBuilder& b, bool& block_like);
 // Comma-separated expressions filling a group, a trailing comma allowed:
 // an Expr node each.
-Status parse_expr_list(Cursor in, TreeBuilder& b);
+[[nodiscard]] Parsed parse_expr_list(Cursor in, TreeBuilder& b);
 // A macro call at its `!`, after its Path, which starts at `path` and ends
 // the builder: a Macro node around it.
-Status parse_macro_call(Cursor& c, TreeBuilder& b, NodeId path);
+[[nodiscard]] Parsed parse_macro_call(Cursor& c, TreeBuilder& b, NodeId path);
 
 // pat.cpp
-Status parse_pat(Cursor& c, TreeBuilder& b);
-Status parse_pat_no_top_alt(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_pat(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_pat_no_top_alt(Cursor& c, TreeBuilder& b);
 
 // stmt.cpp
-Status parse_block(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_block(Cursor& c, TreeBuilder& b);
 // Statements filling a group: a Stmt node each.
-Status parse_stmts(Cursor in, TreeBuilder& b);
+[[nodiscard]] Parsed parse_stmts(Cursor in, TreeBuilder& b);
 
 // item.cpp: the whole buffer as one struct, enum or union, a
 // DeriveItem node.

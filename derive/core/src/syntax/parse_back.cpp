@@ -11,9 +11,7 @@ ParsedBack::ParsedBack(const tok::TokenStream& stream, TreeParse parse)
     : buffer_(stream, 2 * max_nesting), tree_(buffer_) {
   TreeBuilder b(tree_);
   Cursor c = buffer_.begin();
-  Status st = parse(c, b);
-  if (st) st = expect_end(c);
-  if (!st) panic(st.error().text());
+  if (!parse(c, b) || !expect_end(c, b)) panic(b.status(false).error().text());
 }
 
 }  // namespace kl::syn

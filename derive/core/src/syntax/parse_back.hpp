@@ -9,7 +9,7 @@
 namespace kl::syn {
 
 // A tree parse function of parse.hpp.
-using TreeParse = Status (*)(Cursor&, TreeBuilder&);
+using TreeParse = Parsed (*)(Cursor&, TreeBuilder&);
 
 // The tree of `stream`, which must outlive it; the node parsed is the root.
 class ParsedBack {

@@ -16,16 +16,16 @@ using tok::Delimiter;
 
 // Comma-separated patterns filling a group, a trailing comma allowed, which
 // `trailing` tells.
-Status parse_pat_list(Cursor in, TreeBuilder& b, bool& trailing) {
+Parsed parse_pat_list(Cursor in, TreeBuilder& b, bool& trailing) {
   trailing = false;
   while (!in.eof()) {
-    KL_CHECK(parse_pat(in, b));
+    if (!parse_pat(in, b)) return false;
     trailing = false;
     if (in.eof()) break;
-    KL_CHECK(expect_exact_op(in, ","));
+    if (!expect_exact_op(in, b, ",")) return false;
     trailing = true;
   }
-  return ok();
+  return true;
 }
 
 // A literal, `-lit`, `true` or `false`.
@@ -33,30 +33,30 @@ bool peek_lit_start(const Cursor& c) {
   return c.literal() || at_op(c, "-") || peek_keyword(c, "true") || peek_keyword(c, "false");
 }
 
-Status parse_lit(Cursor& c, TreeBuilder& b) {
+Parsed parse_lit(Cursor& c, TreeBuilder& b) {
   const NodeId n = b.open(NodeKind::PatLit, c);
   const bool minus = eat_exact_op(c, "-");
   if (auto lit = c.literal()) {
     c = lit->next;
     b.close(n, c);
-    return ok();
+    return true;
   }
   if (!minus && (peek_keyword(c, "true") || peek_keyword(c, "false"))) {
-    c = c.ident()->next;
+    c = c.past_token();
     b.close(n, c);
-    return ok();
+    return true;
   }
-  return expected_alternatives(c, {"literal"});
+  return fail_expected(c, b, {"literal"});
 }
 
 bool peek_range_op(const Cursor& c) { return at_op(c, "..=") || at_op(c, "..") || at_op(c, "..."); }
 
 // `<T as Trait>` before a path in pattern position.
-Status parse_pat_qself(Cursor& c, TreeBuilder& b) {
-  if (!peek_op(c, "<")) return ok();
-  KL_CHECK(parse_qself(c, b));
-  if (!peek_op(c, "::")) return expected_alternatives(c, {quoted_token("::")});
-  return ok();
+Parsed parse_pat_qself(Cursor& c, TreeBuilder& b) {
+  if (!peek_op(c, "<")) return true;
+  if (!parse_qself(c, b)) return false;
+  if (!peek_op(c, "::")) return fail_expected_token(c, b, "::");
+  return true;
 }
 
 // The end of a range pattern: a literal or a (qualified) path.
@@ -64,105 +64,105 @@ bool peek_range_bound(const Cursor& c) {
   return peek_lit_start(c) || peek_op(c, "<") || peek_path_start(c, PathStyle::Expr);
 }
 
-Status parse_range_bound(Cursor& c, TreeBuilder& b) {
+Parsed parse_range_bound(Cursor& c, TreeBuilder& b) {
   if (peek_lit_start(c)) return parse_lit(c, b);
   if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) {
     const NodeId n = b.open(NodeKind::PatPath, c);
-    KL_CHECK(parse_pat_qself(c, b));
-    KL_CHECK(parse_path(c, b, PathStyle::Expr));
+    if (!parse_pat_qself(c, b)) return false;
+    if (!read_path(c, b, PathStyle::Expr)) return false;
     b.close(n, c);
-    return ok();
+    return true;
   }
   Lookahead la(c);
   la.literal();
   la.punct("-");
   la.note("path");
-  return la.error();
+  return la.fail(b);
 }
 
 // At `..=`, `...` or `..` of a range, after its start if it has one; only
 // `..` may stand without an end.
-Status parse_range_rest(Cursor& c, TreeBuilder& b) {
+Parsed parse_range_rest(Cursor& c, TreeBuilder& b) {
   const bool open_ok = at_op(c, "..");
   const std::string_view text = at_op(c, "..=") ? "..=" : at_op(c, "...") ? "..." : "..";
   eat_op(c, b, text);
   if (!open_ok || peek_range_bound(c)) {
     const NodeId end = b.open(NodeKind::Pat, c);
-    KL_CHECK(parse_range_bound(c, b));
+    if (!parse_range_bound(c, b)) return false;
     b.close(end, c);
   }
-  return ok();
+  return true;
 }
 
 // A range whose start is the form at `start`, the builder's last subtree.
-Status finish_range(Cursor& c, TreeBuilder& b, NodeId start) {
+Parsed finish_range(Cursor& c, TreeBuilder& b, NodeId start) {
   b.close(b.precede(start, NodeKind::Pat), c);
   const NodeId range = b.precede(start, NodeKind::PatRange);
-  KL_CHECK(parse_range_rest(c, b));
+  if (!parse_range_rest(c, b)) return false;
   b.close(range, c);
-  return ok();
+  return true;
 }
 
 // A literal pattern, or the start of a range.
-Status parse_lit_or_range(Cursor& c, TreeBuilder& b) {
+Parsed parse_lit_or_range(Cursor& c, TreeBuilder& b) {
   const NodeId start = b.mark();
-  KL_CHECK(parse_lit(c, b));
-  if (!peek_range_op(c)) return ok();
+  if (!parse_lit(c, b)) return false;
+  if (!peek_range_op(c)) return true;
   return finish_range(c, b, start);
 }
 
 // `..=b`, `..b`, or the rest pattern `..`.
-Status parse_rest_or_range(Cursor& c, TreeBuilder& b) {
+Parsed parse_rest_or_range(Cursor& c, TreeBuilder& b) {
   Cursor after;
   const bool rest = at_op(c, "..") && peek_op(c, "..", &after) && !peek_lit_start(after);
   const NodeId n = b.open(rest ? NodeKind::PatRest : NodeKind::PatRange, c);
   if (rest)
     eat_op(c, b, "..");
   else
-    KL_CHECK(parse_range_rest(c, b));
+    if (!parse_range_rest(c, b)) return false;
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // `ref mut name @ sub`, at `ref`, `mut` or the name.
-Status parse_ident_pat(Cursor& c, TreeBuilder& b) {
+Parsed parse_ident_pat(Cursor& c, TreeBuilder& b) {
   const NodeId n = b.open(NodeKind::PatIdent, c);
   eat_keyword(c, "ref");
   eat_keyword(c, "mut");
-  KL_CHECK(parse_ident(c));
-  if (eat_exact_op(c, "@")) KL_CHECK(parse_pat_no_top_alt(c, b));
+  if (!parse_ident(c, b)) return false;
+  if (eat_exact_op(c, "@") && !parse_pat_no_top_alt(c, b)) return false;
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // `&p`, `&mut p`; `&&p` is a reference pattern inside another, each `&`
 // a one-character operator of its own.
-Status parse_reference_pat(Cursor& c, TreeBuilder& b) {
+Parsed parse_reference_pat(Cursor& c, TreeBuilder& b) {
   const bool twice = at_op(c, "&&");
   const NodeId outer = b.open(NodeKind::PatReference, c);
-  c = c.punct()->next;
+  c = c.past_token();
   NodeId inner = outer;
   if (twice) {
     b.open(NodeKind::Pat, c);
     inner = b.open(NodeKind::PatReference, c);
-    c = c.punct()->next;
+    c = c.past_token();
   }
   eat_keyword(c, "mut");
-  KL_CHECK(parse_pat_no_top_alt(c, b));
+  if (!parse_pat_no_top_alt(c, b)) return false;
   for (NodeId n = inner + 1; n-- > outer;) b.close(n, c);
-  return ok();
+  return true;
 }
 
 // `b: p`, or a shorthand `ref mut b`; the attributes read before it start
 // at `attrs`.
-Status parse_field_pat(Cursor& c, TreeBuilder& b, NodeId attrs) {
+Parsed parse_field_pat(Cursor& c, TreeBuilder& b, NodeId attrs) {
   const bool no_attrs = attrs == b.mark();
   const NodeId n = open_holding(b, attrs, NodeKind::FieldPat, c);
   Cursor after = c;
   bool member = false;
   if (peek_ident(after)) {
     member = true;
-    after = after.ident()->next;
+    after = after.past_token();
   } else if (auto lit = after.literal(); lit && all_digits(lit->literal->text)) {
     member = true;
     after = lit->next;
@@ -171,122 +171,122 @@ Status parse_field_pat(Cursor& c, TreeBuilder& b, NodeId attrs) {
     b.close(b.open(NodeKind::Member, c), after);
     c = after;
     eat_op(c, b, ":");
-    KL_CHECK(parse_pat(c, b));
+    if (!parse_pat(c, b)) return false;
     b.close(n, c);
-    return ok();
+    return true;
   }
   if (!peek_keyword(c, "ref") && !peek_keyword(c, "mut") && !peek_ident(c)) {
     Lookahead la(c);
     la.ident();
     if (no_attrs) la.punct("..");
-    return la.error();
+    return la.fail(b);
   }
   const NodeId pat = b.open(NodeKind::Pat, c);
-  KL_CHECK(parse_ident_pat(c, b));
+  if (!parse_ident_pat(c, b)) return false;
   b.close(pat, c);
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // The fields and `..` of a struct pattern; attributes before `..` are the
 // struct pattern's.
-Status parse_field_pats(Cursor in, TreeBuilder& b) {
+Parsed parse_field_pats(Cursor in, TreeBuilder& b) {
   while (!in.eof()) {
     const NodeId attrs = b.mark();
-    KL_CHECK(parse_outer_attrs(in, b));
+    if (!read_outer_attrs(in, b)) return false;
     if (at_op(in, "..")) {
       eat_op(in, b, "..");
-      return expect_end(in);
+      return expect_end(in, b);
     }
-    KL_CHECK(parse_field_pat(in, b, attrs));
+    if (!parse_field_pat(in, b, attrs)) return false;
     if (in.eof()) break;
-    KL_CHECK(expect_exact_op(in, ","));
+    if (!expect_exact_op(in, b, ",")) return false;
   }
-  return ok();
+  return true;
 }
 
 // After a path, whose records (a QSelf, if any, then the Path) start at
 // `start` and end the builder: a macro call, a tuple-struct or struct
 // pattern, the start of a range, or the path itself.
-Status finish_path_pat(Cursor& c, TreeBuilder& b, NodeId start, bool qself) {
+Parsed finish_path_pat(Cursor& c, TreeBuilder& b, NodeId start, bool qself) {
   if (!qself && at_op(c, "!")) {
-    KL_CHECK(parse_macro_call(c, b, start));
+    if (!parse_macro_call(c, b, start)) return false;
     b.close(b.precede(start, NodeKind::PatMacro), c);
-    return ok();
+    return true;
   }
   if (auto parens = c.group(Delimiter::Parenthesis)) {
     const NodeId n = b.precede(start, NodeKind::PatTupleStruct);
     c = parens->next;
     bool trailing = false;
-    KL_CHECK(parse_pat_list(parens->inside, b, trailing));
+    if (!parse_pat_list(parens->inside, b, trailing)) return false;
     b.close(n, c);
-    return ok();
+    return true;
   }
   if (auto braces = c.group(Delimiter::Brace)) {
     const NodeId n = b.precede(start, NodeKind::PatStruct);
     c = braces->next;
-    KL_CHECK(parse_field_pats(braces->inside, b));
+    if (!parse_field_pats(braces->inside, b)) return false;
     b.close(n, c);
-    return ok();
+    return true;
   }
   b.close(b.precede(start, NodeKind::PatPath), c);
   if (peek_range_op(c)) return finish_range(c, b, start);
-  return ok();
+  return true;
 }
 
-Status parse_path_pat(Cursor& c, TreeBuilder& b) {
+Parsed parse_path_pat(Cursor& c, TreeBuilder& b) {
   const NodeId start = b.mark();
-  KL_CHECK(parse_pat_qself(c, b));
+  if (!parse_pat_qself(c, b)) return false;
   const bool qself = start < b.mark();
-  KL_CHECK(parse_path(c, b, PathStyle::Expr));
+  if (!read_path(c, b, PathStyle::Expr)) return false;
   return finish_path_pat(c, b, start, qself);
 }
 
 // `()`, `(p)`, `(p,)`, `(p, q)`, `(..)`
-Status parse_paren_pat(Cursor& c, TreeBuilder& b) {
+Parsed parse_paren_pat(Cursor& c, TreeBuilder& b) {
   const auto group = *c.group(Delimiter::Parenthesis);
   const NodeId n = b.open(NodeKind::PatTuple, c);
   c = group.next;
   bool trailing = false;
-  KL_CHECK(parse_pat_list(group.inside, b, trailing));
+  if (!parse_pat_list(group.inside, b, trailing)) return false;
   // One pattern without a comma is one in parentheses, unless it is `..`.
   const NodeId first = n + 1;
   const Tree& t = b.tree();
   if (first < b.mark() && t.next(first) == b.mark() && !trailing && t.kind(first + 1) != NodeKind::PatRest)
     b.retag(n, NodeKind::PatParen);
   b.close(n, c);
-  return ok();
+  return true;
 }
 
-Status parse_slice_pat(Cursor& c, TreeBuilder& b) {
+Parsed parse_slice_pat(Cursor& c, TreeBuilder& b) {
   const auto group = *c.group(Delimiter::Bracket);
   const NodeId n = b.open(NodeKind::PatSlice, c);
   c = group.next;
   bool trailing = false;
-  KL_CHECK(parse_pat_list(group.inside, b, trailing));
+  if (!parse_pat_list(group.inside, b, trailing)) return false;
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // A single identifier binds unless a path, a call-like pattern, a struct
 // pattern, a macro or a range continues it.
 bool peek_binding(const Cursor& c) {
   if (!peek_ident(c)) return false;
-  const Cursor after = c.ident()->next;
+  const Cursor after = c.past_token();
   return !peek_op(after, "::") && !after.group(Delimiter::Parenthesis) &&
          !after.group(Delimiter::Brace) && !at_op(after, "!") && !peek_range_op(after);
 }
 
 // One pattern's form without alternatives, inside its Pat node.
-Status parse_pat_form(Cursor& c, TreeBuilder& b) {
+Parsed parse_pat_form(Cursor& c, TreeBuilder& b) {
   // Every nested pattern passes through here.
   const Nesting level(c);
-  KL_CHECK(level.status());
-  if (auto hit = c.ident(); hit && hit->ident->is("_")) {
+  if (!level.check(b)) return false;
+  if (auto hit = c.ident(); hit && is_word(*hit->ident, "_")) {
     const NodeId n = b.open(NodeKind::PatWild, c);
     c = hit->next;
     b.close(n, c);
-    return ok();
+    return true;
   }
   if (at_op(c, "&") || at_op(c, "&&")) return parse_reference_pat(c, b);
   if (c.group(Delimiter::Parenthesis)) return parse_paren_pat(c, b);
@@ -295,48 +295,48 @@ Status parse_pat_form(Cursor& c, TreeBuilder& b) {
   if (peek_lit_start(c)) return parse_lit_or_range(c, b);
   if (peek_keyword(c, "ref") || peek_keyword(c, "mut") || peek_binding(c)) return parse_ident_pat(c, b);
   if (peek_op(c, "<") || peek_path_start(c, PathStyle::Expr)) return parse_path_pat(c, b);
-  return expected_alternatives(c, {"pattern"});
+  return fail_expected(c, b, {"pattern"});
 }
 
 }  // namespace
 
-Status parse_pat(Cursor& c, TreeBuilder& b) {
+Parsed parse_pat(Cursor& c, TreeBuilder& b) {
   // A pattern fragment may hold alternatives.
   const GroupsAround groups(c);
-  KL_CHECK(groups.status());
+  if (!groups.check(b)) return false;
   const NodeId start = b.mark();
   const bool leading = at_op(c, "|");
   if (leading) {
     b.open(NodeKind::Pat, c);
     b.open(NodeKind::PatOr, c);
-    c = c.punct()->next;
+    c = c.past_token();
   }
   const NodeId first = b.mark();
-  KL_CHECK(parse_pat_no_top_alt(c, b));
+  if (!parse_pat_no_top_alt(c, b)) return false;
   if (!leading && !at_op(c, "|")) {
     groups.close(c, b, first);
     b.close(first, c);
-    return ok();
+    return true;
   }
   if (!leading) {
     b.precede(first, NodeKind::PatOr);
     b.precede(first, NodeKind::Pat);
   }
-  while (eat_exact_op(c, "|")) KL_CHECK(parse_pat_no_top_alt(c, b));
+  while (eat_exact_op(c, "|")) if (!parse_pat_no_top_alt(c, b)) return false;
   b.close(start + 1, c);
   groups.close(c, b, start);
   b.close(start, c);
-  return ok();
+  return true;
 }
 
-Status parse_pat_no_top_alt(Cursor& c, TreeBuilder& b) {
+Parsed parse_pat_no_top_alt(Cursor& c, TreeBuilder& b) {
   const GroupsAround groups(c);
-  KL_CHECK(groups.status());
+  if (!groups.check(b)) return false;
   const NodeId n = b.open(NodeKind::Pat, c);
-  KL_CHECK(parse_pat_form(c, b));
+  if (!parse_pat_form(c, b)) return false;
   groups.close(c, b, n);
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 }  // namespace kl::syn

@@ -20,7 +20,7 @@ bool peek_const_arg_start(const Cursor& c) {
       return std::get_if<tok::Group>(e.tree)->delimiter == tok::Delimiter::Brace;
     case Entry::Kind::Ident: {
       const auto& id = *std::get_if<tok::Ident>(e.tree);
-      return id.is("true") || id.is("false");
+      return is_word(id, "true") || is_word(id, "false");
     }
     default:
       return false;
@@ -33,75 +33,76 @@ bool peek_generic_argument_start(const Cursor& c) {
 }
 
 // `(A, B) -> C`, at the parenthesis group.
-Status parse_parenthesized_args(Cursor& c, TreeBuilder& b) {
+Parsed parse_parenthesized_args(Cursor& c, TreeBuilder& b) {
   // `Fn(Fn(A))` nests here, a level like an angle-bracketed list.
   const Nesting level(c);
-  KL_CHECK(level.status());
+  if (!level.check(b)) return false;
   const NodeId n = b.open(NodeKind::ParenthesizedArgs, c);
-  KL_TRY(auto group, expect_group(c, tok::Delimiter::Parenthesis));
-  Cursor in = group.inside;
+  const auto group = expect_group(c, b, tok::Delimiter::Parenthesis);
+  if (!group) return false;
+  Cursor in = group->inside;
   while (!in.eof()) {
-    KL_CHECK(parse_type(in, b));
+    if (!parse_type(in, b)) return false;
     if (in.eof()) break;
-    KL_CHECK(expect_op(in, b, ","));
+    if (!expect_op(in, b, ",")) return false;
   }
-  KL_CHECK(parse_return_type(c, b));
+  if (!parse_return_type(c, b)) return false;
   b.close(n, c);
-  return ok();
+  return true;
 }
 
-Status parse_path_segment(Cursor& c, TreeBuilder& b, PathStyle style) {
+Parsed parse_path_segment(Cursor& c, TreeBuilder& b, PathStyle style) {
   const NodeId n = b.open(NodeKind::PathSegment, c);
-  if (!peek_segment_ident(c, style)) return expected_alternatives(c, {"identifier"});
-  c = c.ident()->next;
+  if (!peek_segment_ident(c, style)) return fail_expected(c, b, {"identifier"});
+  c = c.past_token();
   if (style != PathStyle::Mod) {
     Cursor after_colons;
     const bool turbofish = peek_op(c, "::", &after_colons) && peek_op(after_colons, "<");
     if (turbofish || (style == PathStyle::Type && peek_op(c, "<"))) {
-      KL_CHECK(parse_angle_bracketed_args(c, b));
+      if (!parse_angle_bracketed_args(c, b)) return false;
     } else if (style == PathStyle::Type && c.group(tok::Delimiter::Parenthesis)) {
-      KL_CHECK(parse_parenthesized_args(c, b));
+      if (!parse_parenthesized_args(c, b)) return false;
     }
   }
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // After `Name` or `Name<Args>` in an argument list, the node `n` that
 // starts at `Name`: `= Type` (an AssocType), `= CONST` (an AssocConst) or
 // `: Bounds` (a Constraint).
-Status parse_assoc_item(Cursor& c, TreeBuilder& b, NodeId n) {
+Parsed parse_assoc_item(Cursor& c, TreeBuilder& b, NodeId n) {
   if (peek_lone_eq(c)) {
     eat_op(c, b, "=");
     if (peek_const_arg_start(c)) {
       b.retag(n, NodeKind::AssocConst);
-      KL_CHECK(parse_const_arg(c, b));
+      if (!parse_const_arg(c, b)) return false;
     } else {
       b.retag(n, NodeKind::AssocType);
-      KL_CHECK(parse_type(c, b));
+      if (!parse_type(c, b)) return false;
     }
   } else {
     eat_op(c, b, ":");
     b.retag(n, NodeKind::Constraint);
-    KL_CHECK(parse_bounds(c, b));
+    if (!parse_bounds(c, b)) return false;
   }
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // `Name<Args>` is parsed once, as the first segment of a type path, and
 // becomes an associated item with arguments when `=` or `:` follows.
-Status parse_generic_argument_body(Cursor& c, TreeBuilder& b) {
-  if (eat_lifetime(c, b)) return ok();
+Parsed parse_generic_argument_body(Cursor& c, TreeBuilder& b) {
+  if (eat_lifetime(c, b)) return true;
   if (peek_const_arg_start(c)) {
     const NodeId n = b.open(NodeKind::ConstArg, c);
-    KL_CHECK(parse_const_arg(c, b));
+    if (!parse_const_arg(c, b)) return false;
     b.close(n, c);
-    return ok();
+    return true;
   }
   // An invisible group in argument position is a type (a `$t:ty` fragment).
   if (!c.group(tok::Delimiter::None) && peek_ident(c)) {
-    const Cursor after = c.ident()->next;
+    const Cursor after = c.past_token();
     if (peek_lone_eq(after) || peek_lone_colon(after)) {
       const NodeId n = b.open(NodeKind::AssocType, c);
       c = after;
@@ -111,14 +112,14 @@ Status parse_generic_argument_body(Cursor& c, TreeBuilder& b) {
       const NodeId path = b.open(NodeKind::Path, c);
       const NodeId seg = b.open(NodeKind::PathSegment, c);
       c = after;
-      KL_CHECK(parse_angle_bracketed_args(c, b));
+      if (!parse_angle_bracketed_args(c, b)) return false;
       if (peek_lone_eq(c) || peek_lone_colon(c)) {
         b.unwrap(path);  // the segment, at `path`, is the item
         return parse_assoc_item(c, b, path);
       }
       b.close(seg, c);
       b.close(path, c);
-      KL_CHECK(parse_path_rest(c, b, PathStyle::Type, path));
+      if (!parse_path_rest(c, b, PathStyle::Type, path)) return false;
       return finish_path_type(c, b, path, true);
     }
   }
@@ -127,60 +128,62 @@ Status parse_generic_argument_body(Cursor& c, TreeBuilder& b) {
 
 }  // namespace
 
-Status parse_path(Cursor& c, TreeBuilder& b, PathStyle style) {
+Parsed read_path(Cursor& c, TreeBuilder& b, PathStyle style) {
   const NodeId n = b.open(NodeKind::Path, c);
   eat_op(c, b, "::");
-  KL_CHECK(parse_path_segment(c, b, style));
+  if (!parse_path_segment(c, b, style)) return false;
   b.close(n, c);
   return parse_path_rest(c, b, style, n);
 }
 
-Status parse_path_rest(Cursor& c, TreeBuilder& b, PathStyle style, NodeId path) {
-  while (eat_op(c, b, "::")) KL_CHECK(parse_path_segment(c, b, style));
+Parsed parse_path_rest(Cursor& c, TreeBuilder& b, PathStyle style, NodeId path) {
+  while (eat_op(c, b, "::")) if (!parse_path_segment(c, b, style)) return false;
   b.close(path, c);
-  return ok();
+  return true;
 }
 
-Status parse_angle_bracketed_args(Cursor& c, TreeBuilder& b) {
+Parsed parse_angle_bracketed_args(Cursor& c, TreeBuilder& b) {
   // `A<B<C>>` nests here without passing through a type.
   const Nesting level(c);
-  KL_CHECK(level.status());
+  if (!level.check(b)) return false;
   const NodeId n = b.open(NodeKind::AngleBracketedArgs, c);
   eat_op(c, b, "::");
-  KL_CHECK(expect_op(c, b, "<"));
+  if (!expect_op(c, b, "<")) return false;
   for (;;) {
     // A closing `>` is one character whatever follows it (`>>`, `>=`).
     if (eat_op(c, b, ">")) break;
     if (!peek_generic_argument_start(c))
-      return expected_alternatives(c, {"generic argument", quoted_token(">")});
+      return fail_expected(c, b, {"generic argument", quoted_token(">")});
     const NodeId arg = b.open(NodeKind::GenericArgument, c);
-    KL_CHECK(parse_generic_argument_body(c, b));
+    if (!parse_generic_argument_body(c, b)) return false;
     b.close(arg, c);
     if (eat_op(c, b, ",")) continue;
     if (eat_op(c, b, ">")) break;
-    return expected_alternatives(c, {quoted_token(","), quoted_token(">")});
+    return fail_expected(c, b, {quoted_token(","), quoted_token(">")});
   }
   b.close(n, c);
-  return ok();
+  return true;
 }
 
-Status parse_qself(Cursor& c, TreeBuilder& b) {
+Parsed parse_qself(Cursor& c, TreeBuilder& b) {
   const NodeId n = b.open(NodeKind::QSelf, c);
-  KL_CHECK(expect_op(c, b, "<"));
-  KL_CHECK(parse_type(c, b));
+  if (!expect_op(c, b, "<")) return false;
+  if (!parse_type(c, b)) return false;
   if (eat_keyword(c, "as")) {
     // The trait may be a path fragment (`<T as $tr>::B`): its groups are
     // kept on the QSelf, around the path.
     const GroupsAround groups(c);
-    KL_CHECK(groups.status());
-    KL_CHECK(parse_path(c, b, PathStyle::Type));
+    if (!groups.check(b)) return false;
+    if (!read_path(c, b, PathStyle::Type)) return false;
     groups.close(c, b, n);
-    KL_CHECK(expect_op(c, b, ">"));
+    if (!expect_op(c, b, ">")) return false;
   } else if (!eat_op(c, b, ">")) {
-    return expected_alternatives(c, {quoted_token("as"), quoted_token(">")});
+    return fail_expected(c, b, {quoted_token("as"), quoted_token(">")});
   }
   b.close(n, c);
-  return ok();
+  return true;
 }
+
+Status parse_path(Cursor& c, TreeBuilder& b, PathStyle style) { return b.status(read_path(c, b, style)); }
 
 }  // namespace kl::syn

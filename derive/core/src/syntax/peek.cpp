@@ -5,6 +5,8 @@
 
 namespace kl::syn {
 
+bool is_word(const tok::Ident& id, std::string_view word) { return id.is(word); }
+
 bool peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next) {
   std::uint32_t p = first;
   const Entry* e = &c.entry(p);
@@ -18,21 +20,20 @@ bool peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cur
   return true;
 }
 
-Status expect_op(Cursor& c, std::string_view op) {
-  if (peek_op(c, op, &c)) return ok();
-  return expected_alternatives(c, {quoted_token(op)});
+Parsed expect_op(Cursor& c, TreeBuilder& b, std::string_view op) {
+  if (eat_op(c, b, op)) return true;
+  return fail_expected_token(c, b, op);
 }
 
 bool eat_keyword(Cursor& c, std::string_view kw) {
-  auto hit = c.ident();
-  if (!hit || !hit->ident->is(kw)) return false;
-  c = hit->next;
+  if (!peek_keyword(c, kw)) return false;
+  c = c.past_token();
   return true;
 }
 
-Status expect_keyword(Cursor& c, std::string_view kw) {
-  if (eat_keyword(c, kw)) return ok();
-  return expected_alternatives(c, {quoted_token(kw)});
+Parsed expect_keyword(Cursor& c, TreeBuilder& b, std::string_view kw) {
+  if (eat_keyword(c, kw)) return true;
+  return fail_expected_token(c, b, kw);
 }
 
 Result<tok::Ident> parse_ident(Cursor& c) {
@@ -41,15 +42,24 @@ Result<tok::Ident> parse_ident(Cursor& c) {
     c = hit->next;
     return *hit->ident;
   }
-  return expected_alternatives(c, {"identifier"});
+  const Alternative identifier("identifier");
+  return expected_error(c, {&identifier, 1});
 }
 
-Result<tok::Ident> parse_any_ident(Cursor& c) {
-  if (auto hit = c.ident()) {
-    c = hit->next;
-    return *hit->ident;
+Parsed parse_ident(Cursor& c, TreeBuilder& b) {
+  if (peek_ident(c)) {
+    c = c.past_token();
+    return true;
   }
-  return expected_alternatives(c, {"identifier"});
+  return fail_expected(c, b, {"identifier"});
+}
+
+Parsed parse_any_ident(Cursor& c, TreeBuilder& b) {
+  if (c.next_entry().kind == Entry::Kind::Ident) {
+    c = c.past_token();
+    return true;
+  }
+  return fail_expected(c, b, {"identifier"});
 }
 
 bool eat_lifetime(Cursor& c, TreeBuilder& b) {
@@ -60,22 +70,23 @@ bool eat_lifetime(Cursor& c, TreeBuilder& b) {
   return true;
 }
 
-Status parse_lifetime(Cursor& c, TreeBuilder& b) {
-  if (eat_lifetime(c, b)) return ok();
-  return expected_alternatives(c, {"lifetime"});
+Parsed parse_lifetime(Cursor& c, TreeBuilder& b) {
+  if (eat_lifetime(c, b)) return true;
+  return fail_expected(c, b, {"lifetime"});
 }
 
-Result<Cursor::GroupHit> expect_group(Cursor& c, tok::Delimiter d) {
+std::optional<Cursor::GroupHit> expect_group(Cursor& c, TreeBuilder& b, tok::Delimiter d) {
   if (auto hit = c.group(d)) {
     c = hit->next;
-    return *hit;
+    return hit;
   }
-  return expected_alternatives(c, {Alternative(group_name(d), false)});
+  static_cast<void>(fail_expected(c, b, {Alternative(group_name(d), false)}));
+  return std::nullopt;
 }
 
-Status expect_end(const Cursor& c) {
-  if (c.eof()) return ok();
-  return unexpected_error(c);
+Parsed expect_end(const Cursor& c, TreeBuilder& b) {
+  if (c.eof()) return true;
+  return fail_unexpected(c, b);
 }
 
 bool all_digits(std::string_view s) {
@@ -83,6 +94,56 @@ bool all_digits(std::string_view s) {
   for (char ch : s)
     if (ch < '0' || ch > '9') return false;
   return true;
+}
+
+bool peek_lone(const Cursor& c, char ch, std::string_view followers) {
+  const std::uint32_t p = c.next_pos();
+  const Entry& e = c.entry(p);
+  if (e.kind != Entry::Kind::Punct || e.ch != ch) return false;
+  if ((e.flags & Entry::joint) == 0) return true;
+  const Entry& n = c.after(p).next_entry();
+  return n.kind != Entry::Kind::Punct || followers.find(n.ch) == std::string_view::npos;
+}
+
+bool peek_lone_colon(const Cursor& c) {
+  return peek_lone(c, ':', ":");
+}
+
+bool peek_lone_eq(const Cursor& c) {
+  return peek_lone(c, '=', "=>");
+}
+
+bool peek_keyword(const Cursor& c, std::string_view kw) {
+  const Entry& e = c.next_entry();
+  return e.kind == Entry::Kind::Ident && std::get_if<tok::Ident>(e.tree)->is(kw);
+}
+
+bool peek_ident(const Cursor& c) {
+  const Entry& e = c.next_entry();
+  return e.kind == Entry::Kind::Ident && (e.flags & Entry::keyword) == 0;
+}
+
+bool peek_lifetime(const Cursor& c, Cursor* next) {
+  const std::uint32_t p = c.next_pos();
+  const Entry& apostrophe = c.entry(p);
+  if (apostrophe.kind != Entry::Kind::Punct || apostrophe.ch != '\'' ||
+      (apostrophe.flags & Entry::joint) == 0)
+    return false;
+  auto name = c.after(p).ident();
+  if (!name) return false;
+  if (next) *next = name->next;
+  return true;
+}
+
+bool eat_op(Cursor& c, TreeBuilder& b, std::string_view op) {
+  const Cursor at = c;
+  if (!peek_op(c, op, &c)) return false;
+  if (op.size() > 1) b.op(at, op.size());
+  return true;
+}
+
+bool eat_op(Cursor& c, std::string_view op) {
+  return peek_op(c, op, &c);
 }
 
 }  // namespace kl::syn

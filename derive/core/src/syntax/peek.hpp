@@ -11,6 +11,9 @@
 
 namespace kl::syn {
 
+// `id.is(word)`, out of line: the parsers test words at many sites.
+bool is_word(const tok::Ident& id, std::string_view word);
+
 // The characters of `op` after its first, which is at `first`.
 bool peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next);
 
@@ -24,80 +27,50 @@ inline bool peek_op(const Cursor& c, std::string_view op, Cursor* next = nullptr
   return true;
 }
 
-inline bool peek_keyword(const Cursor& c, std::string_view kw) {
-  const Entry& e = c.next_entry();
-  return e.kind == Entry::Kind::Ident && std::get_if<tok::Ident>(e.tree)->is(kw);
-}
+bool peek_keyword(const Cursor& c, std::string_view kw);
 
 // A non-keyword (or raw) identifier.
-inline bool peek_ident(const Cursor& c) {
-  const Entry& e = c.next_entry();
-  return e.kind == Entry::Kind::Ident && (e.flags & Entry::keyword) == 0;
-}
+bool peek_ident(const Cursor& c);
 
 // `'` Joint to an identifier; `next` (when given) receives the cursor after.
-inline bool peek_lifetime(const Cursor& c, Cursor* next = nullptr) {
-  const std::uint32_t p = c.next_pos();
-  const Entry& apostrophe = c.entry(p);
-  if (apostrophe.kind != Entry::Kind::Punct || apostrophe.ch != '\'' ||
-      (apostrophe.flags & Entry::joint) == 0)
-    return false;
-  auto name = c.after(p).ident();
-  if (!name) return false;
-  if (next) *next = name->next;
-  return true;
-}
+bool peek_lifetime(const Cursor& c, Cursor* next = nullptr);
 
 // The punctuation character `ch` that is not joint to one of `followers`.
-inline bool peek_lone(const Cursor& c, char ch, std::string_view followers) {
-  const std::uint32_t p = c.next_pos();
-  const Entry& e = c.entry(p);
-  if (e.kind != Entry::Kind::Punct || e.ch != ch) return false;
-  if ((e.flags & Entry::joint) == 0) return true;
-  const Entry& n = c.after(p).next_entry();
-  return n.kind != Entry::Kind::Punct || followers.find(n.ch) == std::string_view::npos;
-}
+bool peek_lone(const Cursor& c, char ch, std::string_view followers);
 // `:` not starting `::`; `=` not starting `==` or `=>`.
-inline bool peek_lone_colon(const Cursor& c) { return peek_lone(c, ':', ":"); }
-inline bool peek_lone_eq(const Cursor& c) { return peek_lone(c, '=', "=>"); }
+bool peek_lone_colon(const Cursor& c);
+bool peek_lone_eq(const Cursor& c);
 // A nonempty run of ASCII digits (a tuple index's text).
 bool all_digits(std::string_view s);
 
-// Advance on a match, fail with "expected `op`" otherwise.
-Status expect_op(Cursor& c, std::string_view op);
-Status expect_keyword(Cursor& c, std::string_view kw);
 // A non-keyword identifier (raw identifiers are accepted): "expected identifier".
 Result<tok::Ident> parse_ident(Cursor& c);
+
+// Advance on a match, fail with "expected `kw`" otherwise.
+[[nodiscard]] Parsed expect_keyword(Cursor& c, TreeBuilder& b, std::string_view kw);
+// A non-keyword identifier, as parse_ident.
+[[nodiscard]] Parsed parse_ident(Cursor& c, TreeBuilder& b);
 // Any identifier, keywords included.
-Result<tok::Ident> parse_any_ident(Cursor& c);
-Result<Cursor::GroupHit> expect_group(Cursor& c, tok::Delimiter d);
+[[nodiscard]] Parsed parse_any_ident(Cursor& c, TreeBuilder& b);
+// The group, the cursor moved past it; none on failure.
+std::optional<Cursor::GroupHit> expect_group(Cursor& c, TreeBuilder& b, tok::Delimiter d);
 // Succeeds at the end of the scope, else "unexpected token" at the leftover.
-Status expect_end(const Cursor& c);
+[[nodiscard]] Parsed expect_end(const Cursor& c, TreeBuilder& b);
 
 // Advance on a match.
-inline bool eat_op(Cursor& c, std::string_view op) { return peek_op(c, op, &c); }
+bool eat_op(Cursor& c, std::string_view op);
 bool eat_keyword(Cursor& c, std::string_view kw);
 
 // Advance past `op` on a match, marked.
-inline bool eat_op(Cursor& c, TreeBuilder& b, std::string_view op) {
-  const Cursor at = c;
-  if (!peek_op(c, op, &c)) return false;
-  if (op.size() > 1) b.op(at, op.size());
-  return true;
-}
+bool eat_op(Cursor& c, TreeBuilder& b, std::string_view op);
 
 // Advance past `op`, marked, or fail with "expected `op`".
-inline Status expect_op(Cursor& c, TreeBuilder& b, std::string_view op) {
-  const Cursor at = c;
-  KL_CHECK(expect_op(c, op));
-  if (op.size() > 1) b.op(at, op.size());
-  return ok();
-}
+[[nodiscard]] Parsed expect_op(Cursor& c, TreeBuilder& b, std::string_view op);
 
 // A Lifetime node when one follows.
 bool eat_lifetime(Cursor& c, TreeBuilder& b);
 
 // A Lifetime node, or "expected lifetime".
-Status parse_lifetime(Cursor& c, TreeBuilder& b);
+[[nodiscard]] Parsed parse_lifetime(Cursor& c, TreeBuilder& b);
 
 }  // namespace kl::syn

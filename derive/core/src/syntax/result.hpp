@@ -1,8 +1,9 @@
 #pragma once
-// Errors as values: a parse either gives its node or one error. A plain
-// tagged union rather than std::variant: every parse function makes, moves
-// and drops results, and the variant's machinery cost more to compile than
-// the parsers using it.
+// Errors as values: an operation either gives its value or one error (the
+// parsers' entry points, the walks' checks). A plain tagged union rather
+// than std::variant, whose machinery cost more to compile than its users.
+// Inside the parsers a failure is a plain `false`, its error kept in the
+// builder (`TreeBuilder::fail`, tree.hpp) until the entry point takes it.
 #include <new>
 #include <utility>
 #include <variant>

@@ -55,9 +55,10 @@ constexpr auto operators = [] {
 }  // namespace
 
 const OpSpelling* operator_at(const Cursor& c) {
-  if (!c.punct()) return nullptr;
+  const auto hit = c.punct();
+  if (!hit) return nullptr;
   for (const OpSpelling& op : operators)
-    if (peek_op(c, op.text)) return &op;
+    if (op.text[0] == hit->punct->ch && peek_op(c, op.text)) return &op;
   return nullptr;
 }
 
@@ -66,10 +67,10 @@ const OpSpelling* operator_at(const Cursor& c) {
 bool peek_contextual_form(const Cursor& c) {
   auto hit = c.ident();
   if (!hit) return false;
-  if (hit->ident->is("async"))
+  if (is_word(*hit->ident, "async"))
     return hit->next.group(Delimiter::Brace) || peek_keyword(hit->next, "move") ||
            at_op(hit->next, "|") || at_op(hit->next, "||");
-  return hit->ident->is("try") && hit->next.group(Delimiter::Brace);
+  return is_word(*hit->ident, "try") && hit->next.group(Delimiter::Brace);
 }
 
 }  // namespace kl::syn::expr_parts
@@ -100,9 +101,9 @@ bool at_op(const Cursor& c, std::string_view op) {
 
 bool eat_exact_op(Cursor& c, std::string_view op) { return at_op(c, op) && eat_op(c, op); }
 
-Status expect_exact_op(Cursor& c, std::string_view op) {
-  if (eat_exact_op(c, op)) return ok();
-  return expected_alternatives(c, {quoted_token(op)});
+Parsed expect_exact_op(Cursor& c, TreeBuilder& b, std::string_view op) {
+  if (eat_exact_op(c, op)) return true;
+  return fail_expected_token(c, b, op);
 }
 
 bool peek_expr_start(const Cursor& c) {
@@ -113,7 +114,7 @@ bool peek_expr_start(const Cursor& c) {
   if (auto hit = c.ident()) {
     if (peek_ident(c)) return true;
     for (std::string_view kw : expr_keywords)
-      if (hit->ident->is(kw)) return true;
+      if (is_word(*hit->ident, kw)) return true;
     return false;
   }
   const expr_parts::OpSpelling* op = expr_parts::operator_at(c);
@@ -122,6 +123,8 @@ bool peek_expr_start(const Cursor& c) {
     if (op->text == p) return true;
   return false;
 }
+
+bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsafe") || id.is("extern"); }
 
 bool peek_bound_start(const Cursor& c) {
   if (peek_lifetime(c) || peek_op(c, "?") || peek_op(c, "~") ||
@@ -153,7 +156,7 @@ bool peek_type_start(const Cursor& c) {
     case Entry::Kind::Ident: {
       if ((e.flags & (Entry::keyword | Entry::path_word)) != Entry::keyword) return true;
       const auto& id = *std::get_if<tok::Ident>(e.tree);
-      return id.is("_") || is_bare_fn_start(id) || id.is("for") || id.is("impl");
+      return is_word(id, "_") || is_bare_fn_start(id) || is_word(id, "for") || is_word(id, "impl");
     }
     default:
       return false;

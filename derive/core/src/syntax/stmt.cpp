@@ -30,17 +30,17 @@ bool peek_item_start(const Cursor& c) {
   const Cursor next = hit->next;
   for (std::string_view k :
        {"pub", "fn", "struct", "enum", "impl", "use", "mod", "trait", "type", "extern"})
-    if (kw.is(k)) return true;
-  if (kw.is("static")) return peek_ident(next) || peek_keyword(next, "mut");
-  if (kw.is("const"))
+    if (is_word(kw, k)) return true;
+  if (is_word(kw, "static")) return peek_ident(next) || peek_keyword(next, "mut");
+  if (is_word(kw, "const"))
     return peek_ident(next) || peek_any_keyword(next, {"_", "fn", "unsafe", "async", "extern"});
-  if (kw.is("unsafe"))
+  if (is_word(kw, "unsafe"))
     return peek_any_keyword(next, {"fn", "impl", "trait", "extern", "mod"}) ||
            peek_keyword(next, "auto");
-  if (kw.is("async")) return peek_any_keyword(next, {"fn", "unsafe"});
-  if (kw.is("union")) return peek_ident(next);
-  if (kw.is("auto")) return peek_keyword(next, "trait");
-  if (kw.is("macro_rules")) {
+  if (is_word(kw, "async")) return peek_any_keyword(next, {"fn", "unsafe"});
+  if (is_word(kw, "union")) return peek_ident(next);
+  if (is_word(kw, "auto")) return peek_keyword(next, "trait");
+  if (is_word(kw, "macro_rules")) {
     Cursor after;
     return at_op(next, "!") && peek_op(next, "!", &after) && peek_ident(after);
   }
@@ -58,11 +58,11 @@ bool ends_at_semicolon(Cursor c) {
     if (!hit) return false;
     const tok::Ident& kw = *hit->ident;
     const Cursor next = hit->next;
-    if (kw.is("use") || kw.is("static") || kw.is("type")) return true;
-    if (kw.is("const") && !peek_any_keyword(next, {"fn", "unsafe", "async", "extern"})) return true;
-    if (kw.is("extern") && peek_keyword(next, "crate")) return true;
-    if (!kw.is("const") && !kw.is("extern") && !kw.is("unsafe") && !kw.is("async") &&
-        !kw.is("auto"))
+    if (is_word(kw, "use") || is_word(kw, "static") || is_word(kw, "type")) return true;
+    if (is_word(kw, "const") && !peek_any_keyword(next, {"fn", "unsafe", "async", "extern"})) return true;
+    if (is_word(kw, "extern") && peek_keyword(next, "crate")) return true;
+    if (!is_word(kw, "const") && !is_word(kw, "extern") && !is_word(kw, "unsafe") && !is_word(kw, "async") &&
+        !is_word(kw, "auto"))
       return false;
     c = next;
     if (auto abi = c.literal()) c = abi->next;
@@ -72,7 +72,7 @@ bool ends_at_semicolon(Cursor c) {
 // The item's tokens up to its final `;`, or up to the brace group of its
 // body (one not inside `<...>`, as in `impl X<{ N }> {}`). No records are
 // made inside: the item prints as the input held it (`walk_tree`).
-Status parse_item_verbatim(Cursor& c, TreeBuilder& b, NodeId attrs) {
+Parsed parse_item_verbatim(Cursor& c, TreeBuilder& b, NodeId attrs) {
   const bool semicolon_only = ends_at_semicolon(c);
   const NodeId n = open_holding(b, attrs, NodeKind::StmtItem, c);
   int angles = 0;
@@ -83,7 +83,7 @@ Status parse_item_verbatim(Cursor& c, TreeBuilder& b, NodeId attrs) {
     if (e.kind == Entry::Kind::Punct) {
       if (e.ch == ';') {
         b.close(n, c);
-        return ok();
+        return true;
       }
       const bool joint = (e.flags & Entry::joint) != 0;
       if (e.ch == '<') ++angles;
@@ -95,32 +95,32 @@ Status parse_item_verbatim(Cursor& c, TreeBuilder& b, NodeId attrs) {
     if (e.kind != Entry::Kind::Open) continue;
     if (std::get_if<tok::Group>(e.tree)->delimiter == Delimiter::Brace && !semicolon_only && angles == 0) {
       b.close(n, c);
-      return ok();
+      return true;
     }
   }
-  if (semicolon_only) return expected_alternatives(c, {quoted_token(";")});
-  return expected_alternatives(c, {quoted_token(";"), Alternative(group_name(Delimiter::Brace), false)});
+  if (semicolon_only) return fail_expected_token(c, b, ";");
+  return fail_expected(c, b, {quoted_token(";"), Alternative(group_name(Delimiter::Brace), false)});
 }
 
 // `let pat: Type = init else { ... };`
-Status parse_local(Cursor& c, TreeBuilder& b, NodeId attrs) {
+Parsed parse_local(Cursor& c, TreeBuilder& b, NodeId attrs) {
   const NodeId n = open_holding(b, attrs, NodeKind::Local, c);
   eat_keyword(c, "let");
-  KL_CHECK(parse_pat(c, b));
+  if (!parse_pat(c, b)) return false;
   const bool colon = eat_exact_op(c, ":");
-  if (colon) KL_CHECK(parse_type(c, b));
+  if (colon && !parse_type(c, b)) return false;
   const bool eq = eat_exact_op(c, "=");
   if (eq) {
-    KL_CHECK(parse_expr_ctx(c, b, {}));
-    if (eat_keyword(c, "else")) KL_CHECK(parse_block(c, b));
+    if (!parse_expr_ctx(c, b, {})) return false;
+    if (eat_keyword(c, "else") && !parse_block(c, b)) return false;
   }
   if (eat_exact_op(c, ";")) {
     b.close(n, c);
-    return ok();
+    return true;
   }
-  if (eq) return expected_alternatives(c, {quoted_token(";")});
-  if (colon) return expected_alternatives(c, {quoted_token("="), quoted_token(";")});
-  return expected_alternatives(c, {quoted_token(":"), quoted_token("="), quoted_token(";")});
+  if (eq) return fail_expected_token(c, b, ";");
+  if (colon) return fail_expected(c, b, {quoted_token("="), quoted_token(";")});
+  return fail_expected(c, b, {quoted_token(":"), quoted_token("="), quoted_token(";")});
 }
 
 // Segments and `::` up to a `!`: a macro's path has no generic arguments.
@@ -143,7 +143,7 @@ bool eat_macro_stmt(Cursor& c, TreeBuilder& b, NodeId attrs) {
   if (!peek_path_start(c, PathStyle::Expr) || !peek_macro_path(c)) return false;
   const NodeId path = b.mark();
   Cursor at = c;
-  if (!parse_path(at, b, PathStyle::Expr) || !at_op(at, "!")) {
+  if (!read_path(at, b, PathStyle::Expr) || !at_op(at, "!")) {
     b.truncate(path);
     return false;
   }
@@ -167,12 +167,12 @@ bool eat_macro_stmt(Cursor& c, TreeBuilder& b, NodeId attrs) {
 }
 
 // An expression statement; the statement's attributes go to the expression.
-Status parse_expr_stmt(Cursor& c, TreeBuilder& b, NodeId attrs) {
+Parsed parse_expr_stmt(Cursor& c, TreeBuilder& b, NodeId attrs) {
   const bool has_attrs = attrs < b.mark();
   const NodeId n = open_holding(b, attrs, NodeKind::StmtExpr, c);
   const NodeId expr = b.mark();
   bool block_like = false;
-  KL_CHECK(parse_stmt_expr(c, b, block_like));
+  if (!parse_stmt_expr(c, b, block_like)) return false;
   if (has_attrs) {
     // An Expr holding the attributes takes the place of the expression's.
     const NodeId outer = b.precede(n + 1, NodeKind::Expr);
@@ -180,56 +180,57 @@ Status parse_expr_stmt(Cursor& c, TreeBuilder& b, NodeId attrs) {
     b.close(outer, c);
   }
   const bool semi = eat_exact_op(c, ";");
-  if (!semi && !block_like && !c.eof()) return expected_alternatives(c, {quoted_token(";")});
+  if (!semi && !block_like && !c.eof()) return fail_expected_token(c, b, ";");
   b.close(n, c);
-  return ok();
+  return true;
 }
 
-Status parse_stmt_form(Cursor& c, TreeBuilder& b) {
+Parsed parse_stmt_form(Cursor& c, TreeBuilder& b) {
   if (at_op(c, ";")) {
     const NodeId n = b.open(NodeKind::StmtEmpty, c);
-    c = c.punct()->next;
+    c = c.past_token();
     b.close(n, c);
-    return ok();
+    return true;
   }
   const NodeId attrs = b.mark();
-  KL_CHECK(parse_outer_attrs(c, b));
+  if (!read_outer_attrs(c, b)) return false;
   if (peek_keyword(c, "let")) return parse_local(c, b, attrs);
   if (peek_item_start(c)) return parse_item_verbatim(c, b, attrs);
-  if (eat_macro_stmt(c, b, attrs)) return ok();
+  if (eat_macro_stmt(c, b, attrs)) return true;
   return parse_expr_stmt(c, b, attrs);
 }
 
-Status parse_stmt(Cursor& c, TreeBuilder& b) {
+Parsed parse_stmt(Cursor& c, TreeBuilder& b) {
   const GroupsAround groups(c);
-  KL_CHECK(groups.status());
+  if (!groups.check(b)) return false;
   const NodeId n = b.open(NodeKind::Stmt, c);
-  KL_CHECK(parse_stmt_form(c, b));
+  if (!parse_stmt_form(c, b)) return false;
   groups.close(c, b, n);
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 }  // namespace
 
-Status parse_stmts(Cursor in, TreeBuilder& b) {
-  while (!in.eof()) KL_CHECK(parse_stmt(in, b));
-  return ok();
+Parsed parse_stmts(Cursor in, TreeBuilder& b) {
+  while (!in.eof()) if (!parse_stmt(in, b)) return false;
+  return true;
 }
 
-Status parse_block(Cursor& c, TreeBuilder& b) {
+Parsed parse_block(Cursor& c, TreeBuilder& b) {
   const Nesting level(c);
-  KL_CHECK(level.status());
+  if (!level.check(b)) return false;
   const GroupsAround groups(c);
-  KL_CHECK(groups.status());
+  if (!groups.check(b)) return false;
   const NodeId n = b.open(NodeKind::Block, c);
-  KL_TRY(auto group, expect_group(c, Delimiter::Brace));
-  Cursor in = group.inside;
-  KL_CHECK(parse_inner_attrs(in, b));
-  KL_CHECK(parse_stmts(in, b));
+  const auto group = expect_group(c, b, Delimiter::Brace);
+  if (!group) return false;
+  Cursor in = group->inside;
+  if (!read_inner_attrs(in, b)) return false;
+  if (!parse_stmts(in, b)) return false;
   groups.close(c, b, n);
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 }  // namespace kl::syn

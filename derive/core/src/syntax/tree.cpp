@@ -1,5 +1,7 @@
 #include "syntax/tree.hpp"
 
+#include "tokens/panic.hpp"
+
 namespace kl::syn {
 
 NodeId TreeBuilder::open(NodeKind k, const Cursor& at) {
@@ -38,6 +40,19 @@ void TreeBuilder::op(const Cursor& at, std::size_t chars) {
     tree_->marks_[p] |= mark::joint;
     c = c.after(p);
   }
+}
+
+Parsed TreeBuilder::fail(tok::Error&& error) {
+  error_.emplace(std::move(error));
+  return false;
+}
+
+Status TreeBuilder::status(Parsed parsed) {
+  if (parsed) return ok();
+  if (!error_) panic("a parse failed without an error");
+  tok::Error error = std::move(*error_);
+  error_.reset();
+  return error;
 }
 
 }  // namespace kl::syn

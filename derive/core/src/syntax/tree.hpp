@@ -10,10 +10,13 @@
 // which groups are kept whole, unparsed (a macro's or an attribute's
 // tokens).
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "syntax/cursor.hpp"
 #include "syntax/node_kind.hpp"
+#include "syntax/result.hpp"
+#include "tokens/error.hpp"
 
 namespace kl::syn {
 
@@ -70,6 +73,13 @@ class Tree {
   std::vector<TreeNode> nodes_;
 };
 
+// What a parse function returns: whether it read its part. A failed parse
+// leaves its one error in the builder (`TreeBuilder::fail`), and each caller
+// passes the failure on (`if (!parse_type(c, b)) return false;`) or gives
+// the alternative up; a plain flag, so that passing a failure on costs a
+// test and a return.
+using Parsed = bool;
+
 // How parsers add to a tree. A node is opened at the cursor where it
 // starts, its children are parsed, and it is closed at the cursor after
 // it. A node whose kind is known only after a first child (a binary
@@ -116,8 +126,15 @@ class TreeBuilder {
 
   const Tree& tree() const { return *tree_; }
 
+  // A failed parse: `error` becomes the parse's error, in place of any an
+  // alternative given up left before. Returns false, for `return b.fail(...)`.
+  [[nodiscard]] Parsed fail(tok::Error&& error);
+  // A parse's outcome as a Status, its error taken from the builder.
+  Status status(Parsed parsed);
+
  private:
   Tree* tree_;
+  std::optional<tok::Error> error_;  // the last failure's
 };
 
 }  // namespace kl::syn

@@ -10,7 +10,7 @@ namespace kl::syn {
 
 namespace {
 
-Status parse_type_to(Cursor& c, TreeBuilder& b, bool allow_plus);
+Parsed parse_type_to(Cursor& c, TreeBuilder& b, bool allow_plus);
 
 bool is_string_literal(const tok::Literal& lit) {
   return !lit.text.empty() && (lit.text[0] == '"' || (lit.text[0] == 'r' && lit.text.size() > 1 &&
@@ -39,7 +39,7 @@ void path_as_bound(TreeBuilder& b, NodeId path, const Cursor& c, std::uint32_t p
 }
 
 // A TypeGroup around the type an invisible group holds.
-Status parse_type_group(Cursor& c, TreeBuilder& b) {
+Parsed parse_type_group(Cursor& c, TreeBuilder& b) {
   const std::uint32_t open = c.position();
   auto group = *c.group(tok::Delimiter::None);
   const NodeId n = b.open(NodeKind::TypeGroup, c);
@@ -47,10 +47,10 @@ Status parse_type_group(Cursor& c, TreeBuilder& b) {
   b.start_at(n, open);
   c = group.next;
   Cursor in = group.inside;
-  KL_CHECK(parse_type(in, b));
-  KL_CHECK(expect_end(in));
+  if (!parse_type(in, b)) return false;
+  if (!expect_end(in, b)) return false;
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // The element of `(T) + Bound` at `elem`, when it is a single trait: a
@@ -85,55 +85,55 @@ bool paren_trait_bound(TreeBuilder& b, NodeId elem, const Cursor& c, std::uint32
 
 // `()`, `(T)`, `(T,)`, `(A, B)`, or `(Trait) + Bound`: the parenthesised
 // type is then the first bound of a trait object.
-Status parse_paren_or_tuple(Cursor& c, TreeBuilder& b, bool allow_plus, NodeId n) {
+Parsed parse_paren_or_tuple(Cursor& c, TreeBuilder& b, bool allow_plus, NodeId n) {
   const std::uint32_t paren = c.next_pos();
   auto group = *c.group(tok::Delimiter::Parenthesis);
   c = group.next;
   Cursor in = group.inside;
-  if (in.eof()) return ok();
+  if (in.eof()) return true;
   const NodeId elem = b.mark();
-  KL_CHECK(parse_type_to(in, b, true));
+  if (!parse_type_to(in, b, true)) return false;
   if (in.eof()) {
     if (allow_plus && peek_op(c, "+") && paren_trait_bound(b, elem, c, paren)) {
       b.retag(n, NodeKind::TypeTraitObject);
       return parse_more_bounds(c, b);
     }
     b.retag(n, NodeKind::TypeParen);
-    return ok();
+    return true;
   }
   while (!in.eof()) {
-    KL_CHECK(expect_op(in, b, ","));
-    if (in.eof()) return ok();
-    KL_CHECK(parse_type_to(in, b, true));
+    if (!expect_op(in, b, ",")) return false;
+    if (in.eof()) return true;
+    if (!parse_type_to(in, b, true)) return false;
   }
-  return ok();
+  return true;
 }
 
 // `[T]`, `[T; N]`.
-Status parse_slice_or_array(Cursor& c, TreeBuilder& b, NodeId n) {
+Parsed parse_slice_or_array(Cursor& c, TreeBuilder& b, NodeId n) {
   auto group = *c.group(tok::Delimiter::Bracket);
   c = group.next;
   Cursor in = group.inside;
-  KL_CHECK(parse_type_to(in, b, true));
-  if (in.eof()) return ok();
-  KL_CHECK(expect_op(in, b, ";"));
-  KL_CHECK(parse_expr(in, b));
-  KL_CHECK(expect_end(in));
+  if (!parse_type_to(in, b, true)) return false;
+  if (in.eof()) return true;
+  if (!expect_op(in, b, ";")) return false;
+  if (!parse_expr(in, b)) return false;
+  if (!expect_end(in, b)) return false;
   b.retag(n, NodeKind::TypeArray);
-  return ok();
+  return true;
 }
 
 // `*const T`, `*mut T`.
-Status parse_ptr(Cursor& c, TreeBuilder& b) {
+Parsed parse_ptr(Cursor& c, TreeBuilder& b) {
   eat_op(c, b, "*");
   Lookahead la(c);
-  if (!la.keyword("const") && !la.keyword("mut")) return la.error();
-  c = c.ident()->next;
+  if (!la.keyword("const") && !la.keyword("mut")) return la.fail(b);
+  c = c.past_token();
   return parse_type_to(c, b, false);
 }
 
 // `&'a mut T`; `&&T` is a reference to a reference.
-Status parse_reference(Cursor& c, TreeBuilder& b) {
+Parsed parse_reference(Cursor& c, TreeBuilder& b) {
   eat_op(c, b, "&");
   eat_lifetime(c, b);
   eat_keyword(c, "mut");
@@ -141,21 +141,21 @@ Status parse_reference(Cursor& c, TreeBuilder& b) {
 }
 
 // `<T as Trait>::Name`, `<T>::Name`.
-Status parse_qualified_path(Cursor& c, TreeBuilder& b, bool allow_plus) {
+Parsed parse_qualified_path(Cursor& c, TreeBuilder& b, bool allow_plus) {
   const NodeId start = b.mark();
-  KL_CHECK(parse_qself(c, b));
-  if (!peek_op(c, "::")) return expected_alternatives(c, {quoted_token("::")});
-  KL_CHECK(parse_path(c, b, PathStyle::Type));
+  if (!parse_qself(c, b)) return false;
+  if (!peek_op(c, "::")) return fail_expected_token(c, b, "::");
+  if (!read_path(c, b, PathStyle::Type)) return false;
   return finish_path_type(c, b, start, allow_plus);
 }
 
 // The parameters of a function pointer, inside its parentheses: a
 // BareFnArg each, or a BareVariadic last.
-Status parse_bare_fn_args(Cursor& in, TreeBuilder& b) {
+Parsed parse_bare_fn_args(Cursor& in, TreeBuilder& b) {
   while (!in.eof()) {
     const NodeId arg = b.open(NodeKind::BareFnArg, in);
-    KL_CHECK(parse_outer_attrs(in, b));
-    if (auto id = in.ident(); id && (peek_ident(in) || id->ident->is("_"))) {
+    if (!read_outer_attrs(in, b)) return false;
+    if (auto id = in.ident(); id && (peek_ident(in) || is_word(*id->ident, "_"))) {
       Cursor after_colon;
       if (peek_op(id->next, ":", &after_colon) && !peek_op(id->next, "::")) in = after_colon;
     }
@@ -163,73 +163,74 @@ Status parse_bare_fn_args(Cursor& in, TreeBuilder& b) {
       b.retag(arg, NodeKind::BareVariadic);
       eat_op(in, b, ",");
       b.close(arg, in);
-      return expect_end(in);
+      return expect_end(in, b);
     }
-    KL_CHECK(parse_type(in, b));
+    if (!parse_type(in, b)) return false;
     b.close(arg, in);
     if (in.eof()) break;
-    KL_CHECK(expect_op(in, b, ","));
+    if (!expect_op(in, b, ",")) return false;
   }
-  return ok();
+  return true;
 }
 
 // `unsafe extern "C" fn(A, B, ...) -> R` in the TypeBareFn `n`, after its
 // `for<...>` if any.
-Status parse_bare_fn(Cursor& c, TreeBuilder& b, NodeId n) {
+Parsed parse_bare_fn(Cursor& c, TreeBuilder& b, NodeId n) {
   eat_keyword(c, "unsafe");
   if (peek_keyword(c, "extern")) {
     const NodeId abi = b.open(NodeKind::Abi, c);
     eat_keyword(c, "extern");
     // The name may be a literal fragment: its groups are kept on the Abi.
     const GroupsAround groups(c);
-    KL_CHECK(groups.status());
+    if (!groups.check(b)) return false;
     if (auto lit = c.literal(); lit && is_string_literal(*lit->literal)) c = lit->next;
     groups.close(c, b, abi);
     b.close(abi, c);
   } else if (!peek_keyword(c, "fn")) {
-    return expected_alternatives(c, {quoted_token("extern"), quoted_token("fn")});
+    return fail_expected(c, b, {quoted_token("extern"), quoted_token("fn")});
   }
-  KL_CHECK(expect_keyword(c, "fn"));
-  KL_TRY(auto group, expect_group(c, tok::Delimiter::Parenthesis));
-  Cursor in = group.inside;
-  KL_CHECK(parse_bare_fn_args(in, b));
-  KL_CHECK(parse_return_type(c, b));
+  if (!expect_keyword(c, b, "fn")) return false;
+  const auto group = expect_group(c, b, tok::Delimiter::Parenthesis);
+  if (!group) return false;
+  Cursor in = group->inside;
+  if (!parse_bare_fn_args(in, b)) return false;
+  if (!parse_return_type(c, b)) return false;
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 // `for<'a> fn(&'a u8)` or a trait object `for<'a> Fn(&'a u8) + Send`.
-Status parse_for_type(Cursor& c, TreeBuilder& b, bool allow_plus) {
+Parsed parse_for_type(Cursor& c, TreeBuilder& b, bool allow_plus) {
   const NodeId lifetimes = b.mark();
-  KL_CHECK(parse_bound_lifetimes(c, b));
+  if (!parse_bound_lifetimes(c, b)) return false;
   if (peek_keyword(c, "fn") || peek_keyword(c, "unsafe") || peek_keyword(c, "extern"))
     return parse_bare_fn(c, b, b.precede(lifetimes, NodeKind::TypeBareFn));
   if (!peek_path_start(c, PathStyle::Type))
-    return expected_alternatives(
-        c, {quoted_token("unsafe"), quoted_token("extern"), quoted_token("fn"), "trait"});
+    return fail_expected(
+        c, b, {quoted_token("unsafe"), quoted_token("extern"), quoted_token("fn"), "trait"});
   const NodeId bound = b.precede(lifetimes, NodeKind::TraitBound);
   b.close(b.open(NodeKind::BoundModifier, c), c);
-  KL_CHECK(parse_path(c, b, PathStyle::Type));
+  if (!read_path(c, b, PathStyle::Type)) return false;
   b.close(bound, c);
   wrap(b, bound, NodeKind::TypeParamBound, c);
   const NodeId obj = b.precede(bound, NodeKind::TypeTraitObject);
-  if (allow_plus) KL_CHECK(parse_more_bounds(c, b));
+  if (allow_plus && !parse_more_bounds(c, b)) return false;
   b.close(obj, c);
-  return ok();
+  return true;
 }
 
 // `dyn A + B`, `impl A + B`: one bound where `+` is not allowed.
-Status parse_object_bounds(Cursor& c, TreeBuilder& b, bool allow_plus) {
-  c = c.ident()->next;
-  KL_CHECK(parse_type_param_bound(c, b));
-  if (allow_plus) KL_CHECK(parse_more_bounds(c, b));
-  return ok();
+Parsed parse_object_bounds(Cursor& c, TreeBuilder& b, bool allow_plus) {
+  c = c.past_token();
+  if (!parse_type_param_bound(c, b)) return false;
+  if (allow_plus && !parse_more_bounds(c, b)) return false;
+  return true;
 }
 
 // `dyn` begins a trait object only where a bound follows; elsewhere it is a
 // name, as in code older than the keyword (`struct S<dyn>`, `dyn: Copy`).
 // `dyn ::a::B` is the trait object of newer code.
-bool peek_dyn_object(const Cursor& c) { return peek_keyword(c, "dyn") && peek_bound_start(c.ident()->next); }
+bool peek_dyn_object(const Cursor& c) { return peek_keyword(c, "dyn") && peek_bound_start(c.past_token()); }
 
 // A path type (`a::B<C>`, `Self`): a name other than `dyn` opening a trait
 // object, a path word, or a leading `::`.
@@ -270,10 +271,10 @@ NodeKind type_form(const Entry& e) {
       const auto& id = *std::get_if<tok::Ident>(e.tree);
       // A name here is `dyn` opening a trait object.
       if ((e.flags & Entry::keyword) == 0) return NodeKind::TypeTraitObject;
-      if (id.is("_")) return NodeKind::TypeInfer;
+      if (is_word(id, "_")) return NodeKind::TypeInfer;
       if (is_bare_fn_start(id)) return NodeKind::TypeBareFn;
-      if (id.is("for")) return NodeKind::BoundLifetimes;
-      if (id.is("impl")) return NodeKind::TypeImplTrait;
+      if (is_word(id, "for")) return NodeKind::BoundLifetimes;
+      if (is_word(id, "impl")) return NodeKind::TypeImplTrait;
       break;
     }
     default:
@@ -283,7 +284,7 @@ NodeKind type_form(const Entry& e) {
 }
 
 // The form `kind` and what it holds, in the node `n`.
-Status parse_form(Cursor& c, TreeBuilder& b, bool allow_plus, NodeKind kind, NodeId n) {
+Parsed parse_form(Cursor& c, TreeBuilder& b, bool allow_plus, NodeKind kind, NodeId n) {
   switch (kind) {
     case NodeKind::TypeTuple:
       return parse_paren_or_tuple(c, b, allow_plus, n);
@@ -291,14 +292,14 @@ Status parse_form(Cursor& c, TreeBuilder& b, bool allow_plus, NodeKind kind, Nod
       return parse_slice_or_array(c, b, n);
     case NodeKind::TypeNever:
       eat_op(c, b, "!");
-      return ok();
+      return true;
     case NodeKind::TypePtr:
       return parse_ptr(c, b);
     case NodeKind::TypeReference:
       return parse_reference(c, b);
     case NodeKind::TypeInfer:
-      c = c.ident()->next;
-      return ok();
+      c = c.past_token();
+      return true;
     case NodeKind::TypeBareFn:
       return parse_bare_fn(c, b, n);
     default:  // TypeTraitObject, TypeImplTrait
@@ -309,31 +310,31 @@ Status parse_form(Cursor& c, TreeBuilder& b, bool allow_plus, NodeKind kind, Nod
 // One look at the next token decides the form. Each type is a level, a path
 // type with its generic arguments one, so that `Option<Option<u8>>` is two:
 // a path type holds none of its own, its argument lists count them.
-Status parse_type_to(Cursor& c, TreeBuilder& b, bool allow_plus) {
+Parsed parse_type_to(Cursor& c, TreeBuilder& b, bool allow_plus) {
   const bool group = c.group(tok::Delimiter::None).has_value();
   const Entry& e = c.next_entry();
   if (!group && starts_path_type(c, e)) {
     const NodeId start = b.mark();
-    KL_CHECK(parse_path(c, b, PathStyle::Type));
+    if (!read_path(c, b, PathStyle::Type)) return false;
     return finish_path_type(c, b, start, allow_plus);
   }
   const Nesting level(c);
-  KL_CHECK(level.status());
+  if (!level.check(b)) return false;
   const NodeKind kind = group ? NodeKind::TypeGroup : type_form(e);
-  if (kind == NodeKind::Type) return expected_alternatives(c, {"type"});
+  if (kind == NodeKind::Type) return fail_expected(c, b, {"type"});
   if (kind == NodeKind::TypePath) return parse_qualified_path(c, b, allow_plus);
   const NodeId ty = b.open(NodeKind::Type, c);
   if (kind == NodeKind::TypeGroup) {
-    KL_CHECK(parse_type_group(c, b));
+    if (!parse_type_group(c, b)) return false;
   } else if (kind == NodeKind::BoundLifetimes) {
-    KL_CHECK(parse_for_type(c, b, allow_plus));
+    if (!parse_for_type(c, b, allow_plus)) return false;
   } else {
     const NodeId n = b.open(kind, c);
-    KL_CHECK(parse_form(c, b, allow_plus, kind, n));
+    if (!parse_form(c, b, allow_plus, kind, n)) return false;
     b.close(n, c);
   }
   b.close(ty, c);
-  return ok();
+  return true;
 }
 
 // Every segment of the Path `path` without arguments.
@@ -345,7 +346,7 @@ bool has_no_args(const Tree& t, NodeId path) {
 
 }  // namespace
 
-Status finish_path_type(Cursor& c, TreeBuilder& b, NodeId start, bool allow_plus) {
+Parsed finish_path_type(Cursor& c, TreeBuilder& b, NodeId start, bool allow_plus) {
   const Tree& t = b.tree();
   const bool qself = t.kind(start) == NodeKind::QSelf;
   const NodeId path = qself ? t.next(start) : start;
@@ -358,31 +359,31 @@ Status finish_path_type(Cursor& c, TreeBuilder& b, NodeId start, bool allow_plus
         b.verbatim(after_bang.next_pos());
         c = tree->next;
         wrap(b, wrap(b, wrap(b, path, NodeKind::Macro, c), NodeKind::TypeMacro, c), NodeKind::Type, c);
-        return ok();
+        return true;
       }
     }
   }
   if (!qself && allow_plus && peek_op(c, "+")) {
     path_as_bound(b, path, c, no_paren);
     const NodeId obj = b.precede(path, NodeKind::TypeTraitObject);
-    KL_CHECK(parse_more_bounds(c, b));
+    if (!parse_more_bounds(c, b)) return false;
     b.close(obj, c);
     wrap(b, obj, NodeKind::Type, c);
-    return ok();
+    return true;
   }
   wrap(b, wrap(b, start, NodeKind::TypePath, c), NodeKind::Type, c);
-  return ok();
+  return true;
 }
 
-Status parse_type(Cursor& c, TreeBuilder& b) { return parse_type_to(c, b, true); }
+Parsed parse_type(Cursor& c, TreeBuilder& b) { return parse_type_to(c, b, true); }
 
-Status parse_type_no_plus(Cursor& c, TreeBuilder& b) { return parse_type_to(c, b, false); }
+Parsed parse_type_no_plus(Cursor& c, TreeBuilder& b) { return parse_type_to(c, b, false); }
 
-Status parse_return_type(Cursor& c, TreeBuilder& b) {
+Parsed parse_return_type(Cursor& c, TreeBuilder& b) {
   const NodeId n = b.open(NodeKind::ReturnType, c);
-  if (eat_op(c, b, "->")) KL_CHECK(parse_type_to(c, b, false));
+  if (eat_op(c, b, "->") && !parse_type_to(c, b, false)) return false;
   b.close(n, c);
-  return ok();
+  return true;
 }
 
 }  // namespace kl::syn

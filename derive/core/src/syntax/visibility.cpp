@@ -21,13 +21,13 @@ void place_before_groups_opening(TreeBuilder& b, NodeId n, const Cursor& c) {
 // `pub(...)` is a restriction only when the parentheses hold `crate`,
 // `self` or `super` alone, or `in` and a path; otherwise they belong to
 // what follows (`struct S(pub (A, B));`). A Visibility node.
-Status parse_pub(Cursor& c, TreeBuilder& b) {
+Parsed parse_pub(Cursor& c, TreeBuilder& b) {
   const Cursor at = c;
   const NodeId vis = b.open(NodeKind::Visibility, c);
   if (!eat_keyword(c, "pub")) {
     place_before_groups_opening(b, vis, c);
     b.close(vis, c);
-    return ok();
+    return true;
   }
   if (auto paren = c.group(tok::Delimiter::Parenthesis)) {
     for (std::string_view kw : {"crate", "self", "super"}) {
@@ -40,32 +40,32 @@ Status parse_pub(Cursor& c, TreeBuilder& b) {
         c = paren->next;
         b.close(restricted, c);
         b.close(vis, c);
-        return ok();
+        return true;
       }
     }
     Cursor inside = paren->inside;
     if (eat_keyword(inside, "in")) {
       const NodeId restricted = b.open(NodeKind::VisRestricted, at);
       const GroupsAround groups(inside);
-      KL_CHECK(groups.status());
-      KL_CHECK(parse_path(inside, b, PathStyle::Mod));
+      if (!groups.check(b)) return false;
+      if (!read_path(inside, b, PathStyle::Mod)) return false;
       groups.close(inside, b, restricted);
-      KL_CHECK(expect_end(inside));
+      if (!expect_end(inside, b)) return false;
       c = paren->next;
       b.close(restricted, c);
       b.close(vis, c);
-      return ok();
+      return true;
     }
   }
   b.close(vis, c);
-  return ok();
+  return true;
 }
 
 // A visibility fragment: `pub`, `pub(crate)` and the like in invisible
 // groups, or an empty group (a fragment that matched nothing) in any.
-Status parse_visibility_in_groups(Cursor& c, TreeBuilder& b) {
+Parsed parse_visibility_in_groups(Cursor& c, TreeBuilder& b) {
   const GroupsAround groups(c);
-  KL_CHECK(groups.status());
+  if (!groups.check(b)) return false;
   const Cursor innermost = c.past_opening(groups.count() - 1);
   NodeId vis = no_node;
   if (auto empty = innermost.group(tok::Delimiter::None); empty && empty->group->inner().empty()) {
@@ -75,19 +75,21 @@ Status parse_visibility_in_groups(Cursor& c, TreeBuilder& b) {
     c = empty->next;
   } else {
     vis = b.mark();
-    KL_CHECK(parse_pub(c, b));
+    if (!parse_pub(c, b)) return false;
   }
   groups.close(c, b, vis);
   b.close(vis, c);
-  return ok();
+  return true;
 }
 
 }  // namespace
 
-Status parse_visibility(Cursor& c, TreeBuilder& b) {
+Parsed read_visibility(Cursor& c, TreeBuilder& b) {
   if (c.group(tok::Delimiter::None)) [[unlikely]]
     return parse_visibility_in_groups(c, b);
   return parse_pub(c, b);
 }
+
+Status parse_visibility(Cursor& c, TreeBuilder& b) { return b.status(read_visibility(c, b)); }
 
 }  // namespace kl::syn

@@ -11,6 +11,7 @@
 #include "syntax/tree.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/tree_view.hpp"
+#include "support/parse_status.hpp"
 
 namespace kl::test {
 
@@ -25,8 +26,7 @@ class ParsedTree {
         tree_(buffer_) {
     syn::TreeBuilder b(tree_);
     syn::Cursor c = buffer_.begin();
-    syn::Status st = parse(c, b);
-    if (st) st = syn::expect_end(c);
+    const syn::Status st = parse_status(parse, c, b);
     ok_ = st.ok() && tree_.size() != 0;
     if (!st) ADD_FAILURE() << "parse of `" << text << "` failed: " << st.error().text();
   }

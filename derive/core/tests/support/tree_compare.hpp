@@ -19,6 +19,7 @@
 #include "syntax/tree.hpp"
 #include "syntax/tree_walk.hpp"
 #include "tokens/error.hpp"
+#include "support/parse_status.hpp"
 
 namespace kl::test {
 
@@ -40,8 +41,7 @@ std::string tree_outcome(std::string_view text, F&& parse) {
   syn::Tree tree(buf);
   syn::TreeBuilder b(tree);
   syn::Cursor c = buf.begin();
-  syn::Status st = parse(c, b);
-  if (st) st = syn::expect_end(c);
+  const syn::Status st = parse_status(parse, c, b);
   if (!st) return error_outcome(lexed, st.error());
   if (tree.size() == 0) return "no node";
   return syn::dump(tree, 0);
@@ -59,7 +59,7 @@ std::optional<std::string> printed_difference(std::string_view text, F&& parse) 
   syn::Tree tree(buf);
   syn::TreeBuilder b(tree);
   syn::Cursor c = buf.begin();
-  if (syn::Status st = parse(c, b); !st) return "parse: " + st.error().text();
+  if (const syn::Status st = parse_status(parse, c, b, false); !st) return "parse: " + st.error().text();
   if (tree.size() == 0) return "no node";
   return first_difference(lexed.stream, syn::printed(tree, 0));
 }

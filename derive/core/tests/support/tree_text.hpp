@@ -15,6 +15,7 @@
 #include "syntax/tree.hpp"
 #include "syntax/tree_walk.hpp"
 #include "tokens/token.hpp"
+#include "support/parse_status.hpp"
 
 namespace kl::test {
 
@@ -93,9 +94,7 @@ class TreeParse {
   template <class F>
   syn::Status run(F& parse, bool whole) {
     syn::TreeBuilder b(tree_);
-    syn::Status st = parse(cursor_, b);
-    if (st && whole) st = syn::expect_end(cursor_);
-    return st;
+    return parse_status(parse, cursor_, b, whole);
   }
 
   syn::TokenBuffer buf_;
