@@ -69,6 +69,12 @@ inline std::uint32_t get_u32(const std::uint8_t* p) {
   }
 }
 
+// The block of `bytes` bytes that takes over `data`, whose first `used` bytes
+// it keeps: a new one when `data` is a buffer's place in itself, else `data`
+// reallocated. Throws std::bad_alloc. Out of line (wire_input.cpp): growing is
+// rare, and every buffer's type would inline it again.
+void* grow_block(void* data, bool in_place, std::size_t used, std::size_t bytes);
+
 // A buffer of plain values, left uninitialised: the first `InPlace` in the
 // buffer itself, then in a block grown with std::realloc, so that a large
 // buffer is remapped rather than copied into fresh pages at every doubling.
@@ -90,15 +96,7 @@ class PlainBuffer {
 
   // Room for `n` values, more than there is, the first ones kept.
   void reserve(std::size_t n) {
-    void* bigger = nullptr;
-    if (data_ == in_place_) {
-      bigger = std::malloc(n * sizeof(T));
-      if (bigger != nullptr && capacity_ > 0) std::memcpy(bigger, in_place_, capacity_ * sizeof(T));
-    } else {
-      bigger = std::realloc(data_, n * sizeof(T));
-    }
-    if (bigger == nullptr) throw std::bad_alloc();
-    data_ = static_cast<T*>(bigger);
+    data_ = static_cast<T*>(grow_block(data_, data_ == in_place_, capacity_ * sizeof(T), n * sizeof(T)));
     capacity_ = n;
   }
   // Room for `k` values after the first `used`, growing by doubling.
@@ -157,6 +155,22 @@ inline bool is_ascii(std::string_view s) {
   return i == s.size();
 }
 
+// The text of a fault: its parts in order, each a text or a number.
+class FaultPart {
+ public:
+  FaultPart(std::string_view text) : text_(text) {}  // NOLINT: converts
+  FaultPart(const char* text) : text_(text) {}  // NOLINT: converts
+  FaultPart(std::uint64_t number) : number_(number), is_number_(true) {}  // NOLINT: converts
+
+  void append_to(std::string& out) const;
+
+ private:
+  std::string_view text_;
+  std::uint64_t number_ = 0;
+  bool is_number_ = false;
+};
+std::string fault_text(std::initializer_list<FaultPart> parts);
+
 // Reads a buffer front to back; the first fault is kept with its offset and
 // every later read fails. The members that word faults are compiled once, in
 // wire_input.cpp, but `flag`, which only the reading of a result uses, in
@@ -171,6 +185,8 @@ class Reader {
 
   // Always false, so that a read can return it.
   bool fail_at(std::size_t at, std::string_view message);
+  // The same with the message's parts, put together only for a first fault.
+  bool fail_with(std::size_t at, std::initializer_list<FaultPart> parts);
 
   bool magic(const std::array<std::uint8_t, 4>& expected);
 
@@ -212,21 +228,6 @@ class Reader {
   std::string error_;
 };
 
-// The text of a fault: its parts in order, each a text or a number.
-class FaultPart {
- public:
-  FaultPart(std::string_view text) : text_(text) {}  // NOLINT: converts
-  FaultPart(const char* text) : text_(text) {}  // NOLINT: converts
-  FaultPart(std::uint64_t number) : number_(number), is_number_(true) {}  // NOLINT: converts
-
-  void append_to(std::string& out) const;
-
- private:
-  std::string_view text_;
-  std::uint64_t number_ = 0;
-  bool is_number_ = false;
-};
-std::string fault_text(std::initializer_list<FaultPart> parts);
 
 // Walks a stream depth first with an explicit stack, calling `on_tree` for
 // each token tree and `on_close` after the contents of each group.
@@ -236,19 +237,18 @@ void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
     const TokenStream* stream;
     std::size_t next;
   };
-  std::vector<Frame> stack;
-  stack.reserve(16);
-  stack.push_back(Frame{&stream, 0});
-  while (!stack.empty()) {
-    Frame& top = stack.back();
+  PlainBuffer<Frame, 16> stack;
+  std::size_t depth = 0;
+  *stack.room(depth++, 1) = Frame{&stream, 0};
+  while (depth > 0) {
+    Frame& top = stack.data()[depth - 1];
     if (top.next == top.stream->size()) {
-      stack.pop_back();
-      if (!stack.empty()) on_close();
+      if (--depth > 0) on_close();
       continue;
     }
     const tok::TokenTree& tree = (*top.stream)[top.next++];
     on_tree(tree);
-    if (const auto* g = get_if<tok::Group>(&tree)) stack.push_back(Frame{&g->inner(), 0});
+    if (const auto* g = get_if<tok::Group>(&tree)) *stack.room(depth++, 1) = Frame{&g->inner(), 0};
   }
 }
 

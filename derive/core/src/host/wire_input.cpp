@@ -1,6 +1,9 @@
 // The core's reading of the derive input.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +19,18 @@ namespace kl::host {
 
 namespace wire_detail {
 
+void* grow_block(void* data, bool in_place, std::size_t used, std::size_t bytes) {
+  void* bigger = nullptr;
+  if (in_place) {
+    bigger = std::malloc(bytes);
+    if (bigger != nullptr && used > 0) std::memcpy(bigger, data, used);
+  } else {
+    bigger = std::realloc(data, bytes);
+  }
+  if (bigger == nullptr) throw std::bad_alloc();
+  return bigger;
+}
+
 bool Reader::fail_at(std::size_t at, std::string_view message) {
   if (!failed_) {
     error_ = fault_text({"malformed ", what_, ": ", message, " at byte ", at});
@@ -24,13 +39,17 @@ bool Reader::fail_at(std::size_t at, std::string_view message) {
   return false;
 }
 
+bool Reader::fail_with(std::size_t at, std::initializer_list<FaultPart> parts) {
+  return failed_ ? false : fail_at(at, fault_text(parts));
+}
+
 bool Reader::truncated() { return fail_at(pos_, "truncated"); }
 
 bool Reader::magic(const std::array<std::uint8_t, 4>& expected) {
   if (bytes_.size() < 3 || bytes_[0] != expected[0] || bytes_[1] != expected[1] || bytes_[2] != expected[2])
     return fail_at(0, "bad magic");
   if (bytes_.size() < 4) return fail_at(3, "truncated");
-  if (bytes_[3] != expected[3]) return fail_at(3, fault_text({"unsupported version ", bytes_[3]}));
+  if (bytes_[3] != expected[3]) return fail_with(3, {"unsupported version ", bytes_[3]});
   pos_ = 4;
   return true;
 }
@@ -40,7 +59,7 @@ bool Reader::text(std::string_view& out, std::string_view name) {
   if (!u32(len)) return false;
   if (bytes_.size() - pos_ < len) return truncated();
   out = std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), len);
-  if (!tok::is_valid_utf8(out)) return fail_at(pos_, fault_text({"invalid UTF-8 in ", name}));
+  if (!tok::is_valid_utf8(out)) return fail_with(pos_, {"invalid UTF-8 in ", name});
   pos_ += len;
   return true;
 }
@@ -119,6 +138,7 @@ class TreeCounts {
         case tag_open:
           ok = skip(13);
           *open.room(depth++, 1) = static_cast<std::uint32_t>(size_);
+          if (depth > deepest_) deepest_ = depth;
           *counts_.room(size_++, 1) = 0;
           break;
         case tag_ident: ok = skip(5) && skip_text(); break;
@@ -132,10 +152,14 @@ class TreeCounts {
 
   // Of the top level (0) and of group k (k + 1), 0 past the groups counted.
   std::uint32_t operator[](std::size_t i) const { return i < size_ ? counts_.data()[i] : 0; }
+  // The most groups open at once, the top level included: no more than the
+  // reading pass opens, which stops at the same record or before.
+  std::size_t deepest() const { return deepest_; }
 
  private:
   PlainBuffer<std::uint32_t, 64> counts_;
   std::size_t size_ = 0;
+  std::size_t deepest_ = 1;
 };
 
 // How a field of an input record is read and checked: a byte with its valid
@@ -175,14 +199,14 @@ bool record_fault(Reader& r, std::span<const Field> fields, const Input& in) {
     std::string_view text;
     switch (f.kind) {
       case FieldKind::byte:
-        if (r.u8(b) && !f.valid(b)) r.fail_at(at, fault_text({"bad ", f.name, " ", b}));
+        if (r.u8(b) && !f.valid(b)) r.fail_with(at, {"bad ", f.name, " ", b});
         break;
       case FieldKind::index:
         if (r.u32(v) && v >= in.*f.count)
-          r.fail_at(at, fault_text({f.name, " index ", v, " out of range (", in.*f.count, " ", f.name, "s)"}));
+          r.fail_with(at, {f.name, " index ", v, " out of range (", in.*f.count, " ", f.name, "s)"});
         break;
       case FieldKind::text:
-        if (r.text(text, f.name) && text.empty()) r.fail_at(r.pos(), fault_text({"empty ", f.name}));
+        if (r.text(text, f.name) && text.empty()) r.fail_with(r.pos(), {"empty ", f.name});
         break;
     }
     if (r.failed()) return false;
@@ -210,9 +234,10 @@ bool read_records(Reader& r, Input& in) {
   const std::uint8_t* const b = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t pos = r.pos();
-  std::vector<OpenGroup> stack;
-  stack.reserve(16);
-  stack.emplace_back().trees.reserve(counts[0]);
+  // Sized once, so that no group is moved while the stack grows.
+  std::vector<OpenGroup> stack(counts.deepest());
+  std::size_t depth = 1;
+  stack[0].trees.reserve(counts[0]);
   // The span at `p`; false when its index is out of range.
   const auto span_at = [&](std::size_t p, Span& s) {
     const std::uint32_t i = get_u32(b + p);
@@ -226,25 +251,25 @@ bool read_records(Reader& r, Input& in) {
     switch (b[pos]) {
       case tag_open: {
         refused = open_fields;
-        OpenGroup g;
+        if (depth == stack.size()) kl::panic("derive input deeper than counted");
+        OpenGroup& g = stack[depth];
         if (size - pos < 14 || b[pos + 1] > 3 || !span_at(pos + 2, g.span) ||
             !span_at(pos + 6, g.span_open) || !span_at(pos + 10, g.span_close))
           break;
         g.delimiter = static_cast<Delimiter>(b[pos + 1]);
         g.trees.reserve(counts[next_group++]);
-        stack.push_back(std::move(g));
+        ++depth;
         pos += 14;
         continue;
       }
       case tag_close: {
-        if (stack.size() == 1) {
+        if (depth == 1) {
           r.fail_at(pos, "unbalanced groups: close without open");
           return false;
         }
-        OpenGroup& g = stack.back();
-        tok::Group group{g.delimiter, std::move(g.trees), g.span, g.span_open, g.span_close};
-        stack.pop_back();
-        stack.back().trees.push(std::move(group));
+        OpenGroup& g = stack[--depth];
+        stack[depth - 1].trees.push(
+            tok::Group{g.delimiter, std::move(g.trees), g.span, g.span_open, g.span_close});
         ++pos;
         continue;
       }
@@ -254,7 +279,7 @@ bool read_records(Reader& r, Input& in) {
         if (size - pos < 10 || !span_at(pos + 1, span) || b[pos + 5] > 1) break;
         const std::string_view text = text_at(b, size, pos + 6);
         if (text.empty()) break;
-        stack.back().trees.push(tok::Ident{text, b[pos + 5] == 1, span});
+        stack[depth - 1].trees.push(tok::Ident{text, b[pos + 5] == 1, span});
         pos += 10 + text.size();
         continue;
       }
@@ -265,7 +290,7 @@ bool read_records(Reader& r, Input& in) {
           break;
         p.ch = static_cast<char>(b[pos + 5]);
         p.spacing = b[pos + 6] == 1 ? tok::Spacing::Joint : tok::Spacing::Alone;
-        stack.back().trees.push(p);
+        stack[depth - 1].trees.push(p);
         pos += 7;
         continue;
       }
@@ -277,22 +302,22 @@ bool read_records(Reader& r, Input& in) {
         if (index >= in.literal_count) break;
         const std::string_view text = text_at(b, size, pos + 9);
         if (text.empty()) break;
-        stack.back().trees.push(tok::Literal{text, span, index});
+        stack[depth - 1].trees.push(tok::Literal{text, span, index});
         pos += 13 + text.size();
         continue;
       }
       default:
-        r.fail_at(pos, fault_text({"bad tag ", b[pos]}));
+        r.fail_with(pos, {"bad tag ", b[pos]});
         return false;
     }
     r.seek(pos + 1);
     return record_fault(r, refused, in);
   }
-  if (stack.size() > 1) {
-    r.fail_at(size, fault_text({"unbalanced groups: ", stack.size() - 1, " left open at the end"}));
+  if (depth > 1) {
+    r.fail_with(size, {"unbalanced groups: ", depth - 1, " left open at the end"});
     return false;
   }
-  in.stream = std::move(stack.back().trees);
+  in.stream = std::move(stack[0].trees);
   return true;
 }
 
@@ -300,7 +325,7 @@ bool read_records(Reader& r, Input& in) {
 bool read_input(Reader& r, Input& in) {
   if (!r.magic(input_magic) || !r.u32(in.span_count) || !r.u32(in.literal_count)) return false;
   if (in.span_count > max_span_count)
-    return r.fail_at(4, fault_text({"span count ", in.span_count, " too large"}));
+    return r.fail_with(4, {"span count ", in.span_count, " too large"});
   return read_records(r, in);
 }
 

@@ -24,7 +24,7 @@ bool wire_detail::Reader::flag(bool& v, std::string_view name) {
   const std::size_t at = pos_;
   std::uint8_t b = 0;
   if (!u8(b)) return false;
-  return fail_at(at, fault_text({"bad ", name, " ", b}));
+  return fail_with(at, {"bad ", name, " ", b});
 }
 
 namespace {
@@ -77,7 +77,7 @@ std::variant<Output, DecodeError> decode_output(std::span<const std::uint8_t> in
     return out;
   }
   if (status != status_success) {
-    r.fail_at(4, fault_text({"bad status ", status}));
+    r.fail_with(4, {"bad status ", status});
     return r.error();
   }
   std::vector<std::uint32_t> locations;

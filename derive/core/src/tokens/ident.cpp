@@ -72,10 +72,11 @@ constexpr std::uint64_t packed(std::string_view text) {
 struct KeywordTable {
   static constexpr int bits = 9;
   static constexpr std::uint8_t later_edition = 0x10;
+  static constexpr std::size_t slots_size = std::size_t{1} << bits;
   std::uint64_t multiplier = 0;
-  std::array<std::uint64_t, std::size_t{1} << bits> slots{};
-  std::array<std::uint8_t, std::size_t{1} << bits> lengths{};
-  std::array<bool, std::size_t{1} << bits> reserved{};
+  std::array<std::uint64_t, slots_size> slots{};
+  std::array<std::uint8_t, slots_size> lengths{};
+  std::array<bool, slots_size> reserved{};
 
   constexpr std::size_t slot(std::uint64_t word) const {
     return static_cast<std::size_t>((word * multiplier) >> (64 - bits));
@@ -114,31 +115,30 @@ bool is_valid_ident_text(std::string_view text) {
   return false;
 }
 
-// The slot of the keyword `text`, nothing for any other word.
-std::optional<std::size_t> keyword_slot(std::string_view text) {
+// The slot of the keyword `text`, `no_slot` for any other word.
+constexpr std::size_t no_slot = KeywordTable::slots_size;
+
+std::size_t keyword_slot(std::string_view text) {
   const std::size_t n = text.size();
-  if (n == 0 || n > longest_keyword) return std::nullopt;
+  if (n == 0 || n > longest_keyword) return no_slot;
   const std::uint64_t v = packed(text);
   const std::size_t at = keyword_table.slot(v);
-  if (keyword_table.slots[at] != v || (keyword_table.lengths[at] & 0xF) != n) return std::nullopt;
+  if (keyword_table.slots[at] != v || (keyword_table.lengths[at] & 0xF) != n) return no_slot;
   return at;
 }
 
 }  // namespace
 
 bool is_keyword(std::string_view text) {
-  const std::size_t n = text.size();
-  if (n == 0 || n > longest_keyword) return false;
-  const std::uint64_t v = packed(text);
-  const std::size_t at = keyword_table.slot(v);
-  return keyword_table.slots[at] == v && keyword_table.lengths[at] == n;
+  const std::size_t at = keyword_slot(text);
+  return at != no_slot && keyword_table.lengths[at] == text.size();
 }
 
 std::optional<KeywordKind> keyword_kind(std::string_view text) {
-  const auto at = keyword_slot(text);
-  if (!at) return std::nullopt;
-  return KeywordKind{(keyword_table.lengths[*at] & KeywordTable::later_edition) != 0,
-                     keyword_table.reserved[*at]};
+  const std::size_t at = keyword_slot(text);
+  if (at == no_slot) return std::nullopt;
+  return KeywordKind{(keyword_table.lengths[at] & KeywordTable::later_edition) != 0,
+                     keyword_table.reserved[at]};
 }
 
 bool is_keyword(const TokenText& text) {
