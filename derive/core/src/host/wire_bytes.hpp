@@ -237,18 +237,19 @@ void walk_trees(const TokenStream& stream, OnTree on_tree, OnClose on_close) {
     const TokenStream* stream;
     std::size_t next;
   };
-  PlainBuffer<Frame, 16> stack;
-  std::size_t depth = 0;
-  *stack.room(depth++, 1) = Frame{&stream, 0};
-  while (depth > 0) {
-    Frame& top = stack.data()[depth - 1];
+  std::vector<Frame> stack;
+  stack.reserve(16);
+  stack.push_back(Frame{&stream, 0});
+  while (!stack.empty()) {
+    Frame& top = stack.back();
     if (top.next == top.stream->size()) {
-      if (--depth > 0) on_close();
+      stack.pop_back();
+      if (!stack.empty()) on_close();
       continue;
     }
     const tok::TokenTree& tree = (*top.stream)[top.next++];
     on_tree(tree);
-    if (const auto* g = get_if<tok::Group>(&tree)) *stack.room(depth++, 1) = Frame{&g->inner(), 0};
+    if (const auto* g = get_if<tok::Group>(&tree)) stack.push_back(Frame{&g->inner(), 0});
   }
 }
 

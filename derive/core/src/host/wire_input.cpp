@@ -138,7 +138,6 @@ class TreeCounts {
         case tag_open:
           ok = skip(13);
           *open.room(depth++, 1) = static_cast<std::uint32_t>(size_);
-          if (depth > deepest_) deepest_ = depth;
           *counts_.room(size_++, 1) = 0;
           break;
         case tag_ident: ok = skip(5) && skip_text(); break;
@@ -152,14 +151,10 @@ class TreeCounts {
 
   // Of the top level (0) and of group k (k + 1), 0 past the groups counted.
   std::uint32_t operator[](std::size_t i) const { return i < size_ ? counts_.data()[i] : 0; }
-  // The most groups open at once, the top level included: no more than the
-  // reading pass opens, which stops at the same record or before.
-  std::size_t deepest() const { return deepest_; }
 
  private:
   PlainBuffer<std::uint32_t, 64> counts_;
   std::size_t size_ = 0;
-  std::size_t deepest_ = 1;
 };
 
 // How a field of an input record is read and checked: a byte with its valid
@@ -234,10 +229,9 @@ bool read_records(Reader& r, Input& in) {
   const std::uint8_t* const b = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t pos = r.pos();
-  // Sized once, so that no group is moved while the stack grows.
-  std::vector<OpenGroup> stack(counts.deepest());
-  std::size_t depth = 1;
-  stack[0].trees.reserve(counts[0]);
+  std::vector<OpenGroup> stack;
+  stack.reserve(16);
+  stack.emplace_back().trees.reserve(counts[0]);
   // The span at `p`; false when its index is out of range.
   const auto span_at = [&](std::size_t p, Span& s) {
     const std::uint32_t i = get_u32(b + p);
@@ -251,25 +245,25 @@ bool read_records(Reader& r, Input& in) {
     switch (b[pos]) {
       case tag_open: {
         refused = open_fields;
-        if (depth == stack.size()) kl::panic("derive input deeper than counted");
-        OpenGroup& g = stack[depth];
+        OpenGroup g;
         if (size - pos < 14 || b[pos + 1] > 3 || !span_at(pos + 2, g.span) ||
             !span_at(pos + 6, g.span_open) || !span_at(pos + 10, g.span_close))
           break;
         g.delimiter = static_cast<Delimiter>(b[pos + 1]);
         g.trees.reserve(counts[next_group++]);
-        ++depth;
+        stack.push_back(std::move(g));
         pos += 14;
         continue;
       }
       case tag_close: {
-        if (depth == 1) {
+        if (stack.size() == 1) {
           r.fail_at(pos, "unbalanced groups: close without open");
           return false;
         }
-        OpenGroup& g = stack[--depth];
-        stack[depth - 1].trees.push(
-            tok::Group{g.delimiter, std::move(g.trees), g.span, g.span_open, g.span_close});
+        OpenGroup& g = stack.back();
+        tok::Group group{g.delimiter, std::move(g.trees), g.span, g.span_open, g.span_close};
+        stack.pop_back();
+        stack.back().trees.push(std::move(group));
         ++pos;
         continue;
       }
@@ -279,7 +273,7 @@ bool read_records(Reader& r, Input& in) {
         if (size - pos < 10 || !span_at(pos + 1, span) || b[pos + 5] > 1) break;
         const std::string_view text = text_at(b, size, pos + 6);
         if (text.empty()) break;
-        stack[depth - 1].trees.push(tok::Ident{text, b[pos + 5] == 1, span});
+        stack.back().trees.push(tok::Ident{text, b[pos + 5] == 1, span});
         pos += 10 + text.size();
         continue;
       }
@@ -290,7 +284,7 @@ bool read_records(Reader& r, Input& in) {
           break;
         p.ch = static_cast<char>(b[pos + 5]);
         p.spacing = b[pos + 6] == 1 ? tok::Spacing::Joint : tok::Spacing::Alone;
-        stack[depth - 1].trees.push(p);
+        stack.back().trees.push(p);
         pos += 7;
         continue;
       }
@@ -302,7 +296,7 @@ bool read_records(Reader& r, Input& in) {
         if (index >= in.literal_count) break;
         const std::string_view text = text_at(b, size, pos + 9);
         if (text.empty()) break;
-        stack[depth - 1].trees.push(tok::Literal{text, span, index});
+        stack.back().trees.push(tok::Literal{text, span, index});
         pos += 13 + text.size();
         continue;
       }
@@ -313,11 +307,11 @@ bool read_records(Reader& r, Input& in) {
     r.seek(pos + 1);
     return record_fault(r, refused, in);
   }
-  if (depth > 1) {
-    r.fail_with(size, {"unbalanced groups: ", depth - 1, " left open at the end"});
+  if (stack.size() > 1) {
+    r.fail_with(size, {"unbalanced groups: ", stack.size() - 1, " left open at the end"});
     return false;
   }
-  in.stream = std::move(stack[0].trees);
+  in.stream = std::move(stack.back().trees);
   return true;
 }
 

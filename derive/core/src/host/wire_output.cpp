@@ -15,6 +15,7 @@
 namespace kl::host {
 
 namespace wire_detail {
+namespace {
 
 // The identifiers of one output by raw flag and text, numbered in order of
 // first use. Open addressing over a table at most half full, in place until
@@ -31,8 +32,18 @@ class IdentKeys {
   // 0 for a new identifier (which is then numbered), else its number + 1.
   std::uint32_t find_or_add(const tok::TokenText& text, bool raw) {
     Key k;
-    const std::uint32_t h = text.in_place_words(k.words) ? hash_words(k, raw) : long_key(text.view(), raw, k);
-    return find_or_add(k, h);
+    if (text.in_place_words(k.words)) return find_or_add(k, hash_words(k, raw));
+    // A longer text: where it is and its length, under the tag of a text held
+    // in a block of its own.
+    const std::string_view view = text.view();
+    const char* data = view.data();
+    const auto size = static_cast<std::uint32_t>(view.size());
+    unsigned char bytes[sizeof(Key)] = {};
+    std::memcpy(bytes, &data, sizeof data);
+    std::memcpy(bytes + 8, &size, sizeof size);
+    bytes[tag_at] = long_tag;
+    std::memcpy(k.words, bytes, sizeof bytes);
+    return find_or_add(k, hash_bytes(view, raw));
   }
 
  private:
@@ -91,11 +102,6 @@ class IdentKeys {
     }
     return finish(h, raw);
   }
-
-  // The key of a longer text in `k`, where it is and its length under the
-  // tag of a text held in a block of its own; its hash. Apart from the usual
-  // identifier's path.
-  static std::uint32_t long_key(std::string_view text, bool raw, Key& k);
 
   // The table's slots are probed from the hash's upper bits: its lowest is
   // the raw flag.
@@ -190,7 +196,22 @@ class SpanCodes {
  private:
   // Apart from `code`, which every tree's span passes through, so that the
   // usual span's test stays small enough to inline there.
-  std::uint32_t recipe_code(std::uint32_t index);
+  std::uint32_t recipe_code(std::uint32_t index) {
+    std::uint32_t* slot = nullptr;
+    if (index < dense_limit) {
+      if (index >= dense_.size())
+        dense_.resize(dense_size(index));
+      slot = &dense_[index];
+    } else {
+      slot = &sparse_.of(index);
+    }
+    if (*slot == 0) {
+      if (locations_.empty()) locations_.reserve(16);
+      locations_.push_back(index);
+      *slot = static_cast<std::uint32_t>(locations_.size());
+    }
+    return 2 * (*slot - 1) + 1;
+  }
 
   static constexpr std::uint32_t dense_limit = 1u << 22;
   // The flat table's size once it holds `index`: doubled, at least 256, at
@@ -204,38 +225,6 @@ class SpanCodes {
   SparseRecipes sparse_;
   std::vector<std::uint32_t> locations_;
 };
-
-// Out of the classes' bodies and of the anonymous namespace, so that they stay
-// apart from the one caller each has: both are rare, next to the usual tree.
-std::uint32_t IdentKeys::long_key(std::string_view text, bool raw, Key& k) {
-  const char* data = text.data();
-  const auto size = static_cast<std::uint32_t>(text.size());
-  unsigned char bytes[sizeof(Key)] = {};
-  std::memcpy(bytes, &data, sizeof data);
-  std::memcpy(bytes + 8, &size, sizeof size);
-  bytes[tag_at] = long_tag;
-  std::memcpy(k.words, bytes, sizeof bytes);
-  return hash_bytes(text, raw);
-}
-
-std::uint32_t SpanCodes::recipe_code(std::uint32_t index) {
-  std::uint32_t* slot = nullptr;
-  if (index < dense_limit) {
-    if (index >= dense_.size())
-      dense_.resize(dense_size(index));
-    slot = &dense_[index];
-  } else {
-    slot = &sparse_.of(index);
-  }
-  if (*slot == 0) {
-    if (locations_.empty()) locations_.reserve(16);
-    locations_.push_back(index);
-    *slot = static_cast<std::uint32_t>(locations_.size());
-  }
-  return 2 * (*slot - 1) + 1;
-}
-
-namespace {
 
 // The output's magic at `p`; the byte after it.
 std::uint8_t* put_magic(std::uint8_t* p) {
