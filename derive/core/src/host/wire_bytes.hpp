@@ -157,16 +157,17 @@ inline bool is_ascii(std::string_view s) {
 // The text of a fault: its parts in order, each a text or a number.
 class FaultPart {
  public:
-  FaultPart(std::string_view text) : text_(text) {}  // NOLINT: converts
-  FaultPart(const char* text) : text_(text) {}  // NOLINT: converts
-  FaultPart(std::uint64_t number) : number_(number), is_number_(true) {}  // NOLINT: converts
+  FaultPart(std::string_view text)  // NOLINT: converts
+      : text_(text.empty() ? "" : text.data()), value_(text.size()) {}
+  template <std::size_t N>
+  FaultPart(const char (&text)[N]) : text_(text), value_(N - 1) {}  // NOLINT: converts
+  FaultPart(std::uint64_t number) : value_(number) {}  // NOLINT: converts
 
   void append_to(std::string& out) const;
 
  private:
-  std::string_view text_;
-  std::uint64_t number_ = 0;
-  bool is_number_ = false;
+  const char* text_ = nullptr;  // null for a number
+  std::uint64_t value_;         // the text's length, or the number
 };
 std::string fault_text(std::initializer_list<FaultPart> parts);
 

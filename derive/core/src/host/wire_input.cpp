@@ -65,15 +65,15 @@ bool Reader::text(std::string_view& out, std::string_view name) {
 }
 
 void FaultPart::append_to(std::string& out) const {
-  if (!is_number_) {
-    out += text_;
+  if (text_ != nullptr) {
+    out.append(text_, value_);
     return;
   }
   // Digits from the last; std::to_chars and std::to_string inline ten times
   // this code.
   char digits[20];
   char* first = digits + sizeof digits;
-  std::uint64_t n = number_;
+  std::uint64_t n = value_;
   do {
     *--first = static_cast<char>('0' + n % 10);
     n /= 10;
