@@ -114,7 +114,7 @@ void TokenStream::grow_and_push(const TokenTree& tree) {
   switch (tree.index()) {
     case 0: return grow_and_push(*std::get_if<Group>(&tree));
     case 1: return grow_and_push(*std::get_if<Ident>(&tree));
-    case 2: return push(*std::get_if<Punct>(&tree));
+    case 2: return grow_and_push(*std::get_if<Punct>(&tree));
     default: return grow_and_push(*std::get_if<Literal>(&tree));
   }
 }
@@ -128,6 +128,12 @@ void TokenStream::grow_and_push(const Group& tree) {
 void TokenStream::grow_and_push(const Ident& tree) {
   Ident copy(tree);
   ::new (static_cast<void*>(grow_by_one())) TokenTree(std::move(copy));
+  ++block_->size;
+}
+
+void TokenStream::grow_and_push(const Punct& tree) {
+  const Punct copy = tree;
+  ::new (static_cast<void*>(grow_by_one())) TokenTree(copy);
   ++block_->size;
 }
 

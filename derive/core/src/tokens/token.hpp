@@ -99,12 +99,14 @@ class TokenStream {
   // Room for one more tree (twice the trees, at least four): where it goes.
   TokenTree* grow_by_one();
   // Room for one more tree, and a copy of `tree`, which may be one of this
-  // stream's trees, made before they move. One function for each kind
-  // `push` copies, so that no tree is copied or dropped inline there.
+  // stream's trees, made before they move: `push`'s path when the block is
+  // full or shared, for moved trees too. One function for each kind, so that
+  // no tree is copied or dropped inline there.
   void grow_and_push(const TokenTree& tree);
   void grow_and_push(const Group& tree);
   void grow_and_push(const Ident& tree);
   void grow_and_push(const Literal& tree);
+  void grow_and_push(const Punct& tree);
   static void release(StreamBlock* b) noexcept;
 
   StreamBlock* block_ = nullptr;
@@ -205,24 +207,15 @@ inline const TokenTree* TokenStream::begin() const {
 inline const TokenTree* TokenStream::end() const { return begin() + size(); }
 inline const TokenTree& TokenStream::operator[](std::size_t i) const { return begin()[i]; }
 
-// A tree moved in is not one of this stream's, which it hands out only as
-// constants, and a punctuation character is copied first: either is made in
-// its place once there is room. Any other tree copied in is copied apart.
+// With room, the tree is made in its place. Without, one out-of-line call
+// copies it first (it may be one of this stream's trees) and grows: the fast
+// path keeps nothing alive across a call, so it saves no registers.
 template <class T>
   requires std::is_constructible_v<TokenTree, T&&>
 void TokenStream::push(T&& tree) {
   using Tree = std::remove_cvref_t<T>;
-  if constexpr (std::is_same_v<Tree, Punct>) {
-    const Punct copy = tree;
-    TokenTree* at = writable(1) ? trees_of(block_) + block_->size : grow_by_one();
-    ::new (static_cast<void*>(at)) TokenTree(copy);
-  } else if constexpr (std::is_rvalue_reference_v<T&&> && !std::is_const_v<std::remove_reference_t<T>>) {
-    TokenTree* at = writable(1) ? trees_of(block_) + block_->size : grow_by_one();
-    ::new (static_cast<void*>(at)) TokenTree(std::forward<T>(tree));
-  } else {
-    if (!writable(1)) return grow_and_push(static_cast<const Tree&>(tree));
-    ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(tree);
-  }
+  if (!writable(1)) return grow_and_push(static_cast<const Tree&>(tree));
+  ::new (static_cast<void*>(trees_of(block_) + block_->size)) TokenTree(std::forward<T>(tree));
   ++block_->size;
 }
 
