@@ -1,6 +1,5 @@
 #include "lib/attrs.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -18,10 +17,11 @@ namespace {
 // apart by their first trees without flattening them.
 
 bool holds_invisible_group(const tok::TokenStream& s) {
-  return std::any_of(s.begin(), s.end(), [](const tok::TokenTree& t) {
+  for (const tok::TokenTree& t : s) {
     const auto* g = get_if<tok::Group>(&t);
-    return g && g->delimiter == tok::Delimiter::None;
-  });
+    if (g && g->delimiter == tok::Delimiter::None) return true;
+  }
+  return false;
 }
 
 // Whether a cursor over `s` can read `word` first.
@@ -58,7 +58,7 @@ bool parse_names(syn::Cursor c, std::vector<tok::Ident>& names) {
   while (!c.eof()) {
     auto name = syn::parse_ident(c);
     if (!name) return false;
-    names.push_back(name.take());
+    names.push_back(name.value());  // a copy, as the generics' names are added
     if (c.eof()) break;
     if (!syn::eat_op(c, ",")) return false;
   }

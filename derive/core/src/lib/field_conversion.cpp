@@ -133,13 +133,7 @@ std::size_t FieldConversion::size(syn::NodeId field, std::size_t index) {
     sized_count_ = 0;
     far_sized_.clear();
   }
-  // As `decide`, with the restated size from the same walk, inline here.
-  Decision d{Decision::Clone, false, false, 0};
-  if (!has_attr(tree_, field, "clone")) {
-    const TypeFacts facts = scan_field_type(tree_, syn::field_type(tree_, field), params_);
-    d = {facts.type_param || facts.lifetime ? Decision::Call : Decision::Copy, facts.type_param, facts.lifetime,
-         facts.restated_trees};
-  }
+  const Decision d = decide(field);
   if (index == sized_count_) {
     if (index < near_slots)
       near_sized_[index] = {field, d};

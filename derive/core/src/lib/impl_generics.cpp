@@ -102,19 +102,19 @@ ImplGenerics impl_generics(const syn::Tree& t, syn::NodeId generics) {
   return out;
 }
 
-BorrowParamMap borrow_param_map(const syn::Tree& t, syn::NodeId generics, std::vector<ImplParam>& params,
-                                const MayBorrowSet& listed) {
-  std::vector<BorrowParamMap::value_type> entries;
-  std::size_t k = 0;  // position in `params`, which skips the lifetimes
-  for (syn::NodeId gp = t.first_child(generics); gp != t.end_of(generics); gp = t.next(gp)) {
-    const syn::NodeId p = syn::param_of(t, gp);
-    if (t.kind(p) == syn::NodeKind::LifetimeParam) continue;
-    ImplParam& entry = params[k++];
-    if (t.kind(p) != syn::NodeKind::TypeParam) continue;
-    const tok::Ident& name = syn::param_name(t, p);
-    entry.may_borrow = has_attr(t, p, "may_borrow") || listed.contains(name);
-    entries.emplace_back(name, entry.may_borrow ? std::optional(replacement_name(name)) : std::nullopt);
+BorrowParamMap borrow_param_map(const syn::Tree& t, std::vector<ImplParam>& params, const MayBorrowSet& listed) {
+  // At most one entry a parameter: made in place, the rest dropped after.
+  std::vector<BorrowParamMap::value_type> entries(params.size());
+  std::size_t k = 0;
+  for (ImplParam& p : params) {
+    if (t.kind(p.node) != syn::NodeKind::TypeParam) continue;
+    const tok::Ident& name = syn::param_name(t, p.node);
+    p.may_borrow = has_attr(t, p.node, "may_borrow") || listed.contains(name);
+    BorrowParamMap::value_type& entry = entries[k++];
+    entry.first = name;
+    if (p.may_borrow) entry.second = replacement_name(name);
   }
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(k), entries.end());
   return BorrowParamMap(std::move(entries));
 }
 

@@ -43,7 +43,7 @@ tok::TokenStream kl_derive_impl(const DeriveItem& item) {
   if (const auto* at = get_if<tok::Span>(&listed)) return refusal(*at, bad_may_borrow_list);
 
   const BorrowParamMap params =
-      borrow_param_map(t, generics_node, generics.params, *get_if<MayBorrowSet>(&listed));
+      borrow_param_map(t, generics.params, *get_if<MayBorrowSet>(&listed));
   bool any_may_borrow = false;
   for (const BorrowParamMap::value_type& entry : params) any_may_borrow = any_may_borrow || entry.second.has_value();
 
