@@ -46,16 +46,17 @@ void emit_type_param(tok::TokenStream& out, const syn::Tree& t, syn::NodeId para
   emit_kept_attrs(out, t, param);
   const std::uint32_t name = syn::param_name_pos(t, param);
   emit_own(out, t, name, name + 1, false);
-  std::vector<syn::NodeId> bounds;
+  std::size_t bound_count = 0;
   std::uint32_t stop = t[param].end;  // before the default's `=` and type
   for (syn::NodeId c = t.first_child(param); c != t.end_of(param); c = t.next(c)) {
-    if (t.kind(c) == syn::NodeKind::TypeParamBound) bounds.push_back(c);
+    if (t.kind(c) == syn::NodeKind::TypeParamBound) ++bound_count;
     if (t.kind(c) == syn::NodeKind::Type) stop = t[c].first;
   }
+  if (bound_count == 0) return;
   if (!may_borrow) {
-    if (bounds.empty()) return;
     std::uint32_t p = name + 1;
-    for (syn::NodeId b : bounds) {
+    for (syn::NodeId b = t.first_child(param); b != t.end_of(param); b = t.next(b)) {
+      if (t.kind(b) != syn::NodeKind::TypeParamBound) continue;
       emit_own(out, t, p, t[b].first, true);
       syn::print_node_split(out, t, b);
       p = t[b].end;
@@ -63,6 +64,10 @@ void emit_type_param(tok::TokenStream& out, const syn::Tree& t, syn::NodeId para
     emit_own(out, t, p, stop, true);
     return;
   }
+  std::vector<syn::NodeId> bounds(bound_count);
+  std::size_t k = 0;
+  for (syn::NodeId c = t.first_child(param); c != t.end_of(param); c = t.next(c))
+    if (t.kind(c) == syn::NodeKind::TypeParamBound) bounds[k++] = c;
   // Every bound but `?Sized`, last written first, with `+` of the call site
   // between them.
   bool first = true;
