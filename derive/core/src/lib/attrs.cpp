@@ -34,8 +34,8 @@ bool may_begin_with(const tok::TokenStream& s, std::string_view word) {
 
 // Whether the identifier prints as `text` (`r#` included when raw).
 bool printed_is(const tok::Ident& id, std::string_view text) {
-  if (!id.raw) return id.text == text;
-  return text.starts_with("r#") && id.text == text.substr(2);
+  if (id.raw && !text.starts_with("r#")) return false;
+  return id.text == (id.raw ? text.substr(2) : text);
 }
 
 // The inside of `may_borrow(...)` when `c` holds exactly that: the plain
@@ -100,7 +100,7 @@ MayBorrowSet::MayBorrowSet(std::vector<tok::Ident> names) : names_(std::move(nam
 
 bool MayBorrowSet::contains(const tok::Ident& name) const { return !names_.empty() && index_.contains(name); }
 
-std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, syn::NodeId holder) {
+MayBorrowAttr get_may_borrow_attr(const syn::Tree& t, syn::NodeId holder) {
   std::vector<tok::Ident> names;
   for (syn::NodeId attr = t.first_child(holder); attr != t.end_of(holder); attr = t.next(attr)) {
     if (t.kind(attr) != syn::NodeKind::Attribute) break;
@@ -109,9 +109,9 @@ std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, sy
     const syn::TokenBuffer buf(g->inner());
     const std::optional<syn::Cursor> list = may_borrow_list(buf.begin());
     if (!list) continue;
-    if (!parse_names(*list, names)) return syn::first_printed_span(t, attr);
+    if (!parse_names(*list, names)) return {MayBorrowSet(), syn::first_printed_span(t, attr)};
   }
-  return std::variant<MayBorrowSet, tok::Span>(std::in_place_type<MayBorrowSet>, std::move(names));
+  return {MayBorrowSet(std::move(names)), std::nullopt};
 }
 
 }  // namespace kl

@@ -151,11 +151,4 @@ std::size_t FieldConversion::size(syn::NodeId field, std::size_t index) {
   return 1 + (1 + trait_start_trees) + call_trees + 1 + 2 * d.restated_trees;
 }
 
-tok::TokenStream convert_field(const syn::Tree& t, syn::NodeId field, std::size_t index,
-                               const BorrowParamMap& params, tok::TokenStream& predicates) {
-  tok::TokenStream out;
-  FieldConversion(t, params, predicates).emit(out, field, index);
-  return out;
-}
-
 }  // namespace kl

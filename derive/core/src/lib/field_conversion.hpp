@@ -68,6 +68,8 @@ class FieldConversion {
   const Sized* sized_at(std::size_t index) const;
 };
 
+// One field's value as a stream of its own, in the tools' library
+// (lib_general.cpp).
 tok::TokenStream convert_field(const syn::Tree& t, syn::NodeId field, std::size_t index,
                                const BorrowParamMap& params, tok::TokenStream& predicates);
 

@@ -117,7 +117,7 @@ BorrowParamMap borrow_param_map(const syn::Tree& t, std::vector<ImplParam>& para
     p.may_borrow = has_attr(t, p.node, "may_borrow") || listed.contains(name);
     BorrowParamMap::value_type& entry = entries[k++];
     entry.first = name;
-    if (p.may_borrow) entry.second = replacement_name(name);
+    if (p.may_borrow) entry.second.emplace(replacement_name(name));
   }
   entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(k), entries.end());
   return BorrowParamMap(std::move(entries));
@@ -126,10 +126,9 @@ BorrowParamMap borrow_param_map(const syn::Tree& t, std::vector<ImplParam>& para
 std::vector<tok::Ident> type_param_names(const syn::Tree& t, const std::vector<ImplParam>& params) {
   std::vector<tok::Ident> out;
   for (const ImplParam& p : params) {
-    if (p.node == syn::no_node)
-      out.push_back(*p.replacement);
-    else if (t.kind(p.node) == syn::NodeKind::TypeParam)
-      out.push_back(syn::param_name(t, p.node));
+    const bool replacement = p.node == syn::no_node;
+    if (replacement || t.kind(p.node) == syn::NodeKind::TypeParam)
+      out.push_back(replacement ? *p.replacement : syn::param_name(t, p.node));
   }
   return out;
 }
