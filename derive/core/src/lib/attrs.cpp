@@ -56,9 +56,10 @@ std::optional<syn::Cursor> may_borrow_list(const syn::Cursor& c) {
 // allowed, into `names`; false when the list is malformed.
 bool parse_names(syn::Cursor c, std::vector<tok::Ident>& names) {
   while (!c.eof()) {
-    auto name = syn::parse_ident(c);
-    if (!name) return false;
-    names.push_back(name.value());  // a copy, as the generics' names are added
+    if (!syn::peek_ident(c)) return false;
+    const auto name = c.ident();
+    names.push_back(*name->ident);
+    c = name->next;
     if (c.eof()) break;
     if (!syn::eat_op(c, ",")) return false;
   }
