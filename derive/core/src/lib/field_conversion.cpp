@@ -115,8 +115,7 @@ const tok::Group& FieldConversion::argument(std::size_t index) {
 }
 
 const FieldConversion::Sized* FieldConversion::sized_at(std::size_t index) const {
-  if (index >= sized_count_) return nullptr;
-  return index < near_slots ? &near_sized_[index] : &far_sized_[index - near_slots];
+  return index < sized_count_ ? &sized_[index] : nullptr;
 }
 
 // A marked field is cloned and its type not scanned; a type that mentions
@@ -129,16 +128,10 @@ FieldConversion::Decision FieldConversion::decide(syn::NodeId field) const {
 }
 
 std::size_t FieldConversion::size(syn::NodeId field, std::size_t index) {
-  if (index == 0) {
-    sized_count_ = 0;
-    far_sized_.clear();
-  }
+  if (index == 0) sized_count_ = 0;
   const Decision d = decide(field);
-  if (index == sized_count_) {
-    if (index < near_slots)
-      near_sized_[index] = {field, d};
-    else
-      far_sized_.push_back({field, d});
+  if (index == sized_count_ && index < sized_slots) {
+    sized_[index] = {field, d};
     ++sized_count_;
   }
   switch (d.kind) {
