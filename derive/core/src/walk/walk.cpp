@@ -129,14 +129,13 @@ tok::Ident binding_ident(std::size_t index, tok::Span span) {
   char text[prefix.size() + 20];
   prefix.copy(text, prefix.size());
   char* const digits = text + prefix.size();
-  std::size_t length = 1;
-  for (std::size_t rest = index / 10; rest != 0; rest /= 10) ++length;
-  char* const end = digits + length;
-  char* d = end;
-  do {
-    *--d = static_cast<char>('0' + index % 10);
-    index /= 10;
-  } while (index != 0);
+  char* end = digits + 1;
+  if (index < 10) {
+    *digits = static_cast<char>('0' + index);
+  } else {
+    for (std::size_t rest = index / 10; rest != 0; rest /= 10) ++end;
+    for (char* d = end; d != digits; index /= 10) *--d = static_cast<char>('0' + index % 10);
+  }
   return tok::Ident{std::string_view(text, static_cast<std::size_t>(end - text)), false, span};
 }
 
