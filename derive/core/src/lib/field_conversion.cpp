@@ -50,18 +50,7 @@ void FieldConversion::emit(tok::TokenStream& out, syn::NodeId field, std::size_t
   const Sized* sized = sized_at(index);
   const Decision d = sized && sized->field == field ? sized->decision : decide(field);
 
-  if (d.kind == Decision::Clone) {
-    out.push(binding_name(index));
-    tok::emit_punct(out, '.');
-    tok::emit_word(out, "clone");
-    tok::emit_group(out, tok::Delimiter::Parenthesis, {});
-    return;
-  }
-  if (d.kind == Decision::Copy) {
-    tok::emit_punct(out, '*');
-    out.push(binding_name(index));
-    return;
-  }
+  if (d.kind != Decision::Call) return emit_clone_or_copy(out, binding_name(index), d.kind == Decision::Clone);
 
   // The restated forms make the groups they print alike once.
   const syn::NodeId ty = syn::field_type(tree_, field);
