@@ -16,7 +16,7 @@ namespace {
 struct Attrs : test::ParsedItem {
   explicit Attrs(std::string_view text) : ParsedItem(std::string(text) + " struct S;") {}
   bool has(std::string_view keyword) const { return has_attr(tree(), root, keyword); }
-  std::variant<MayBorrowSet, tok::Span> may_borrow() const { return get_may_borrow_attr(tree(), root); }
+  MayBorrowAttr may_borrow() const { return get_may_borrow_attr(tree(), root); }
 };
 
 TEST(HasAttr, Forms) {
@@ -92,10 +92,9 @@ TEST(GetMayBorrowAttr, Lists) {
   };
   for (const auto& [text, expected] : cases) {
     const Attrs a(text);
-    auto result = a.may_borrow();
-    const auto* set = get_if<MayBorrowSet>(&result);
-    ASSERT_NE(set, nullptr) << text;
-    EXPECT_EQ(sorted_names(*set), expected) << text;
+    const MayBorrowAttr result = a.may_borrow();
+    ASSERT_FALSE(result.malformed) << text;
+    EXPECT_EQ(sorted_names(result.names), expected) << text;
   }
 }
 
@@ -108,9 +107,10 @@ TEST(GetMayBorrowAttr, MalformedListGivesTheAttributesSpan) {
         std::string("#[kelplend(may_borrow(X))] #[doc = \"d\"] #[kelplend(may_borrow(") + list +
         "))] #[kelplend(may_borrow(1))]";
     const Attrs a(text);
-    auto result = a.may_borrow();
-    const auto* span = get_if<tok::Span>(&result);
-    ASSERT_NE(span, nullptr) << list;
+    const MayBorrowAttr result = a.may_borrow();
+    ASSERT_TRUE(result.malformed) << list;
+    EXPECT_TRUE(result.names.empty()) << list;
+    const auto* span = &*result.malformed;
     ASSERT_FALSE(span->is_call_site());
     EXPECT_EQ(a.lexed().locations[span->input_index()].byte_offset, text.find("#[kelplend(may_borrow(", 5)) << list;
   }

@@ -176,7 +176,7 @@ Prepared prepare(std::string_view text, const MayBorrowSet& listed) {
   const syn::Tree& t = p.parsed->tree();
   const syn::NodeId generics = syn::item_generics(t, test::ParsedTree::root);
   p.generics = impl_generics(t, generics);
-  p.map = borrow_param_map(t, generics, p.generics.params, listed);
+  p.map = borrow_param_map(t, p.generics.params, listed);
   return p;
 }
 

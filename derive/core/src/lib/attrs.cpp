@@ -1,6 +1,5 @@
 #include "lib/attrs.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -18,10 +17,11 @@ namespace {
 // apart by their first trees without flattening them.
 
 bool holds_invisible_group(const tok::TokenStream& s) {
-  return std::any_of(s.begin(), s.end(), [](const tok::TokenTree& t) {
+  for (const tok::TokenTree& t : s) {
     const auto* g = get_if<tok::Group>(&t);
-    return g && g->delimiter == tok::Delimiter::None;
-  });
+    if (g && g->delimiter == tok::Delimiter::None) return true;
+  }
+  return false;
 }
 
 // Whether a cursor over `s` can read `word` first.
@@ -34,8 +34,8 @@ bool may_begin_with(const tok::TokenStream& s, std::string_view word) {
 
 // Whether the identifier prints as `text` (`r#` included when raw).
 bool printed_is(const tok::Ident& id, std::string_view text) {
-  if (!id.raw) return id.text == text;
-  return text.starts_with("r#") && id.text == text.substr(2);
+  if (id.raw && !text.starts_with("r#")) return false;
+  return id.text == (id.raw ? text.substr(2) : text);
 }
 
 // The inside of `may_borrow(...)` when `c` holds exactly that: the plain
@@ -56,9 +56,10 @@ std::optional<syn::Cursor> may_borrow_list(const syn::Cursor& c) {
 // allowed, into `names`; false when the list is malformed.
 bool parse_names(syn::Cursor c, std::vector<tok::Ident>& names) {
   while (!c.eof()) {
-    auto name = syn::parse_ident(c);
-    if (!name) return false;
-    names.push_back(name.take());
+    if (!syn::peek_ident(c)) return false;
+    const auto name = c.ident();
+    names.push_back(*name->ident);
+    c = name->next;
     if (c.eof()) break;
     if (!syn::eat_op(c, ",")) return false;
   }
@@ -100,7 +101,7 @@ MayBorrowSet::MayBorrowSet(std::vector<tok::Ident> names) : names_(std::move(nam
 
 bool MayBorrowSet::contains(const tok::Ident& name) const { return !names_.empty() && index_.contains(name); }
 
-std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, syn::NodeId holder) {
+MayBorrowAttr get_may_borrow_attr(const syn::Tree& t, syn::NodeId holder) {
   std::vector<tok::Ident> names;
   for (syn::NodeId attr = t.first_child(holder); attr != t.end_of(holder); attr = t.next(attr)) {
     if (t.kind(attr) != syn::NodeKind::Attribute) break;
@@ -109,9 +110,9 @@ std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, sy
     const syn::TokenBuffer buf(g->inner());
     const std::optional<syn::Cursor> list = may_borrow_list(buf.begin());
     if (!list) continue;
-    if (!parse_names(*list, names)) return syn::first_printed_span(t, attr);
+    if (!parse_names(*list, names)) return {MayBorrowSet(), syn::first_printed_span(t, attr)};
   }
-  return std::variant<MayBorrowSet, tok::Span>(std::in_place_type<MayBorrowSet>, std::move(names));
+  return {MayBorrowSet(std::move(names)), std::nullopt};
 }
 
 }  // namespace kl

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
-#include <variant>
+#include <optional>
 #include <vector>
 
 #include "syntax/tree.hpp"
@@ -42,8 +42,13 @@ class MayBorrowSet {
 bool has_attr(const syn::Tree& t, syn::NodeId holder, std::string_view keyword);
 
 // The names of every `may_borrow(A, B, ...)` list among the Attribute
-// children of `holder`, or the span of the first attribute whose list is not
-// a comma-separated list of identifiers.
-std::variant<MayBorrowSet, tok::Span> get_may_borrow_attr(const syn::Tree& t, syn::NodeId holder);
+// children of `holder`; or, when some attribute's list is not a
+// comma-separated list of identifiers, no names and the first such
+// attribute's span.
+struct MayBorrowAttr {
+  MayBorrowSet names;
+  std::optional<tok::Span> malformed;
+};
+MayBorrowAttr get_may_borrow_attr(const syn::Tree& t, syn::NodeId holder);
 
 }  // namespace kl

@@ -36,15 +36,7 @@ tok::TokenStream copy_impl(const DeriveItem& item, const std::vector<ImplParam>&
 
   tok::TokenStream body;
   body.reserve(4);
-  if (clone) {
-    tok::emit_word(body, "this");
-    tok::emit_punct(body, '.');
-    tok::emit_word(body, "clone");
-    tok::emit_group(body, tok::Delimiter::Parenthesis, {});
-  } else {
-    tok::emit_punct(body, '*');
-    tok::emit_word(body, "this");
-  }
+  emit_clone_or_copy(body, tok::Ident{tok::IdentText("this"), false, tok::Span::call_site()}, clone);
 
   const std::vector<tok::Ident> bounded = type_param_names(t, impl_params);
   // The fixed trees, and a few per name, parameter and predicate.

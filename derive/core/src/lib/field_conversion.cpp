@@ -50,18 +50,7 @@ void FieldConversion::emit(tok::TokenStream& out, syn::NodeId field, std::size_t
   const Sized* sized = sized_at(index);
   const Decision d = sized && sized->field == field ? sized->decision : decide(field);
 
-  if (d.kind == Decision::Clone) {
-    out.push(binding_name(index));
-    tok::emit_punct(out, '.');
-    tok::emit_word(out, "clone");
-    tok::emit_group(out, tok::Delimiter::Parenthesis, {});
-    return;
-  }
-  if (d.kind == Decision::Copy) {
-    tok::emit_punct(out, '*');
-    out.push(binding_name(index));
-    return;
-  }
+  if (d.kind != Decision::Call) return emit_clone_or_copy(out, binding_name(index), d.kind == Decision::Clone);
 
   // The restated forms make the groups they print alike once.
   const syn::NodeId ty = syn::field_type(tree_, field);
@@ -115,8 +104,7 @@ const tok::Group& FieldConversion::argument(std::size_t index) {
 }
 
 const FieldConversion::Sized* FieldConversion::sized_at(std::size_t index) const {
-  if (index >= sized_count_) return nullptr;
-  return index < near_slots ? &near_sized_[index] : &far_sized_[index - near_slots];
+  return index < sized_count_ ? &sized_[index] : nullptr;
 }
 
 // A marked field is cloned and its type not scanned; a type that mentions
@@ -129,22 +117,10 @@ FieldConversion::Decision FieldConversion::decide(syn::NodeId field) const {
 }
 
 std::size_t FieldConversion::size(syn::NodeId field, std::size_t index) {
-  if (index == 0) {
-    sized_count_ = 0;
-    far_sized_.clear();
-  }
-  // As `decide`, with the restated size from the same walk, inline here.
-  Decision d{Decision::Clone, false, false, 0};
-  if (!has_attr(tree_, field, "clone")) {
-    const TypeFacts facts = scan_field_type(tree_, syn::field_type(tree_, field), params_);
-    d = {facts.type_param || facts.lifetime ? Decision::Call : Decision::Copy, facts.type_param, facts.lifetime,
-         facts.restated_trees};
-  }
-  if (index == sized_count_) {
-    if (index < near_slots)
-      near_sized_[index] = {field, d};
-    else
-      far_sized_.push_back({field, d});
+  if (index == 0) sized_count_ = 0;
+  const Decision d = decide(field);
+  if (index == sized_count_ && index < sized_slots) {
+    sized_[index] = {field, d};
     ++sized_count_;
   }
   switch (d.kind) {
@@ -155,13 +131,6 @@ std::size_t FieldConversion::size(syn::NodeId field, std::size_t index) {
   // `<`, `as kelplend::KelpLend<'kl,`, `>>::kelp_lend` and the argument
   // around the two restated forms.
   return 1 + (1 + trait_start_trees) + call_trees + 1 + 2 * d.restated_trees;
-}
-
-tok::TokenStream convert_field(const syn::Tree& t, syn::NodeId field, std::size_t index,
-                               const BorrowParamMap& params, tok::TokenStream& predicates) {
-  tok::TokenStream out;
-  FieldConversion(t, params, predicates).emit(out, field, index);
-  return out;
 }
 
 }  // namespace kl

@@ -48,18 +48,19 @@ class FieldConversion {
   };
   Decision decide(syn::NodeId field) const;
   // By field index: the field of that index in the entry sized last and its
-  // decision. The first fields' in place (most entries have no more
-  // fields), the others' from `near_slots` on.
+  // decision, for as many first fields as the walk sizes (16); a field
+  // sized past them is decided again when emitted.
   struct Sized {
     syn::NodeId field = syn::no_node;
     Decision decision{};
   };
-  static constexpr std::size_t near_slots = 8;
-  std::array<Sized, near_slots> near_sized_;
-  std::vector<Sized> far_sized_;
+  static constexpr std::size_t sized_slots = 16;
+  std::array<Sized, sized_slots> sized_;
   std::size_t sized_count_ = 0;  // fields sized for the entry sized last
   // The shared `(__binding_N)` of the first `shared_arguments` indices, once
-  // made (empty until then), in place for the first `near_slots`.
+  // made (empty until then), in place for the first `near_slots` (most
+  // entries have no more fields).
+  static constexpr std::size_t near_slots = 8;
   static constexpr std::size_t shared_arguments = 64;
   std::array<tok::Group, near_slots> near_arguments_;
   std::vector<tok::Group> far_arguments_;
@@ -68,6 +69,8 @@ class FieldConversion {
   const Sized* sized_at(std::size_t index) const;
 };
 
+// One field's value as a stream of its own, in the tools' library
+// (lib_general.cpp).
 tok::TokenStream convert_field(const syn::Tree& t, syn::NodeId field, std::size_t index,
                                const BorrowParamMap& params, tok::TokenStream& predicates);
 

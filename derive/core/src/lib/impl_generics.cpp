@@ -46,16 +46,17 @@ void emit_type_param(tok::TokenStream& out, const syn::Tree& t, syn::NodeId para
   emit_kept_attrs(out, t, param);
   const std::uint32_t name = syn::param_name_pos(t, param);
   emit_own(out, t, name, name + 1, false);
-  std::vector<syn::NodeId> bounds;
+  std::size_t bound_count = 0;
   std::uint32_t stop = t[param].end;  // before the default's `=` and type
   for (syn::NodeId c = t.first_child(param); c != t.end_of(param); c = t.next(c)) {
-    if (t.kind(c) == syn::NodeKind::TypeParamBound) bounds.push_back(c);
+    if (t.kind(c) == syn::NodeKind::TypeParamBound) ++bound_count;
     if (t.kind(c) == syn::NodeKind::Type) stop = t[c].first;
   }
+  if (bound_count == 0) return;
   if (!may_borrow) {
-    if (bounds.empty()) return;
     std::uint32_t p = name + 1;
-    for (syn::NodeId b : bounds) {
+    for (syn::NodeId b = t.first_child(param); b != t.end_of(param); b = t.next(b)) {
+      if (t.kind(b) != syn::NodeKind::TypeParamBound) continue;
       emit_own(out, t, p, t[b].first, true);
       syn::print_node_split(out, t, b);
       p = t[b].end;
@@ -63,6 +64,10 @@ void emit_type_param(tok::TokenStream& out, const syn::Tree& t, syn::NodeId para
     emit_own(out, t, p, stop, true);
     return;
   }
+  std::vector<syn::NodeId> bounds(bound_count);
+  std::size_t k = 0;
+  for (syn::NodeId c = t.first_child(param); c != t.end_of(param); c = t.next(c))
+    if (t.kind(c) == syn::NodeKind::TypeParamBound) bounds[k++] = c;
   // Every bound but `?Sized`, last written first, with `+` of the call site
   // between them.
   bool first = true;
@@ -102,29 +107,28 @@ ImplGenerics impl_generics(const syn::Tree& t, syn::NodeId generics) {
   return out;
 }
 
-BorrowParamMap borrow_param_map(const syn::Tree& t, syn::NodeId generics, std::vector<ImplParam>& params,
-                                const MayBorrowSet& listed) {
-  std::vector<BorrowParamMap::value_type> entries;
-  std::size_t k = 0;  // position in `params`, which skips the lifetimes
-  for (syn::NodeId gp = t.first_child(generics); gp != t.end_of(generics); gp = t.next(gp)) {
-    const syn::NodeId p = syn::param_of(t, gp);
-    if (t.kind(p) == syn::NodeKind::LifetimeParam) continue;
-    ImplParam& entry = params[k++];
-    if (t.kind(p) != syn::NodeKind::TypeParam) continue;
-    const tok::Ident& name = syn::param_name(t, p);
-    entry.may_borrow = has_attr(t, p, "may_borrow") || listed.contains(name);
-    entries.emplace_back(name, entry.may_borrow ? std::optional(replacement_name(name)) : std::nullopt);
+BorrowParamMap borrow_param_map(const syn::Tree& t, std::vector<ImplParam>& params, const MayBorrowSet& listed) {
+  // At most one entry a parameter: made in place, the rest dropped after.
+  std::vector<BorrowParamMap::value_type> entries(params.size());
+  std::size_t k = 0;
+  for (ImplParam& p : params) {
+    if (t.kind(p.node) != syn::NodeKind::TypeParam) continue;
+    const tok::Ident& name = syn::param_name(t, p.node);
+    p.may_borrow = has_attr(t, p.node, "may_borrow") || listed.contains(name);
+    BorrowParamMap::value_type& entry = entries[k++];
+    entry.first = name;
+    if (p.may_borrow) entry.second.emplace(replacement_name(name));
   }
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(k), entries.end());
   return BorrowParamMap(std::move(entries));
 }
 
 std::vector<tok::Ident> type_param_names(const syn::Tree& t, const std::vector<ImplParam>& params) {
   std::vector<tok::Ident> out;
   for (const ImplParam& p : params) {
-    if (p.node == syn::no_node)
-      out.push_back(*p.replacement);
-    else if (t.kind(p.node) == syn::NodeKind::TypeParam)
-      out.push_back(syn::param_name(t, p.node));
+    const bool replacement = p.node == syn::no_node;
+    if (replacement || t.kind(p.node) == syn::NodeKind::TypeParam)
+      out.push_back(replacement ? *p.replacement : syn::param_name(t, p.node));
   }
   return out;
 }

@@ -31,13 +31,12 @@ struct ImplGenerics {
 
 ImplGenerics impl_generics(const syn::Tree& t, syn::NodeId generics);
 
-// One entry per type parameter of `generics`. A may-borrow parameter (its own
-// `#[kelplend(may_borrow)]`, or its name in `listed`) gets the replacement
-// name `<name>KLParamC` at its name's span, and its entry in `params` prints
-// without its `?Sized` bounds, the others then standing in reverse order.
-// `params` is the list `impl_generics` made from `generics`.
-BorrowParamMap borrow_param_map(const syn::Tree& t, syn::NodeId generics, std::vector<ImplParam>& params,
-                                const MayBorrowSet& listed);
+// One entry per type parameter among `params`, the list `impl_generics`
+// made. A may-borrow parameter (its own `#[kelplend(may_borrow)]`, or its
+// name in `listed`) gets the replacement name `<name>KLParamC` at its name's
+// span, and its entry in `params` prints without its `?Sized` bounds, the
+// others then standing in reverse order.
+BorrowParamMap borrow_param_map(const syn::Tree& t, std::vector<ImplParam>& params, const MayBorrowSet& listed);
 
 // The type parameters' names among `params`, in order.
 std::vector<tok::Ident> type_param_names(const syn::Tree& t, const std::vector<ImplParam>& params);

@@ -20,6 +20,18 @@ void emit_item_type(tok::TokenStream& out, const tok::Ident& name, std::optional
 
 }  // namespace
 
+void emit_clone_or_copy(tok::TokenStream& out, tok::Ident x, bool clone) {
+  if (!clone) {
+    tok::emit_punct(out, '*');
+    out.push(std::move(x));
+    return;
+  }
+  out.push(std::move(x));
+  tok::emit_punct(out, '.');
+  tok::emit_word(out, "clone");
+  tok::emit_group(out, tok::Delimiter::Parenthesis, {});
+}
+
 void emit_trait_start(tok::TokenStream& out, tok::LifetimeWord lifetime) {
   tok::emit_word(out, "kelplend");
   tok::emit_punct_pair(out, "::");

@@ -14,6 +14,9 @@
 
 namespace kl {
 
+// `x.clone()` or `*x`: the value behind the reference `x`, cloned or copied.
+void emit_clone_or_copy(tok::TokenStream& out, tok::Ident x, bool clone);
+
 // `kelplend::KelpLend<LIFETIME,`
 inline constexpr std::size_t trait_start_trees = 8;
 void emit_trait_start(tok::TokenStream& out, tok::LifetimeWord lifetime);

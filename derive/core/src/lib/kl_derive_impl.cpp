@@ -39,11 +39,10 @@ tok::TokenStream kl_derive_impl(const DeriveItem& item) {
 
   if (auto walkable = walk::check_walkable(item); !walkable) structure_panic(walkable.error());
 
-  auto listed = get_may_borrow_attr(t, item.node);
-  if (const auto* at = get_if<tok::Span>(&listed)) return refusal(*at, bad_may_borrow_list);
+  const MayBorrowAttr listed = get_may_borrow_attr(t, item.node);
+  if (listed.malformed) return refusal(*listed.malformed, bad_may_borrow_list);
 
-  const BorrowParamMap params =
-      borrow_param_map(t, generics_node, generics.params, *get_if<MayBorrowSet>(&listed));
+  const BorrowParamMap params = borrow_param_map(t, generics.params, listed.names);
   bool any_may_borrow = false;
   for (const BorrowParamMap::value_type& entry : params) any_may_borrow = any_may_borrow || entry.second.has_value();
 

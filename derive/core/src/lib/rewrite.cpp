@@ -211,17 +211,4 @@ void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Tree& t, s
   emit_restated(out, t, ty, ReplaceLifetimeAndTy(map, lt), shared);
 }
 
-tok::TokenStream replace_lifetime(const syn::Tree& t, syn::NodeId ty, const Lifetime& lt) {
-  tok::TokenStream out;
-  emit_replace_lifetime(out, t, ty, lt);
-  return out;
-}
-
-tok::TokenStream replace_lifetime_and_type(const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
-                                           const BorrowParamMap& map) {
-  tok::TokenStream out;
-  emit_replace_lifetime_and_type(out, t, ty, lt, map);
-  return out;
-}
-
 }  // namespace kl

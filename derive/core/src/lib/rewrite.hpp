@@ -99,7 +99,8 @@ void emit_replace_lifetime(tok::TokenStream& out, const syn::Tree& t, syn::NodeI
 void emit_replace_lifetime_and_type(tok::TokenStream& out, const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
                                     const BorrowParamMap& map, SharedGroups* shared = nullptr);
 
-// The same tokens as a stream of their own.
+// The same tokens as a stream of their own, in the tools' library
+// (lib_general.cpp).
 tok::TokenStream replace_lifetime(const syn::Tree& t, syn::NodeId ty, const Lifetime& lt);
 tok::TokenStream replace_lifetime_and_type(const syn::Tree& t, syn::NodeId ty, const Lifetime& lt,
                                            const BorrowParamMap& map);

@@ -37,17 +37,19 @@ void TypeVisitor::visit(const syn::Tree& t, syn::NodeId n) {
   const syn::NodeId end = t.end_of(n);
   for (syn::NodeId k = n; k != end; ++k) {
     const syn::NodeKind kind = t.kind(k);
+    syn::NodeId path = syn::no_node;
     if (kind == syn::NodeKind::Type) {
       // A plain path type (`u8`, `T`): one TypePath record, the rest passed.
       if (syn::is_plain_path_type(t, k)) {
-        if (!no_params) note_type_path(t, k + 1);
+        path = k + 1;
         k += 3;
       }
     } else if (kind == syn::NodeKind::Lifetime) {
       note_lifetime(t, k);
     } else if (kind == syn::NodeKind::TypePath) {
-      if (!no_params) note_type_path(t, k);
+      path = k;
     }
+    if (path != syn::no_node && !no_params) note_type_path(t, path);
   }
 }
 

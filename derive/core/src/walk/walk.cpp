@@ -1,6 +1,5 @@
 #include "walk/walk.hpp"
 
-#include <charconv>
 #include <string>
 
 #include "tokens/build.hpp"
@@ -130,12 +129,12 @@ tok::Ident binding_ident(std::size_t index, tok::Span span) {
   char text[prefix.size() + 20];
   prefix.copy(text, prefix.size());
   char* const digits = text + prefix.size();
-  char* end;
+  char* end = digits + 1;
   if (index < 10) {
     *digits = static_cast<char>('0' + index);
-    end = digits + 1;
   } else {
-    end = std::to_chars(digits, text + sizeof text, index).ptr;
+    for (std::size_t rest = index / 10; rest != 0; rest /= 10) ++end;
+    for (char* d = end; d != digits; index /= 10) *--d = static_cast<char>('0' + index % 10);
   }
   return tok::Ident{std::string_view(text, static_cast<std::size_t>(end - text)), false, span};
 }
