@@ -33,7 +33,7 @@ struct Entry {
   static constexpr std::uint8_t joint = 1;
 
   Kind kind;
-  char ch;             // Punct: the character
+  char ch;             // Punct: the character; Open: the delimiter (`delimiter_code`)
   std::uint8_t flags;  // see above
   // Open and NoneOpen: index of the Close; Close and NoneClose: how many
   // commas the group holds at its own level (invisible groups counting as
@@ -42,6 +42,7 @@ struct Entry {
   const tok::TokenTree* tree;  // the token, or for Open/Close the group; null for End
 
   bool is_none_boundary() const { return kind >= Kind::NoneOpen; }
+  static constexpr char delimiter_code(tok::Delimiter d) { return static_cast<char>(d); }
 };
 
 class Cursor;
@@ -119,6 +120,12 @@ class Cursor {
   // the very next entry matches; other queries look through such groups.
   struct GroupHit;
   std::optional<GroupHit> group(tok::Delimiter d) const;
+  // Whether `group(d)` would match, inline and building nothing.
+  bool at_group(tok::Delimiter d) const {
+    if (d == tok::Delimiter::None) return entries_[pos_].kind == Entry::Kind::NoneOpen;
+    const Entry& e = next_entry();
+    return e.kind == Entry::Kind::Open && e.ch == Entry::delimiter_code(d);
+  }
   // Any single tree, groups whole.
   struct TreeHit;
   std::optional<TreeHit> token_tree() const;
@@ -187,8 +194,6 @@ class Cursor {
   // that lie within the scope.
   std::uint32_t skip_none(std::uint32_t pos) const;
   std::uint32_t count_groups_opening() const;
-  // The group hit at `p`, an Open or NoneOpen entry, if its delimiter is `d`.
-  std::optional<GroupHit> group_at(std::uint32_t p, tok::Delimiter d) const;
 
   // The end of every scope is a Close or End entry, so a query that matches
   // a token kind needs no bounds check; a default cursor is an empty scope.
@@ -225,12 +230,5 @@ struct Cursor::TreeHit {
   const tok::TokenTree* tree;
   Cursor next;
 };
-
-inline std::optional<Cursor::GroupHit> Cursor::group(tok::Delimiter d) const {
-  const std::uint32_t p = d == tok::Delimiter::None ? pos_ : next_pos();
-  if (entries_[p].kind != (d == tok::Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open))
-    return std::nullopt;
-  return group_at(p, d);
-}
 
 }  // namespace kl::syn

@@ -195,7 +195,7 @@ Parsed parse_keyword_expr(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done) {
   if (is_word(kw, "async") || is_word(kw, "try")) {
     Cursor after = hit.next;
     if (is_word(kw, "async")) eat_keyword(after, "move");
-    if (after.group(Delimiter::Brace)) return parse_block_form(c, b);
+    if (after.at_group(Delimiter::Brace)) return parse_block_form(c, b);
   }
   if (is_word(kw, "async") || is_word(kw, "move")) {
     done = true;

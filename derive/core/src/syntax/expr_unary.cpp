@@ -55,7 +55,7 @@ Parsed parse_dot(Cursor& c, TreeBuilder& b, NodeId k) {
   const bool turbofish = peek_op(c, "::");
   if (turbofish) {
     if (!parse_angle_bracketed_args(c, b)) return false;
-    if (!c.group(Delimiter::Parenthesis))
+    if (!c.at_group(Delimiter::Parenthesis))
       return fail_expected(c, b, {Alternative(group_name(Delimiter::Parenthesis), false)});
   }
   auto parens = c.group(Delimiter::Parenthesis);
@@ -107,7 +107,7 @@ Parsed parse_prefixes(Cursor& c, TreeBuilder& b, std::vector<NodeId>& open, Nest
     open.push_back(b.open(NodeKind::Expr, c));
     if (!parse_attrs(c, b)) return false;
     // An invisible group is the operand, whatever it begins with.
-    const OpSpelling* op = c.group(Delimiter::None) ? nullptr : expr_parts::operator_at(c);
+    const OpSpelling* op = c.at_group(Delimiter::None) ? nullptr : expr_parts::operator_at(c);
     const std::string_view text = op ? op->text : std::string_view();
     if ((text == "-" || text == "!" || text == "*" || text == "&" || text == "&&") && !level.deeper(c, b))
       return false;
@@ -139,7 +139,7 @@ Parsed parse_prefixes(Cursor& c, TreeBuilder& b, std::vector<NodeId>& open, Nest
 Parsed parse_postfix(Cursor& c, TreeBuilder& b, NodeId k, bool block_like, Nesting& level) {
   for (;;) {
     const bool call_or_index =
-        !block_like && (c.group(Delimiter::Parenthesis) || c.group(Delimiter::Bracket));
+        !block_like && (c.at_group(Delimiter::Parenthesis) || c.at_group(Delimiter::Bracket));
     if (!at_op(c, "?") && !at_op(c, ".") && !call_or_index) break;
     if (!level.deeper(c, b)) return false;
     if (at_op(c, "?")) {

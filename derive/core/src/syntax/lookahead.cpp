@@ -118,7 +118,7 @@ bool Lookahead::keyword(std::string_view kw) {
 }
 
 bool Lookahead::group(tok::Delimiter d) {
-  if (at_.group(d)) return true;
+  if (at_.at_group(d)) return true;
   tried(group_name(d), false);
   return false;
 }

@@ -60,7 +60,7 @@ Parsed parse_path_segment(Cursor& c, TreeBuilder& b, PathStyle style) {
     const bool turbofish = peek_op(c, "::", &after_colons) && peek_op(after_colons, "<");
     if (turbofish || (style == PathStyle::Type && peek_op(c, "<"))) {
       if (!parse_angle_bracketed_args(c, b)) return false;
-    } else if (style == PathStyle::Type && c.group(tok::Delimiter::Parenthesis)) {
+    } else if (style == PathStyle::Type && c.at_group(tok::Delimiter::Parenthesis)) {
       if (!parse_parenthesized_args(c, b)) return false;
     }
   }
@@ -101,7 +101,7 @@ Parsed parse_generic_argument_body(Cursor& c, TreeBuilder& b) {
     return true;
   }
   // An invisible group in argument position is a type (a `$t:ty` fragment).
-  if (!c.group(tok::Delimiter::None) && peek_ident(c)) {
+  if (!c.at_group(tok::Delimiter::None) && peek_ident(c)) {
     const Cursor after = c.past_token();
     if (peek_lone_eq(after) || peek_lone_colon(after)) {
       const NodeId n = b.open(NodeKind::AssocType, c);

@@ -311,7 +311,7 @@ Parsed parse_form(Cursor& c, TreeBuilder& b, bool allow_plus, NodeKind kind, Nod
 // type with its generic arguments one, so that `Option<Option<u8>>` is two:
 // a path type holds none of its own, its argument lists count them.
 Parsed parse_type_to(Cursor& c, TreeBuilder& b, bool allow_plus) {
-  const bool group = c.group(tok::Delimiter::None).has_value();
+  const bool group = c.at_group(tok::Delimiter::None);
   const Entry& e = c.next_entry();
   if (!group && starts_path_type(c, e)) {
     const NodeId start = b.mark();

@@ -85,7 +85,7 @@ Parsed parse_visibility_in_groups(Cursor& c, TreeBuilder& b) {
 }  // namespace
 
 Parsed read_visibility(Cursor& c, TreeBuilder& b) {
-  if (c.group(tok::Delimiter::None)) [[unlikely]]
+  if (c.at_group(tok::Delimiter::None)) [[unlikely]]
     return parse_visibility_in_groups(c, b);
   return parse_pub(c, b);
 }
