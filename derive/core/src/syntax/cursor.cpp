@@ -267,6 +267,8 @@ std::optional<Cursor::TreeHit> Cursor::token_tree() const {
   return TreeHit{e.tree, at(next, end_)};
 }
 
+Cursor Cursor::past_token() const { return after(next_pos()); }
+
 std::optional<Cursor::IdentHit> Cursor::ident() const {
   const std::uint32_t p = next_pos();
   if (entries_[p].kind != Entry::Kind::Ident) return std::nullopt;

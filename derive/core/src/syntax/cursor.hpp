@@ -8,8 +8,7 @@
 // An entry holds what the queries test (its kind, a punctuation character
 // and its spacing, whether an identifier is a keyword), so a query reads
 // one entry and, on a match, its token. The tests that build nothing
-// (`next_entry`, `past_token`, a group's kind) are inline; the hits are
-// built out of line.
+// (`next_entry`, `at_group`) are inline; the hits are built out of line.
 //
 // Every cursor into a buffer shares the buffer's nesting count, which bounds
 // how deep the parse functions recurse (`Nesting`, lookahead.hpp).
@@ -141,8 +140,10 @@ class Cursor {
     return p;
   }
   Cursor after(std::uint32_t pos) const { return at(pos + 1, end_); }
-  // The cursor after the next token, which is known not to be a group.
-  Cursor past_token() const { return after(next_pos()); }
+  // The cursor after the next token, which is known not to be a group. Out
+  // of line: the parsers step at many sites; the token steps of every
+  // derive input (peek.cpp, a path's segment) write `after(next_pos())`.
+  Cursor past_token() const;
   const Entry& entry(std::uint32_t pos) const { return entries_[pos]; }
 
   // How many invisible groups open at the cursor itself, one inside the

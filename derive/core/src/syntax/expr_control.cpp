@@ -148,7 +148,9 @@ Parsed parse_jump(Cursor& c, TreeBuilder& b, ExprCtx ctx, NodeKind kind) {
 }
 
 // The forms an expression that begins with a keyword takes.
-enum class KeywordForm : std::uint8_t { None, Lit, If, Match, While, Loop, For, Block, AsyncOrTry, Move, Jump, Let };
+enum class KeywordForm : std::uint8_t {
+  None, Lit, If, Match, While, Loop, For, Block, AsyncOrTry, Move, Jump, Let
+};
 
 struct KeywordStart {
   std::string_view word;

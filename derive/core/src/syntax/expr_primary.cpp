@@ -164,7 +164,10 @@ Parsed parse_closure_params(Cursor& c, TreeBuilder& b) {
     if (eat_exact(c, b, "|")) return true;
     if (!parse_closure_param(c, b)) return false;
     if (eat_exact(c, b, "|")) return true;
-    if (!eat_exact(c, b, ",")) return fail_expected(c, b, {quoted_token(","), quoted_token("|")});
+    if (!eat_exact(c, b, ",")) {
+      static constexpr Alternative comma_or_bar[] = {quoted_token(","), quoted_token("|")};
+      return fail_expected(c, b, comma_or_bar);
+    }
   }
 }
 

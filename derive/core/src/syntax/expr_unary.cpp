@@ -50,7 +50,10 @@ Parsed parse_dot(Cursor& c, TreeBuilder& b, NodeId k) {
     return true;
   }
   if (eat_tuple_index(c, b, k)) return true;
-  if (!peek_ident(c)) return fail_expected(c, b, {"identifier", "integer"});
+  if (!peek_ident(c)) {
+    static constexpr Alternative field_or_index[] = {"identifier", "integer"};
+    return fail_expected(c, b, field_or_index);
+  }
   const Cursor name = c;
   c = c.past_token();
   const bool turbofish = peek_op(c, "::");

@@ -150,8 +150,12 @@ Parsed parse_local(Cursor& c, TreeBuilder& b, NodeId attrs) {
     return true;
   }
   if (eq) return fail_expected_token(c, b, ";");
-  if (colon) return fail_expected(c, b, {quoted_token("="), quoted_token(";")});
-  return fail_expected(c, b, {quoted_token(":"), quoted_token("="), quoted_token(";")});
+  if (colon) {
+    static constexpr Alternative init_or_end[] = {quoted_token("="), quoted_token(";")};
+    return fail_expected(c, b, init_or_end);
+  }
+  static constexpr Alternative type_init_or_end[] = {quoted_token(":"), quoted_token("="), quoted_token(";")};
+  return fail_expected(c, b, type_init_or_end);
 }
 
 // Segments and `::` up to a `!`: a macro's path has no generic arguments.

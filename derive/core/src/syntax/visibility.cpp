@@ -29,7 +29,8 @@ Parsed parse_pub(Cursor& c, TreeBuilder& b) {
     b.close(vis, c);
     return true;
   }
-  if (auto paren = c.group(tok::Delimiter::Parenthesis)) {
+  if (c.at_group(tok::Delimiter::Parenthesis)) {
+    const auto paren = c.group(tok::Delimiter::Parenthesis);
     for (std::string_view kw : {"crate", "self", "super"}) {
       Cursor inside = paren->inside;
       if (eat_keyword(inside, kw) && inside.eof()) {
