@@ -7,10 +7,9 @@ namespace kl::syn {
 
 bool is_word(const tok::Ident& id, std::string_view word) { return id.is(word); }
 
-bool peek_op(const Cursor& c, std::string_view op, Cursor* next) {
-  std::uint32_t p = c.next_pos();
+bool peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next) {
+  std::uint32_t p = first;
   const Entry* e = &c.entry(p);
-  if (e->kind != Entry::Kind::Punct || e->ch != op[0]) return false;
   for (std::size_t i = 1; i < op.size(); ++i) {
     if ((e->flags & Entry::joint) == 0) return false;
     p = c.after(p).next_pos();

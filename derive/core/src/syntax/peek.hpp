@@ -14,8 +14,18 @@ namespace kl::syn {
 // `id.is(word)`, out of line: the parsers test words at many sites.
 bool is_word(const tok::Ident& id, std::string_view word);
 
+// The characters of `op` after its first, which is at `first`.
+bool peek_op_rest(const Cursor& c, std::uint32_t first, std::string_view op, Cursor* next);
+
 // On a match, `next` (when given) receives the cursor after the operator.
-bool peek_op(const Cursor& c, std::string_view op, Cursor* next = nullptr);
+inline bool peek_op(const Cursor& c, std::string_view op, Cursor* next = nullptr) {
+  const std::uint32_t p = c.next_pos();
+  const Entry& e = c.entry(p);
+  if (e.kind != Entry::Kind::Punct || e.ch != op[0]) return false;
+  if (op.size() > 1) return peek_op_rest(c, p, op, next);
+  if (next) *next = c.after(p);
+  return true;
+}
 
 bool peek_keyword(const Cursor& c, std::string_view kw);
 
