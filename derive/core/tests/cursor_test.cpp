@@ -122,5 +122,38 @@ TEST(TokenBuffer, CountsCommasThroughInvisibleGroups) {
   EXPECT_EQ(g->next.count_punct(','), 1u);
 }
 
+// The inline test of a group agrees with the query that builds its hit, for
+// every delimiter, at every position of every scope, invisible groups
+// looked through (or, for `None`, only at the very next entry).
+TEST(TokenBuffer, AtGroupAgreesWithGroup) {
+  tok::TokenStream s = test::tokens("a (b) [c] {d} ;");
+  s.push(tok::make_group(tok::Delimiter::None, test::tokens("(e) f")));
+  tok::emit_ident(s, "h");
+  s.push(tok::make_group(tok::Delimiter::None, test::tokens("[g]")));
+  TokenBuffer buf(s);
+  std::vector<Cursor> scopes{buf.begin()};
+  int hits = 0;
+  while (!scopes.empty()) {
+    Cursor c = scopes.back();
+    scopes.pop_back();
+    for (;;) {
+      for (auto d : {tok::Delimiter::Parenthesis, tok::Delimiter::Bracket, tok::Delimiter::Brace,
+                     tok::Delimiter::None}) {
+        const auto g = c.group(d);
+        ASSERT_EQ(c.at_group(d), g.has_value()) << static_cast<int>(d) << " at " << c.position();
+        if (!g) continue;
+        ++hits;
+        EXPECT_EQ(g->group->delimiter, d);
+        scopes.push_back(g->inside);
+      }
+      if (c.eof()) break;
+      c = c.token_tree()->next;
+    }
+  }
+  // Each delimited group once in its scope, the two inside invisible groups
+  // from before those groups too, and each invisible group once.
+  EXPECT_EQ(hits, 3 + 2 * 2 + 2);
+}
+
 }  // namespace
 }  // namespace kl::syn

@@ -15,13 +15,12 @@ Parsed parse_attr_contents(Cursor c, TreeBuilder& b, NodeId attr) {
   const GroupsAround groups(c);
   if (!groups.check(b)) return false;
   if (!read_path(c, b, PathStyle::Mod)) return false;
-  for (auto d : {tok::Delimiter::Parenthesis, tok::Delimiter::Bracket, tok::Delimiter::Brace}) {
-    if (auto list = c.group(d)) {
-      b.verbatim(c.next_pos());
-      c = list->next;
-      groups.close(c, b, attr);
-      return expect_end(c, b);
-    }
+  if (c.next_entry().kind == Entry::Kind::Open) {
+    // A delimited group, kept whole.
+    b.verbatim(c.next_pos());
+    c = c.token_tree()->next;
+    groups.close(c, b, attr);
+    return expect_end(c, b);
   }
   const Cursor at = c;
   if (eat_op(c, b, "=")) {

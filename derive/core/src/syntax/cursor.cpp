@@ -129,7 +129,7 @@ bool Flattening::run(Entry* first, std::size_t capacity) {
         case 0: {
           const auto& g = *std::get_if<tok::Group>(&tree);
           const auto kind = g.delimiter == Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open;
-          *out = Entry{kind, 0, 0, open, &tree};
+          *out = Entry{kind, Entry::delimiter_code(g.delimiter), 0, open, &tree};
           open = static_cast<std::uint32_t>(out - first);
           ++out;
           enclosing.push(commas);
@@ -267,17 +267,19 @@ std::optional<Cursor::TreeHit> Cursor::token_tree() const {
   return TreeHit{e.tree, at(next, end_)};
 }
 
+Cursor Cursor::past_token() const { return after(next_pos()); }
+
 std::optional<Cursor::IdentHit> Cursor::ident() const {
   const std::uint32_t p = next_pos();
   if (entries_[p].kind != Entry::Kind::Ident) return std::nullopt;
   return IdentHit{std::get_if<tok::Ident>(entries_[p].tree), after(p)};
 }
 
-std::optional<Cursor::GroupHit> Cursor::group_at(std::uint32_t p, tok::Delimiter d) const {
+std::optional<Cursor::GroupHit> Cursor::group(tok::Delimiter d) const {
+  if (!at_group(d)) return std::nullopt;
+  const std::uint32_t p = d == tok::Delimiter::None ? pos_ : next_pos();
   const Entry& e = entries_[p];
-  const auto* g = std::get_if<tok::Group>(e.tree);
-  if (g->delimiter != d) return std::nullopt;
-  return GroupHit{g, at(p + 1, e.partner), at(e.partner + 1, end_)};
+  return GroupHit{std::get_if<tok::Group>(e.tree), at(p + 1, e.partner), at(e.partner + 1, end_)};
 }
 
 }  // namespace kl::syn

@@ -8,8 +8,7 @@
 // An entry holds what the queries test (its kind, a punctuation character
 // and its spacing, whether an identifier is a keyword), so a query reads
 // one entry and, on a match, its token. The tests that build nothing
-// (`next_entry`, `past_token`, a group's kind) are inline; the hits are
-// built out of line.
+// (`next_entry`, `at_group`) are inline; the hits are built out of line.
 //
 // Every cursor into a buffer shares the buffer's nesting count, which bounds
 // how deep the parse functions recurse (`Nesting`, lookahead.hpp).
@@ -33,7 +32,7 @@ struct Entry {
   static constexpr std::uint8_t joint = 1;
 
   Kind kind;
-  char ch;             // Punct: the character
+  char ch;             // Punct: the character; Open: the delimiter (`delimiter_code`)
   std::uint8_t flags;  // see above
   // Open and NoneOpen: index of the Close; Close and NoneClose: how many
   // commas the group holds at its own level (invisible groups counting as
@@ -42,6 +41,7 @@ struct Entry {
   const tok::TokenTree* tree;  // the token, or for Open/Close the group; null for End
 
   bool is_none_boundary() const { return kind >= Kind::NoneOpen; }
+  static constexpr char delimiter_code(tok::Delimiter d) { return static_cast<char>(d); }
 };
 
 class Cursor;
@@ -119,6 +119,12 @@ class Cursor {
   // the very next entry matches; other queries look through such groups.
   struct GroupHit;
   std::optional<GroupHit> group(tok::Delimiter d) const;
+  // Whether `group(d)` would match, inline and building nothing.
+  bool at_group(tok::Delimiter d) const {
+    if (d == tok::Delimiter::None) return entries_[pos_].kind == Entry::Kind::NoneOpen;
+    const Entry& e = next_entry();
+    return e.kind == Entry::Kind::Open && e.ch == Entry::delimiter_code(d);
+  }
   // Any single tree, groups whole.
   struct TreeHit;
   std::optional<TreeHit> token_tree() const;
@@ -134,8 +140,10 @@ class Cursor {
     return p;
   }
   Cursor after(std::uint32_t pos) const { return at(pos + 1, end_); }
-  // The cursor after the next token, which is known not to be a group.
-  Cursor past_token() const { return after(next_pos()); }
+  // The cursor after the next token, which is known not to be a group. Out
+  // of line: the parsers step at many sites; the token steps of every
+  // derive input (peek.cpp, a path's segment) write `after(next_pos())`.
+  Cursor past_token() const;
   const Entry& entry(std::uint32_t pos) const { return entries_[pos]; }
 
   // How many invisible groups open at the cursor itself, one inside the
@@ -187,8 +195,6 @@ class Cursor {
   // that lie within the scope.
   std::uint32_t skip_none(std::uint32_t pos) const;
   std::uint32_t count_groups_opening() const;
-  // The group hit at `p`, an Open or NoneOpen entry, if its delimiter is `d`.
-  std::optional<GroupHit> group_at(std::uint32_t p, tok::Delimiter d) const;
 
   // The end of every scope is a Close or End entry, so a query that matches
   // a token kind needs no bounds check; a default cursor is an empty scope.
@@ -225,12 +231,5 @@ struct Cursor::TreeHit {
   const tok::TokenTree* tree;
   Cursor next;
 };
-
-inline std::optional<Cursor::GroupHit> Cursor::group(tok::Delimiter d) const {
-  const std::uint32_t p = d == tok::Delimiter::None ? pos_ : next_pos();
-  if (entries_[p].kind != (d == tok::Delimiter::None ? Entry::Kind::NoneOpen : Entry::Kind::Open))
-    return std::nullopt;
-  return group_at(p, d);
-}
 
 }  // namespace kl::syn

@@ -4,8 +4,12 @@
 
 namespace kl::syn {
 
+Parsed fail_expected(const Cursor& at, TreeBuilder& b, std::span<const Alternative> alternatives) {
+  return b.fail(expected_error(at, alternatives));
+}
+
 Parsed fail_expected(const Cursor& at, TreeBuilder& b, std::initializer_list<Alternative> alternatives) {
-  return b.fail(expected_error(at, {alternatives.begin(), alternatives.size()}));
+  return fail_expected(at, b, std::span<const Alternative>(alternatives.begin(), alternatives.size()));
 }
 
 Parsed fail_expected_token(const Cursor& at, TreeBuilder& b, std::string_view token) {

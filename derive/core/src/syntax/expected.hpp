@@ -3,6 +3,7 @@
 // or the name of a kind of thing. expected_error words its message from
 // them: no list of strings is built at any call site.
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "syntax/cursor.hpp"
@@ -21,9 +22,14 @@ struct Alternative {
 constexpr Alternative quoted_token(std::string_view t) { return Alternative(t, true); }
 
 // Fails with expected_error at `at` with these alternatives, in the order
-// tried; `fail_expected_token(at, b, ";")` names one token.
+// tried; `fail_expected_token(at, b, ";")` names one token. A list of
+// several is a constant array, built nowhere (`comma_or_close_angle`).
+[[nodiscard]] Parsed fail_expected(const Cursor& at, TreeBuilder& b, std::span<const Alternative> alternatives);
 [[nodiscard]] Parsed fail_expected(const Cursor& at, TreeBuilder& b,
                                    std::initializer_list<Alternative> alternatives);
+
+// The end of a generic list or another entry: "expected `,` or `>`".
+inline constexpr Alternative comma_or_close_angle[] = {quoted_token(","), quoted_token(">")};
 [[nodiscard]] Parsed fail_expected_token(const Cursor& at, TreeBuilder& b, std::string_view token);
 
 }  // namespace kl::syn

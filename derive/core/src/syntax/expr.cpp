@@ -64,8 +64,8 @@ Parsed parse_binary_rhs(Cursor& c, TreeBuilder& b, ExprCtx ctx, const OpSpelling
 // `if`, `match`, loops, blocks and labels, which end a statement at their
 // closing brace.
 bool starts_block_like(const Cursor& c) {
-  if (c.group(Delimiter::None)) return false;
-  if (c.group(Delimiter::Brace)) return true;
+  if (c.at_group(Delimiter::None)) return false;
+  if (c.at_group(Delimiter::Brace)) return true;
   Cursor after;
   if (peek_lifetime(c, &after)) return at_op(after, ":");
   auto hit = c.ident();
@@ -75,7 +75,7 @@ bool starts_block_like(const Cursor& c) {
       is_word(kw, "for"))
     return true;
   if (is_word(kw, "unsafe") || is_word(kw, "const") || is_word(kw, "try"))
-    return hit->next.group(Delimiter::Brace).has_value();
+    return hit->next.at_group(Delimiter::Brace);
   return false;
 }
 
@@ -95,6 +95,28 @@ void literal_expr(Cursor& c, TreeBuilder& b, const Cursor& next) {
 }
 
 }  // namespace
+
+bool peek_operand(const Cursor& c, ExprCtx ctx) {
+  return peek_expr_start(c) && !(ctx.no_struct && c.at_group(tok::Delimiter::Brace));
+}
+
+bool eat_exact(Cursor& c, TreeBuilder& b, std::string_view op) { return at_op(c, op) && eat_op(c, b, op); }
+
+Parsed expect_exact(Cursor& c, TreeBuilder& b, std::string_view op) {
+  if (eat_exact(c, b, op)) return true;
+  return fail_expected_token(c, b, op);
+}
+
+Parsed parse_attrs(Cursor& c, TreeBuilder& b) {
+  if (!peek_op(c, "#")) return true;
+  return read_outer_attrs(c, b);
+}
+
+void wrap(TreeBuilder& b, NodeId k, NodeKind outer, const Cursor& c) {
+  b.precede(k, NodeKind::Expr);
+  b.close(k, c);
+  b.precede(k, outer);
+}
 
 // Binary operators, casts and ranges after `lhs` whose precedence is at
 // least `min`. Comparisons and ranges do not chain, and nothing tighter than
@@ -155,7 +177,7 @@ Parsed parse_assoc(Cursor& c, TreeBuilder& b, ExprCtx ctx, Prec min) {
   Nesting level(c, 0);
   if (!level.check(b)) return false;
   if (const OpSpelling* op = expr_parts::operator_at(c);
-      op && op->kind == OpKind::Range && !c.group(Delimiter::None))
+      op && op->kind == OpKind::Range && !c.at_group(Delimiter::None))
     return parse_prefix_range(c, b, ctx);
   bool done = false;
   const NodeId lhs = b.mark();
@@ -196,7 +218,7 @@ Parsed parse_expr(Cursor& c, TreeBuilder& b) {
   // level of nesting. An invisible group around the literal takes the full
   // parse, which keeps the group.
   if (auto lit = c.literal();
-      lit && !c.group(tok::Delimiter::None) && expr_parts::ends_literal_expr(lit->next)) {
+      lit && !c.at_group(tok::Delimiter::None) && expr_parts::ends_literal_expr(lit->next)) {
     const Nesting levels(c);
     if (!levels.check(b)) return false;
     expr_parts::literal_expr(c, b, lit->next);
@@ -207,7 +229,7 @@ Parsed parse_expr(Cursor& c, TreeBuilder& b) {
 
 Parsed parse_const_arg(Cursor& c, TreeBuilder& b) {
   // An expression fragment (`S<$n>`) keeps its invisible group.
-  if (c.group(tok::Delimiter::None)) {
+  if (c.at_group(tok::Delimiter::None)) {
     bool done = false;
     const NodeId e = b.open(NodeKind::Expr, c);
     if (!expr_parts::parse_primary(c, b, {}, done)) return false;
@@ -233,7 +255,7 @@ Parsed parse_const_arg(Cursor& c, TreeBuilder& b) {
     b.close(e, c);
     return true;
   }
-  if (c.group(tok::Delimiter::Brace)) {
+  if (c.at_group(tok::Delimiter::Brace)) {
     const NodeId e = b.open(NodeKind::Expr, c);
     if (!expr_parts::parse_block_expr(c, b, b.open(NodeKind::ExprBlock, c))) return false;
     b.close(e, c);

@@ -1,6 +1,9 @@
 // Expressions in the tree: blocks, `if`, `match`, loops, `let` conditions,
 // jumps, and the other forms that begin with a keyword. The loops and
 // blocks fill a node their caller opened, which a label may begin.
+#include <cstdint>
+#include <string_view>
+
 #include "syntax/expr_parts.hpp"
 
 namespace kl::syn::expr_parts {
@@ -121,13 +124,9 @@ Parsed parse_let(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
   return true;
 }
 
-// `unsafe {}`, `const {}`, `try {}`, `async {}`, `async move {}`
-Parsed parse_block_form(Cursor& c, TreeBuilder& b) {
-  const tok::Ident& kw = *c.ident()->ident;
-  const NodeKind kind = is_word(kw, "unsafe")  ? NodeKind::ExprUnsafe
-                        : is_word(kw, "const") ? NodeKind::ExprConst
-                        : is_word(kw, "async") ? NodeKind::ExprAsync
-                                         : NodeKind::ExprTryBlock;
+// `unsafe {}`, `const {}`, `try {}`, `async {}`, `async move {}`: `kind`
+// names the form.
+Parsed parse_block_form(Cursor& c, TreeBuilder& b, NodeKind kind) {
   const NodeId n = b.open(kind, c);
   c = c.past_token();
   if (kind == NodeKind::ExprAsync) eat_keyword(c, "move");
@@ -137,13 +136,8 @@ Parsed parse_block_form(Cursor& c, TreeBuilder& b) {
 }
 
 // `return`, `break 'a`, `continue 'a`, `yield`, with a value when one
-// follows (not after `continue`).
-Parsed parse_jump(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
-  const tok::Ident& kw = *c.ident()->ident;
-  const NodeKind kind = is_word(kw, "return")  ? NodeKind::ExprReturn
-                        : is_word(kw, "break") ? NodeKind::ExprBreak
-                        : is_word(kw, "yield") ? NodeKind::ExprYield
-                                         : NodeKind::ExprContinue;
+// follows (not after `continue`): `kind` names the form.
+Parsed parse_jump(Cursor& c, TreeBuilder& b, ExprCtx ctx, NodeKind kind) {
   const NodeId n = b.open(kind, c);
   c = c.past_token();
   if (kind == NodeKind::ExprBreak || kind == NodeKind::ExprContinue) eat_lifetime(c, b);
@@ -151,6 +145,44 @@ Parsed parse_jump(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
     if (!parse_assoc(c, b, expr_parts::without_let(ctx), Prec::Any)) return false;
   b.close(n, c);
   return true;
+}
+
+// The forms an expression that begins with a keyword takes.
+enum class KeywordForm : std::uint8_t {
+  None, Lit, If, Match, While, Loop, For, Block, AsyncOrTry, Move, Jump, Let
+};
+
+struct KeywordStart {
+  std::string_view word;
+  KeywordForm form;
+  NodeKind kind;  // of a literal, a block form or a jump
+};
+
+constexpr KeywordStart keyword_forms[] = {
+    {"true", KeywordForm::Lit, NodeKind::ExprLit},
+    {"false", KeywordForm::Lit, NodeKind::ExprLit},
+    {"_", KeywordForm::Lit, NodeKind::ExprInfer},
+    {"if", KeywordForm::If, NodeKind::ExprIf},
+    {"match", KeywordForm::Match, NodeKind::ExprMatch},
+    {"while", KeywordForm::While, NodeKind::ExprWhile},
+    {"loop", KeywordForm::Loop, NodeKind::ExprLoop},
+    {"for", KeywordForm::For, NodeKind::ExprForLoop},
+    {"unsafe", KeywordForm::Block, NodeKind::ExprUnsafe},
+    {"const", KeywordForm::Block, NodeKind::ExprConst},
+    {"async", KeywordForm::AsyncOrTry, NodeKind::ExprAsync},
+    {"try", KeywordForm::AsyncOrTry, NodeKind::ExprTryBlock},
+    {"move", KeywordForm::Move, NodeKind::ExprClosure},
+    {"return", KeywordForm::Jump, NodeKind::ExprReturn},
+    {"break", KeywordForm::Jump, NodeKind::ExprBreak},
+    {"continue", KeywordForm::Jump, NodeKind::ExprContinue},
+    {"yield", KeywordForm::Jump, NodeKind::ExprYield},
+    {"let", KeywordForm::Let, NodeKind::ExprLet},
+};
+
+const KeywordStart* keyword_form(const tok::Ident& kw) {
+  for (const KeywordStart& e : keyword_forms)
+    if (is_word(kw, e.word)) return &e;
+  return nullptr;
 }
 
 }  // namespace
@@ -179,33 +211,47 @@ Parsed parse_labeled(Cursor& c, TreeBuilder& b) {
 
 Parsed parse_keyword_expr(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done) {
   const auto hit = *c.ident();
-  const tok::Ident& kw = *hit.ident;
-  if (is_word(kw, "true") || is_word(kw, "false") || is_word(kw, "_")) {
-    const NodeId n = b.open(is_word(kw, "_") ? NodeKind::ExprInfer : NodeKind::ExprLit, c);
-    c = hit.next;
-    b.close(n, c);
-    return true;
+  const KeywordStart* form = keyword_form(*hit.ident);
+  switch (form ? form->form : KeywordForm::None) {
+    case KeywordForm::Lit: {
+      const NodeId n = b.open(form->kind, c);
+      c = hit.next;
+      b.close(n, c);
+      return true;
+    }
+    case KeywordForm::If:
+      return parse_if(c, b);
+    case KeywordForm::Match:
+      return parse_match(c, b);
+    case KeywordForm::While:
+      return parse_while(c, b, b.open(NodeKind::ExprWhile, c));
+    case KeywordForm::Loop:
+      return parse_loop(c, b, b.open(NodeKind::ExprLoop, c));
+    case KeywordForm::For:
+      return parse_for(c, b, b.open(NodeKind::ExprForLoop, c));
+    case KeywordForm::Block:
+      return parse_block_form(c, b, form->kind);
+    case KeywordForm::AsyncOrTry: {
+      const bool async = form->kind == NodeKind::ExprAsync;
+      Cursor after = hit.next;
+      if (async) eat_keyword(after, "move");
+      if (after.at_group(Delimiter::Brace)) return parse_block_form(c, b, form->kind);
+      if (!async) break;
+      done = true;
+      return parse_closure(c, b, ctx);
+    }
+    case KeywordForm::Move:
+      done = true;
+      return parse_closure(c, b, ctx);
+    case KeywordForm::Jump:
+      done = true;
+      return parse_jump(c, b, ctx, form->kind);
+    case KeywordForm::Let:
+      if (ctx.allow_let) return parse_let(c, b, ctx);
+      break;
+    case KeywordForm::None:
+      break;
   }
-  if (is_word(kw, "if")) return parse_if(c, b);
-  if (is_word(kw, "match")) return parse_match(c, b);
-  if (is_word(kw, "while")) return parse_while(c, b, b.open(NodeKind::ExprWhile, c));
-  if (is_word(kw, "loop")) return parse_loop(c, b, b.open(NodeKind::ExprLoop, c));
-  if (is_word(kw, "for")) return parse_for(c, b, b.open(NodeKind::ExprForLoop, c));
-  if (is_word(kw, "unsafe") || is_word(kw, "const")) return parse_block_form(c, b);
-  if (is_word(kw, "async") || is_word(kw, "try")) {
-    Cursor after = hit.next;
-    if (is_word(kw, "async")) eat_keyword(after, "move");
-    if (after.group(Delimiter::Brace)) return parse_block_form(c, b);
-  }
-  if (is_word(kw, "async") || is_word(kw, "move")) {
-    done = true;
-    return parse_closure(c, b, ctx);
-  }
-  if (is_word(kw, "return") || is_word(kw, "break") || is_word(kw, "continue") || is_word(kw, "yield")) {
-    done = true;
-    return parse_jump(c, b, ctx);
-  }
-  if (is_word(kw, "let") && ctx.allow_let) return parse_let(c, b, ctx);
   return fail_expected(c, b, {"expression"});
 }
 

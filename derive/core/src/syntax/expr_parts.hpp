@@ -60,36 +60,19 @@ inline ExprCtx without_let(ExprCtx ctx) {
   return ctx;
 }
 
+// expr.cpp: the node-building helpers every part calls, out of line.
 // An operand may follow (the value of `return`, the end of a range); in a
 // scrutinee a `{` opens the body instead.
-inline bool peek_operand(const Cursor& c, ExprCtx ctx) {
-  return peek_expr_start(c) && !(ctx.no_struct && c.group(tok::Delimiter::Brace));
-}
-
+bool peek_operand(const Cursor& c, ExprCtx ctx);
 // `op` when it is the whole operator at `c` (`=` not `==`), marked.
-inline bool eat_exact(Cursor& c, TreeBuilder& b, std::string_view op) {
-  return at_op(c, op) && eat_op(c, b, op);
-}
-
-[[nodiscard]] inline Parsed expect_exact(Cursor& c, TreeBuilder& b, std::string_view op) {
-  if (eat_exact(c, b, op)) return true;
-  return fail_expected_token(c, b, op);
-}
-
+bool eat_exact(Cursor& c, TreeBuilder& b, std::string_view op);
+[[nodiscard]] Parsed expect_exact(Cursor& c, TreeBuilder& b, std::string_view op);
 // Outer attributes, an Attribute node each; none without a `#`.
-[[nodiscard]] inline Parsed parse_attrs(Cursor& c, TreeBuilder& b) {
-  if (!peek_op(c, "#")) return true;
-  return read_outer_attrs(c, b);
-}
-
+[[nodiscard]] Parsed parse_attrs(Cursor& c, TreeBuilder& b);
 // The kind node `k`, closed at `c`, becomes the operand of a new node of
 // kind `outer` in its place: `k` is then `outer`, holding an Expr around
 // what `k` was, and is closed again after the new node's own parts.
-inline void wrap(TreeBuilder& b, NodeId k, NodeKind outer, const Cursor& c) {
-  b.precede(k, NodeKind::Expr);
-  b.close(k, c);
-  b.precede(k, outer);
-}
+void wrap(TreeBuilder& b, NodeId k, NodeKind outer, const Cursor& c);
 
 // expr.cpp
 // An expression, an Expr node, whose operators all bind at least as tightly

@@ -132,7 +132,7 @@ Parsed parse_path_expr(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
   if (!qself && at_op(c, "!")) {
     b.retag(n, NodeKind::ExprMacro);
     if (!parse_macro_call(c, b, path)) return false;
-  } else if (!ctx.no_struct && c.group(Delimiter::Brace)) {
+  } else if (!ctx.no_struct && c.at_group(Delimiter::Brace)) {
     b.retag(n, NodeKind::ExprStruct);
     const auto group = *c.group(Delimiter::Brace);
     c = group.next;
@@ -164,7 +164,10 @@ Parsed parse_closure_params(Cursor& c, TreeBuilder& b) {
     if (eat_exact(c, b, "|")) return true;
     if (!parse_closure_param(c, b)) return false;
     if (eat_exact(c, b, "|")) return true;
-    if (!eat_exact(c, b, ",")) return fail_expected(c, b, {quoted_token(","), quoted_token("|")});
+    if (!eat_exact(c, b, ",")) {
+      static constexpr Alternative comma_or_bar[] = {quoted_token(","), quoted_token("|")};
+      return fail_expected(c, b, comma_or_bar);
+    }
   }
 }
 
@@ -179,7 +182,7 @@ Parsed parse_closure(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
   if (peek_op(c, "->")) {
     // With a return type the body is a block.
     if (!parse_return_type(c, b)) return false;
-    if (!c.group(Delimiter::Brace))
+    if (!c.at_group(Delimiter::Brace))
       return fail_expected(c, b, {Alternative(group_name(Delimiter::Brace), false)});
     const NodeId e = b.open(NodeKind::Expr, c);
     if (!parse_block_expr(c, b, b.open(NodeKind::ExprBlock, c))) return false;
@@ -195,19 +198,19 @@ Parsed parse_closure(Cursor& c, TreeBuilder& b, ExprCtx ctx) {
 // here; a block's braces count in `parse_block`, so `{ x }` is one level
 // like `(x)`.
 Parsed parse_primary(Cursor& c, TreeBuilder& b, ExprCtx ctx, bool& done) {
-  const bool block = !c.group(Delimiter::None) && c.group(Delimiter::Brace);
+  const bool block = !c.at_group(Delimiter::None) && c.at_group(Delimiter::Brace);
   const Nesting level(c, block ? 0 : 1);
   if (!level.check(b)) return false;
-  if (c.group(Delimiter::None)) return parse_group_expr(c, b);
+  if (c.at_group(Delimiter::None)) return parse_group_expr(c, b);
   if (auto lit = c.literal()) {
     const NodeId n = b.open(NodeKind::ExprLit, c);
     c = lit->next;
     b.close(n, c);
     return true;
   }
-  if (c.group(Delimiter::Parenthesis)) return parse_paren_or_tuple(c, b);
-  if (c.group(Delimiter::Bracket)) return parse_array(c, b);
-  if (c.group(Delimiter::Brace)) return parse_block_expr(c, b, b.open(NodeKind::ExprBlock, c));
+  if (c.at_group(Delimiter::Parenthesis)) return parse_paren_or_tuple(c, b);
+  if (c.at_group(Delimiter::Bracket)) return parse_array(c, b);
+  if (c.at_group(Delimiter::Brace)) return parse_block_expr(c, b, b.open(NodeKind::ExprBlock, c));
   if (peek_lifetime(c)) return parse_labeled(c, b);
   if (at_op(c, "|") || at_op(c, "||")) {
     done = true;

@@ -2,6 +2,7 @@
 // operators (`?`, fields, method calls, calls, indexing), each in a loop.
 // A prefix operator's nodes are opened as it is read and closed after the
 // operand; a postfix operator's node is put in front of what it follows.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,13 +50,16 @@ Parsed parse_dot(Cursor& c, TreeBuilder& b, NodeId k) {
     return true;
   }
   if (eat_tuple_index(c, b, k)) return true;
-  if (!peek_ident(c)) return fail_expected(c, b, {"identifier", "integer"});
+  if (!peek_ident(c)) {
+    static constexpr Alternative field_or_index[] = {"identifier", "integer"};
+    return fail_expected(c, b, field_or_index);
+  }
   const Cursor name = c;
   c = c.past_token();
   const bool turbofish = peek_op(c, "::");
   if (turbofish) {
     if (!parse_angle_bracketed_args(c, b)) return false;
-    if (!c.group(Delimiter::Parenthesis))
+    if (!c.at_group(Delimiter::Parenthesis))
       return fail_expected(c, b, {Alternative(group_name(Delimiter::Parenthesis), false)});
   }
   auto parens = c.group(Delimiter::Parenthesis);
@@ -99,36 +103,48 @@ void parse_ref_tail(Cursor& c, TreeBuilder& b, NodeId n) {
   eat_keyword(c, "mut");
 }
 
+// The prefix operator `op` spells (none for null).
+enum class Prefix : std::uint8_t { None, Unary, Reference, DoubleReference };
+
+Prefix prefix_of(const OpSpelling* op) {
+  if (op == nullptr) return Prefix::None;
+  const std::string_view t = op->text;
+  if (t == "-" || t == "!" || t == "*") return Prefix::Unary;
+  if (t == "&") return Prefix::Reference;
+  if (t == "&&") return Prefix::DoubleReference;
+  return Prefix::None;
+}
+
+// A node of kind `k` opened at `c`, closed after the operand.
+void open_node(std::vector<NodeId>& open, TreeBuilder& b, NodeKind k, const Cursor& c) {
+  open.push_back(b.open(k, c));
+}
+
 // Attributes and prefix operators, up to the operand. Each operator is an
 // Expr with its attributes and its node, opened in `open` in turn; the
 // operand's Expr, holding its attributes, is opened last.
 Parsed parse_prefixes(Cursor& c, TreeBuilder& b, std::vector<NodeId>& open, Nesting& level) {
   for (;;) {
-    open.push_back(b.open(NodeKind::Expr, c));
+    open_node(open, b, NodeKind::Expr, c);
     if (!parse_attrs(c, b)) return false;
     // An invisible group is the operand, whatever it begins with.
-    const OpSpelling* op = c.group(Delimiter::None) ? nullptr : expr_parts::operator_at(c);
-    const std::string_view text = op ? op->text : std::string_view();
-    if ((text == "-" || text == "!" || text == "*" || text == "&" || text == "&&") && !level.deeper(c, b))
-      return false;
-    if (text == "-" || text == "!" || text == "*") {
-      open.push_back(b.open(NodeKind::ExprUnary, c));
+    const Prefix prefix = prefix_of(c.at_group(Delimiter::None) ? nullptr : expr_parts::operator_at(c));
+    if (prefix == Prefix::None) return true;
+    if (!level.deeper(c, b)) return false;
+    if (prefix == Prefix::Unary) {
+      open_node(open, b, NodeKind::ExprUnary, c);
       c = c.past_token();
-    } else if (text == "&") {
-      open.push_back(b.open(NodeKind::ExprReference, c));
-      c = c.past_token();
-      parse_ref_tail(c, b, open.back());
-    } else if (text == "&&") {
-      // `&&x` is a reference to a reference; each `&` is its own token.
-      open.push_back(b.open(NodeKind::ExprReference, c));
-      c = c.past_token();
-      open.push_back(b.open(NodeKind::Expr, c));
-      open.push_back(b.open(NodeKind::ExprReference, c));
-      c = c.past_token();
-      parse_ref_tail(c, b, open.back());
-    } else {
-      return true;
+      continue;
     }
+    open_node(open, b, NodeKind::ExprReference, c);
+    c = c.past_token();
+    if (prefix == Prefix::DoubleReference) {
+      // `&&x` is a reference to a reference; each `&` is its own token.
+      open_node(open, b, NodeKind::Expr, c);
+      open_node(open, b, NodeKind::ExprReference, c);
+      c = c.past_token();
+    }
+    parse_ref_tail(c, b, open.back());
   }
 }
 
@@ -139,7 +155,7 @@ Parsed parse_prefixes(Cursor& c, TreeBuilder& b, std::vector<NodeId>& open, Nest
 Parsed parse_postfix(Cursor& c, TreeBuilder& b, NodeId k, bool block_like, Nesting& level) {
   for (;;) {
     const bool call_or_index =
-        !block_like && (c.group(Delimiter::Parenthesis) || c.group(Delimiter::Bracket));
+        !block_like && (c.at_group(Delimiter::Parenthesis) || c.at_group(Delimiter::Bracket));
     if (!at_op(c, "?") && !at_op(c, ".") && !call_or_index) break;
     if (!level.deeper(c, b)) return false;
     if (at_op(c, "?")) {

@@ -82,11 +82,12 @@ Parsed parse_precise_capture(Cursor& c, TreeBuilder& b) {
     } else if (peek_ident(c) || peek_keyword(c, "Self")) {
       push_captured_ident(c, b);
     } else {
-      return fail_expected(c, b, {"lifetime", "identifier", quoted_token(">")});
+      static constexpr Alternative param_or_close[] = {"lifetime", "identifier", quoted_token(">")};
+      return fail_expected(c, b, param_or_close);
     }
     if (eat_op(c, b, ",")) continue;
     if (eat_op(c, b, ">")) break;
-    return fail_expected(c, b, {quoted_token(","), quoted_token(">")});
+    return fail_expected(c, b, comma_or_close_angle);
   }
   b.close(capture, c);
   return true;
@@ -150,7 +151,8 @@ Parsed parse_type_param_bound(Cursor& c, TreeBuilder& b) {
   }
   if (peek_keyword(c, "use")) {
     if (!parse_precise_capture(c, b)) return false;
-  } else if (auto group = c.group(tok::Delimiter::Parenthesis)) {
+  } else if (c.at_group(tok::Delimiter::Parenthesis)) {
+    const auto group = c.group(tok::Delimiter::Parenthesis);
     const NodeId trait = b.open(NodeKind::TraitBound, c);
     c = group->next;
     Cursor in = group->inside;
@@ -181,12 +183,15 @@ Parsed parse_bound_lifetimes(Cursor& c, TreeBuilder& b) {
     const NodeId param = b.open(NodeKind::GenericParam, c);
     const NodeId lifetime = b.open(NodeKind::LifetimeParam, c);
     if (!read_outer_attrs(c, b)) return false;
-    if (!peek_lifetime(c)) return fail_expected(c, b, {"lifetime", quoted_token(">")});
+    if (!peek_lifetime(c)) {
+      static constexpr Alternative lifetime_or_close[] = {"lifetime", quoted_token(">")};
+      return fail_expected(c, b, lifetime_or_close);
+    }
     if (!parse_lifetime_param_rest(c, b, lifetime)) return false;
     b.close(param, c);
     if (eat_op(c, b, ",")) continue;
     if (eat_op(c, b, ">")) break;
-    return fail_expected(c, b, {quoted_token(","), quoted_token(">")});
+    return fail_expected(c, b, comma_or_close_angle);
   }
   b.close(binder, c);
   return true;
@@ -213,7 +218,8 @@ Parsed parse_generic_param(Cursor& c, TreeBuilder& b) {
   } else if (peek_ident(c)) {
     if (!parse_type_param_rest(c, b, inner)) return false;
   } else {
-    return fail_expected(c, b, {"lifetime", quoted_token("const"), "identifier"});
+    static constexpr Alternative param_start[] = {"lifetime", quoted_token("const"), "identifier"};
+    return fail_expected(c, b, param_start);
   }
   b.close(param, c);
   return true;
@@ -224,12 +230,15 @@ Parsed parse_generics(Cursor& c, TreeBuilder& b) {
   if (eat_op(c, b, "<")) {
     for (;;) {
       if (eat_op(c, b, ">")) break;
-      if (!peek_lifetime(c) && !peek_keyword(c, "const") && !peek_ident(c) && !peek_op(c, "#"))
-        return fail_expected(c, b, {"lifetime", quoted_token("const"), "identifier", quoted_token(">")});
+      if (!peek_lifetime(c) && !peek_keyword(c, "const") && !peek_ident(c) && !peek_op(c, "#")) {
+        static constexpr Alternative param_or_close[] = {"lifetime", quoted_token("const"), "identifier",
+                                                         quoted_token(">")};
+        return fail_expected(c, b, param_or_close);
+      }
       if (!parse_generic_param(c, b)) return false;
       if (eat_op(c, b, ",")) continue;
       if (eat_op(c, b, ">")) break;
-      return fail_expected(c, b, {quoted_token(","), quoted_token(">")});
+      return fail_expected(c, b, comma_or_close_angle);
     }
   }
   b.close(generics, c);

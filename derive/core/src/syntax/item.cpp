@@ -58,12 +58,14 @@ Parsed parse_field_group(const Cursor& at, const Cursor::GroupHit& g, TreeBuilde
 // nothing.
 Parsed parse_fields(Cursor& c, TreeBuilder& b) {
   const NodeId n = b.open(NodeKind::Fields, c);
-  if (auto braces = c.group(Delimiter::Brace)) {
-    if (!parse_field_group(c, *braces, b, NodeKind::FieldsNamed, parse_named_field)) return false;
-    c = braces->next;
-  } else if (auto parens = c.group(Delimiter::Parenthesis)) {
-    if (!parse_field_group(c, *parens, b, NodeKind::FieldsUnnamed, parse_unnamed_field)) return false;
-    c = parens->next;
+  if (c.at_group(Delimiter::Brace)) {
+    const auto braces = *c.group(Delimiter::Brace);
+    if (!parse_field_group(c, braces, b, NodeKind::FieldsNamed, parse_named_field)) return false;
+    c = braces.next;
+  } else if (c.at_group(Delimiter::Parenthesis)) {
+    const auto parens = *c.group(Delimiter::Parenthesis);
+    if (!parse_field_group(c, parens, b, NodeKind::FieldsUnnamed, parse_unnamed_field)) return false;
+    c = parens.next;
   }
   b.close(n, c);
   return true;

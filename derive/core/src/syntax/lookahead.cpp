@@ -68,6 +68,10 @@ Nesting::Nesting(const Cursor& at, std::uint32_t levels) : count_(at.nesting_) {
   if (too_deep_) at_ = at.span();
 }
 
+Nesting::~Nesting() {
+  if (count_ != nullptr) count_->depth -= held_;
+}
+
 Parsed Nesting::fail_too_deep(TreeBuilder& b) const { return b.fail(nesting_error(at_, count_->limit)); }
 
 Parsed Nesting::deeper(const Cursor& at, TreeBuilder& b) {
@@ -118,7 +122,7 @@ bool Lookahead::keyword(std::string_view kw) {
 }
 
 bool Lookahead::group(tok::Delimiter d) {
-  if (at_.group(d)) return true;
+  if (at_.at_group(d)) return true;
   tried(group_name(d), false);
   return false;
 }

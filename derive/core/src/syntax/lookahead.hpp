@@ -37,9 +37,7 @@ tok::Error nesting_error(tok::Span at, std::uint32_t limit);
 class Nesting {
  public:
   explicit Nesting(const Cursor& at, std::uint32_t levels = 1);
-  ~Nesting() {
-    if (count_ != nullptr) count_->depth -= held_;
-  }
+  ~Nesting();
   Nesting(const Nesting&) = delete;
   Nesting& operator=(const Nesting&) = delete;
 

@@ -273,8 +273,8 @@ Parsed parse_slice_pat(Cursor& c, TreeBuilder& b) {
 bool peek_binding(const Cursor& c) {
   if (!peek_ident(c)) return false;
   const Cursor after = c.past_token();
-  return !peek_op(after, "::") && !after.group(Delimiter::Parenthesis) &&
-         !after.group(Delimiter::Brace) && !at_op(after, "!") && !peek_range_op(after);
+  return !peek_op(after, "::") && !after.at_group(Delimiter::Parenthesis) &&
+         !after.at_group(Delimiter::Brace) && !at_op(after, "!") && !peek_range_op(after);
 }
 
 // One pattern's form without alternatives, inside its Pat node.
@@ -289,8 +289,8 @@ Parsed parse_pat_form(Cursor& c, TreeBuilder& b) {
     return true;
   }
   if (at_op(c, "&") || at_op(c, "&&")) return parse_reference_pat(c, b);
-  if (c.group(Delimiter::Parenthesis)) return parse_paren_pat(c, b);
-  if (c.group(Delimiter::Bracket)) return parse_slice_pat(c, b);
+  if (c.at_group(Delimiter::Parenthesis)) return parse_paren_pat(c, b);
+  if (c.at_group(Delimiter::Bracket)) return parse_slice_pat(c, b);
   if (peek_range_op(c)) return parse_rest_or_range(c, b);
   if (peek_lit_start(c)) return parse_lit_or_range(c, b);
   if (peek_keyword(c, "ref") || peek_keyword(c, "mut") || peek_binding(c)) return parse_ident_pat(c, b);

@@ -54,13 +54,13 @@ Parsed parse_parenthesized_args(Cursor& c, TreeBuilder& b) {
 Parsed parse_path_segment(Cursor& c, TreeBuilder& b, PathStyle style) {
   const NodeId n = b.open(NodeKind::PathSegment, c);
   if (!peek_segment_ident(c, style)) return fail_expected(c, b, {"identifier"});
-  c = c.past_token();
+  c = c.after(c.next_pos());
   if (style != PathStyle::Mod) {
     Cursor after_colons;
     const bool turbofish = peek_op(c, "::", &after_colons) && peek_op(after_colons, "<");
     if (turbofish || (style == PathStyle::Type && peek_op(c, "<"))) {
       if (!parse_angle_bracketed_args(c, b)) return false;
-    } else if (style == PathStyle::Type && c.group(tok::Delimiter::Parenthesis)) {
+    } else if (style == PathStyle::Type && c.at_group(tok::Delimiter::Parenthesis)) {
       if (!parse_parenthesized_args(c, b)) return false;
     }
   }
@@ -101,7 +101,7 @@ Parsed parse_generic_argument_body(Cursor& c, TreeBuilder& b) {
     return true;
   }
   // An invisible group in argument position is a type (a `$t:ty` fragment).
-  if (!c.group(tok::Delimiter::None) && peek_ident(c)) {
+  if (!c.at_group(tok::Delimiter::None) && peek_ident(c)) {
     const Cursor after = c.past_token();
     if (peek_lone_eq(after) || peek_lone_colon(after)) {
       const NodeId n = b.open(NodeKind::AssocType, c);
@@ -152,14 +152,16 @@ Parsed parse_angle_bracketed_args(Cursor& c, TreeBuilder& b) {
   for (;;) {
     // A closing `>` is one character whatever follows it (`>>`, `>=`).
     if (eat_op(c, b, ">")) break;
-    if (!peek_generic_argument_start(c))
-      return fail_expected(c, b, {"generic argument", quoted_token(">")});
+    if (!peek_generic_argument_start(c)) {
+      static constexpr Alternative argument_or_close[] = {"generic argument", quoted_token(">")};
+      return fail_expected(c, b, argument_or_close);
+    }
     const NodeId arg = b.open(NodeKind::GenericArgument, c);
     if (!parse_generic_argument_body(c, b)) return false;
     b.close(arg, c);
     if (eat_op(c, b, ",")) continue;
     if (eat_op(c, b, ">")) break;
-    return fail_expected(c, b, {quoted_token(","), quoted_token(">")});
+    return fail_expected(c, b, comma_or_close_angle);
   }
   b.close(n, c);
   return true;
@@ -178,7 +180,8 @@ Parsed parse_qself(Cursor& c, TreeBuilder& b) {
     groups.close(c, b, n);
     if (!expect_op(c, b, ">")) return false;
   } else if (!eat_op(c, b, ">")) {
-    return fail_expected(c, b, {quoted_token("as"), quoted_token(">")});
+    static constexpr Alternative as_or_close[] = {quoted_token("as"), quoted_token(">")};
+    return fail_expected(c, b, as_or_close);
   }
   b.close(n, c);
   return true;

@@ -27,7 +27,7 @@ Parsed expect_op(Cursor& c, TreeBuilder& b, std::string_view op) {
 
 bool eat_keyword(Cursor& c, std::string_view kw) {
   if (!peek_keyword(c, kw)) return false;
-  c = c.past_token();
+  c = c.after(c.next_pos());
   return true;
 }
 
@@ -48,7 +48,7 @@ Result<tok::Ident> parse_ident(Cursor& c) {
 
 Parsed parse_ident(Cursor& c, TreeBuilder& b) {
   if (peek_ident(c)) {
-    c = c.past_token();
+    c = c.after(c.next_pos());
     return true;
   }
   return fail_expected(c, b, {"identifier"});
@@ -56,7 +56,7 @@ Parsed parse_ident(Cursor& c, TreeBuilder& b) {
 
 Parsed parse_any_ident(Cursor& c, TreeBuilder& b) {
   if (c.next_entry().kind == Entry::Kind::Ident) {
-    c = c.past_token();
+    c = c.after(c.next_pos());
     return true;
   }
   return fail_expected(c, b, {"identifier"});

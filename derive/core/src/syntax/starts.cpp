@@ -68,9 +68,9 @@ bool peek_contextual_form(const Cursor& c) {
   auto hit = c.ident();
   if (!hit) return false;
   if (is_word(*hit->ident, "async"))
-    return hit->next.group(Delimiter::Brace) || peek_keyword(hit->next, "move") ||
+    return hit->next.at_group(Delimiter::Brace) || peek_keyword(hit->next, "move") ||
            at_op(hit->next, "|") || at_op(hit->next, "||");
-  return is_word(*hit->ident, "try") && hit->next.group(Delimiter::Brace);
+  return is_word(*hit->ident, "try") && hit->next.at_group(Delimiter::Brace);
 }
 
 }  // namespace kl::syn::expr_parts
@@ -108,8 +108,8 @@ Parsed expect_exact_op(Cursor& c, TreeBuilder& b, std::string_view op) {
 
 bool peek_expr_start(const Cursor& c) {
   if (c.eof()) return false;
-  if (c.literal() || c.group(tok::Delimiter::None) || c.group(tok::Delimiter::Parenthesis) ||
-      c.group(tok::Delimiter::Bracket) || c.group(tok::Delimiter::Brace) || peek_lifetime(c))
+  if (c.literal() || c.at_group(tok::Delimiter::None) || c.at_group(tok::Delimiter::Parenthesis) ||
+      c.at_group(tok::Delimiter::Bracket) || c.at_group(tok::Delimiter::Brace) || peek_lifetime(c))
     return true;
   if (auto hit = c.ident()) {
     if (peek_ident(c)) return true;
@@ -128,7 +128,7 @@ bool is_bare_fn_start(const tok::Ident& id) { return id.is("fn") || id.is("unsaf
 
 bool peek_bound_start(const Cursor& c) {
   if (peek_lifetime(c) || peek_op(c, "?") || peek_op(c, "~") ||
-      c.group(tok::Delimiter::Parenthesis))
+      c.at_group(tok::Delimiter::Parenthesis))
     return true;
   for (const char* kw : {"for", "const", "async", "use"})
     if (peek_keyword(c, kw)) return true;
@@ -146,7 +146,7 @@ bool peek_path_start(const Cursor& c, PathStyle style) {
 }
 
 bool peek_type_start(const Cursor& c) {
-  if (c.group(tok::Delimiter::None)) return true;
+  if (c.at_group(tok::Delimiter::None)) return true;
   const Entry& e = c.next_entry();
   switch (e.kind) {
     case Entry::Kind::Open:

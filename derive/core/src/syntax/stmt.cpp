@@ -1,7 +1,8 @@
 // Blocks and statements into the flat tree: a Stmt node around each
 // statement, its form inside. Items inside blocks stay their tokens. The
 // checks, their order and every error are those of stmt.cpp.
-#include <initializer_list>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "syntax/expected.hpp"
@@ -16,33 +17,63 @@ namespace {
 
 using tok::Delimiter;
 
-bool peek_any_keyword(const Cursor& c, std::initializer_list<std::string_view> kws) {
+bool peek_any_keyword(const Cursor& c, std::span<const std::string_view> kws) {
   for (std::string_view kw : kws)
     if (peek_keyword(c, kw)) return true;
   return false;
 }
 
+// The keywords after `const` that make it a function's qualifier (`_`
+// begins an unnamed constant), and those after `unsafe` that begin an item.
+constexpr std::string_view const_fn_qualifiers[] = {"fn", "unsafe", "async", "extern"};
+constexpr std::string_view after_const_item[] = {"_", "fn", "unsafe", "async", "extern"};
+constexpr std::string_view after_unsafe_item[] = {"fn", "impl", "trait", "extern", "mod", "auto"};
+constexpr std::string_view after_async_item[] = {"fn", "unsafe"};
+
+// What must follow a word for it to begin an item.
+enum class ItemNext : std::uint8_t { Anything, IdentOrMut, AfterConst, AfterUnsafe, AfterAsync, Ident, Trait, Bang };
+
+struct ItemWord {
+  std::string_view word;
+  ItemNext next;
+};
+
+constexpr ItemWord item_words[] = {
+    {"pub", ItemNext::Anything},       {"fn", ItemNext::Anything},          {"struct", ItemNext::Anything},
+    {"enum", ItemNext::Anything},      {"impl", ItemNext::Anything},        {"use", ItemNext::Anything},
+    {"mod", ItemNext::Anything},       {"trait", ItemNext::Anything},       {"type", ItemNext::Anything},
+    {"extern", ItemNext::Anything},    {"static", ItemNext::IdentOrMut},    {"const", ItemNext::AfterConst},
+    {"unsafe", ItemNext::AfterUnsafe}, {"async", ItemNext::AfterAsync},     {"union", ItemNext::Ident},
+    {"auto", ItemNext::Trait},         {"macro_rules", ItemNext::Bang},
+};
+
 // A visibility or a keyword that begins an item here.
 bool peek_item_start(const Cursor& c) {
   auto hit = c.ident();
   if (!hit || hit->ident->raw) return false;
-  const tok::Ident& kw = *hit->ident;
   const Cursor next = hit->next;
-  for (std::string_view k :
-       {"pub", "fn", "struct", "enum", "impl", "use", "mod", "trait", "type", "extern"})
-    if (is_word(kw, k)) return true;
-  if (is_word(kw, "static")) return peek_ident(next) || peek_keyword(next, "mut");
-  if (is_word(kw, "const"))
-    return peek_ident(next) || peek_any_keyword(next, {"_", "fn", "unsafe", "async", "extern"});
-  if (is_word(kw, "unsafe"))
-    return peek_any_keyword(next, {"fn", "impl", "trait", "extern", "mod"}) ||
-           peek_keyword(next, "auto");
-  if (is_word(kw, "async")) return peek_any_keyword(next, {"fn", "unsafe"});
-  if (is_word(kw, "union")) return peek_ident(next);
-  if (is_word(kw, "auto")) return peek_keyword(next, "trait");
-  if (is_word(kw, "macro_rules")) {
-    Cursor after;
-    return at_op(next, "!") && peek_op(next, "!", &after) && peek_ident(after);
+  for (const ItemWord& w : item_words) {
+    if (!is_word(*hit->ident, w.word)) continue;
+    switch (w.next) {
+      case ItemNext::Anything:
+        return true;
+      case ItemNext::IdentOrMut:
+        return peek_ident(next) || peek_keyword(next, "mut");
+      case ItemNext::AfterConst:
+        return peek_ident(next) || peek_any_keyword(next, after_const_item);
+      case ItemNext::AfterUnsafe:
+        return peek_any_keyword(next, after_unsafe_item);
+      case ItemNext::AfterAsync:
+        return peek_any_keyword(next, after_async_item);
+      case ItemNext::Ident:
+        return peek_ident(next);
+      case ItemNext::Trait:
+        return peek_keyword(next, "trait");
+      case ItemNext::Bang: {
+        Cursor after;
+        return at_op(next, "!") && peek_op(next, "!", &after) && peek_ident(after);
+      }
+    }
   }
   return false;
 }
@@ -59,7 +90,7 @@ bool ends_at_semicolon(Cursor c) {
     const tok::Ident& kw = *hit->ident;
     const Cursor next = hit->next;
     if (is_word(kw, "use") || is_word(kw, "static") || is_word(kw, "type")) return true;
-    if (is_word(kw, "const") && !peek_any_keyword(next, {"fn", "unsafe", "async", "extern"})) return true;
+    if (is_word(kw, "const") && !peek_any_keyword(next, const_fn_qualifiers)) return true;
     if (is_word(kw, "extern") && peek_keyword(next, "crate")) return true;
     if (!is_word(kw, "const") && !is_word(kw, "extern") && !is_word(kw, "unsafe") && !is_word(kw, "async") &&
         !is_word(kw, "auto"))
@@ -119,8 +150,12 @@ Parsed parse_local(Cursor& c, TreeBuilder& b, NodeId attrs) {
     return true;
   }
   if (eq) return fail_expected_token(c, b, ";");
-  if (colon) return fail_expected(c, b, {quoted_token("="), quoted_token(";")});
-  return fail_expected(c, b, {quoted_token(":"), quoted_token("="), quoted_token(";")});
+  if (colon) {
+    static constexpr Alternative init_or_end[] = {quoted_token("="), quoted_token(";")};
+    return fail_expected(c, b, init_or_end);
+  }
+  static constexpr Alternative type_init_or_end[] = {quoted_token(":"), quoted_token("="), quoted_token(";")};
+  return fail_expected(c, b, type_init_or_end);
 }
 
 // Segments and `::` up to a `!`: a macro's path has no generic arguments.

@@ -187,7 +187,8 @@ Parsed parse_bare_fn(Cursor& c, TreeBuilder& b, NodeId n) {
     groups.close(c, b, abi);
     b.close(abi, c);
   } else if (!peek_keyword(c, "fn")) {
-    return fail_expected(c, b, {quoted_token("extern"), quoted_token("fn")});
+    static constexpr Alternative extern_or_fn[] = {quoted_token("extern"), quoted_token("fn")};
+    return fail_expected(c, b, extern_or_fn);
   }
   if (!expect_keyword(c, b, "fn")) return false;
   const auto group = expect_group(c, b, tok::Delimiter::Parenthesis);
@@ -205,9 +206,11 @@ Parsed parse_for_type(Cursor& c, TreeBuilder& b, bool allow_plus) {
   if (!parse_bound_lifetimes(c, b)) return false;
   if (peek_keyword(c, "fn") || peek_keyword(c, "unsafe") || peek_keyword(c, "extern"))
     return parse_bare_fn(c, b, b.precede(lifetimes, NodeKind::TypeBareFn));
-  if (!peek_path_start(c, PathStyle::Type))
-    return fail_expected(
-        c, b, {quoted_token("unsafe"), quoted_token("extern"), quoted_token("fn"), "trait"});
+  if (!peek_path_start(c, PathStyle::Type)) {
+    static constexpr Alternative fn_or_trait[] = {quoted_token("unsafe"), quoted_token("extern"),
+                                                  quoted_token("fn"), "trait"};
+    return fail_expected(c, b, fn_or_trait);
+  }
   const NodeId bound = b.precede(lifetimes, NodeKind::TraitBound);
   b.close(b.open(NodeKind::BoundModifier, c), c);
   if (!read_path(c, b, PathStyle::Type)) return false;
@@ -311,7 +314,7 @@ Parsed parse_form(Cursor& c, TreeBuilder& b, bool allow_plus, NodeKind kind, Nod
 // type with its generic arguments one, so that `Option<Option<u8>>` is two:
 // a path type holds none of its own, its argument lists count them.
 Parsed parse_type_to(Cursor& c, TreeBuilder& b, bool allow_plus) {
-  const bool group = c.group(tok::Delimiter::None).has_value();
+  const bool group = c.at_group(tok::Delimiter::None);
   const Entry& e = c.next_entry();
   if (!group && starts_path_type(c, e)) {
     const NodeId start = b.mark();

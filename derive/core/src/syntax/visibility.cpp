@@ -29,7 +29,8 @@ Parsed parse_pub(Cursor& c, TreeBuilder& b) {
     b.close(vis, c);
     return true;
   }
-  if (auto paren = c.group(tok::Delimiter::Parenthesis)) {
+  if (c.at_group(tok::Delimiter::Parenthesis)) {
+    const auto paren = c.group(tok::Delimiter::Parenthesis);
     for (std::string_view kw : {"crate", "self", "super"}) {
       Cursor inside = paren->inside;
       if (eat_keyword(inside, kw) && inside.eof()) {
@@ -85,7 +86,7 @@ Parsed parse_visibility_in_groups(Cursor& c, TreeBuilder& b) {
 }  // namespace
 
 Parsed read_visibility(Cursor& c, TreeBuilder& b) {
-  if (c.group(tok::Delimiter::None)) [[unlikely]]
+  if (c.at_group(tok::Delimiter::None)) [[unlikely]]
     return parse_visibility_in_groups(c, b);
   return parse_pub(c, b);
 }
