@@ -135,15 +135,4 @@ bool peek_lifetime(const Cursor& c, Cursor* next) {
   return true;
 }
 
-bool eat_op(Cursor& c, TreeBuilder& b, std::string_view op) {
-  const Cursor at = c;
-  if (!peek_op(c, op, &c)) return false;
-  if (op.size() > 1) b.op(at, op.size());
-  return true;
-}
-
-bool eat_op(Cursor& c, std::string_view op) {
-  return peek_op(c, op, &c);
-}
-
 }  // namespace kl::syn

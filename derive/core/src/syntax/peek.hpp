@@ -58,11 +58,17 @@ std::optional<Cursor::GroupHit> expect_group(Cursor& c, TreeBuilder& b, tok::Del
 [[nodiscard]] Parsed expect_end(const Cursor& c, TreeBuilder& b);
 
 // Advance on a match.
-bool eat_op(Cursor& c, std::string_view op);
+inline bool eat_op(Cursor& c, std::string_view op) { return peek_op(c, op, &c); }
 bool eat_keyword(Cursor& c, std::string_view kw);
 
-// Advance past `op` on a match, marked.
-bool eat_op(Cursor& c, TreeBuilder& b, std::string_view op);
+// Advance past `op` on a match, marked. Inline: the derive input's parse
+// tries one at nearly every token.
+inline bool eat_op(Cursor& c, TreeBuilder& b, std::string_view op) {
+  const Cursor at = c;
+  if (!peek_op(c, op, &c)) return false;
+  if (op.size() > 1) b.op(at, op.size());
+  return true;
+}
 
 // Advance past `op`, marked, or fail with "expected `op`".
 [[nodiscard]] Parsed expect_op(Cursor& c, TreeBuilder& b, std::string_view op);
