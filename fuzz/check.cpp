@@ -274,15 +274,15 @@ std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& out) 
   syn::Tree tree(buf);
   syn::TreeBuilder b(tree);
   syn::Cursor c = buf.begin();
-  auto step = [&](auto result, std::string_view what) -> Fault {
-    if (result) return std::nullopt;
-    return "impl does not parse at " + std::string(what) + ": " + result.error().text();
+  auto step = [&](syn::Parsed parsed, std::string_view what) -> Fault {
+    if (parsed) return std::nullopt;
+    return "impl does not parse at " + std::string(what) + ": " + b.status(parsed).error().text();
   };
   Fault f;
-  if ((f = step(syn::expect_keyword(c, "impl"), "`impl`"))) return *f;
+  if ((f = step(syn::expect_keyword(c, b, "impl"), "`impl`"))) return *f;
   if ((f = step(syn::parse_generics(c, b), "its parameters"))) return *f;
   if ((f = step(syn::parse_type(c, b), "the trait"))) return *f;
-  if ((f = step(syn::expect_keyword(c, "for"), "`for`"))) return *f;
+  if ((f = step(syn::expect_keyword(c, b, "for"), "`for`"))) return *f;
   const syn::NodeId self_type = b.mark();
   if ((f = step(syn::parse_type(c, b), "the self type"))) return *f;
   // An item named by a word that is a keyword only in later editions
@@ -298,27 +298,27 @@ std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& out) 
                          !first->raw && (first->is("async") || first->is("try") || first->is("gen"));
   }
   if ((f = step(syn::parse_where_clause(c, b), "the where clause"))) return *f;
-  auto body = syn::expect_group(c, tok::Delimiter::Brace);
-  if ((f = step(body, "the body"))) return *f;
-  if ((f = step(syn::expect_end(c), "the end"))) return *f;
+  auto body = syn::expect_group(c, b, tok::Delimiter::Brace);
+  if ((f = step(body.has_value(), "the body"))) return *f;
+  if ((f = step(syn::expect_end(c, b), "the end"))) return *f;
   syn::Cursor in = body.value().inside;
-  if ((f = step(syn::expect_keyword(in, "fn"), "`fn`"))) return *f;
+  if ((f = step(syn::expect_keyword(in, b, "fn"), "`fn`"))) return *f;
   auto name = syn::parse_ident(in);
-  if ((f = step(name, "the method name"))) return *f;
+  if (!name) return "impl does not parse at the method name: " + name.error().text();
   if (!name.value().is("kelp_lend")) return "method named " + name.value().printed();
-  auto params = syn::expect_group(in, tok::Delimiter::Parenthesis);
-  if ((f = step(params, "the parameters"))) return *f;
+  auto params = syn::expect_group(in, b, tok::Delimiter::Parenthesis);
+  if ((f = step(params.has_value(), "the parameters"))) return *f;
   syn::Cursor p = params.value().inside;
-  if ((f = step(syn::expect_keyword(p, "this"), "`this`"))) return *f;
-  if ((f = step(syn::expect_op(p, ":"), "`:`"))) return *f;
+  if ((f = step(syn::expect_keyword(p, b, "this"), "`this`"))) return *f;
+  if ((f = step(syn::expect_op(p, b, ":"), "`:`"))) return *f;
   if ((f = step(syn::parse_type(p, b), "the parameter type"))) return *f;
-  if ((f = step(syn::expect_end(p), "the end of the parameters"))) return *f;
-  if ((f = step(syn::expect_op(in, "->"), "`->`"))) return *f;
+  if ((f = step(syn::expect_end(p, b), "the end of the parameters"))) return *f;
+  if ((f = step(syn::expect_op(in, b, "->"), "`->`"))) return *f;
   if ((f = step(syn::parse_type(in, b), "the return type"))) return *f;
-  auto method_body = syn::parse_block(in, b);
+  const syn::Parsed method_body = syn::parse_block(in, b);
   if (!method_body && older_edition_name) return OutputShape{OutputKind::Impl, {}};
-  if ((f = step(std::move(method_body), "the method body"))) return *f;
-  if ((f = step(syn::expect_end(in), "the end of the impl body"))) return *f;
+  if ((f = step(method_body, "the method body"))) return *f;
+  if ((f = step(syn::expect_end(in, b), "the end of the impl body"))) return *f;
   return OutputShape{OutputKind::Impl, {}};
 }
 
