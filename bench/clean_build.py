@@ -162,8 +162,8 @@ def write_consumer(scratch, variant, marginal, sources):
     deps = []
     for name in names:
         source = sources[name]
-        spec = f'path = "{source}"' if isinstance(source, Path) else f'version = "{source}"'
-        deps.append(f"{name} = {{ {spec}{', default-features = false' if name == 'kelplend' else ''} }}")
+        requirement = f'path = "{source}"' if isinstance(source, Path) else f'version = "{source}"'
+        deps.append(f"{name} = {{ {requirement}{', default-features = false' if name == 'kelplend' else ''} }}")
     (d / "Cargo.toml").write_text(
         '[package]\nname = "consumer"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
         "[dependencies]\n" + "".join(dep + "\n" for dep in deps) + "\n[workspace]\n")

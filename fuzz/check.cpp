@@ -303,9 +303,10 @@ std::variant<OutputShape, std::string> check_shape(const tok::TokenStream& out) 
   if ((f = step(syn::expect_end(c, b), "the end"))) return *f;
   syn::Cursor in = body.value().inside;
   if ((f = step(syn::expect_keyword(in, b, "fn"), "`fn`"))) return *f;
-  auto name = syn::parse_ident(in);
-  if (!name) return "impl does not parse at the method name: " + name.error().text();
-  if (!name.value().is("kelp_lend")) return "method named " + name.value().printed();
+  const syn::Cursor name_at = in;
+  if ((f = step(syn::parse_ident(in, b), "the method name"))) return *f;
+  const tok::Ident& name = *name_at.ident()->ident;
+  if (!name.is("kelp_lend")) return "method named " + name.printed();
   auto params = syn::expect_group(in, b, tok::Delimiter::Parenthesis);
   if ((f = step(params.has_value(), "the parameters"))) return *f;
   syn::Cursor p = params.value().inside;

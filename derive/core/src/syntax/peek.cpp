@@ -36,16 +36,6 @@ Parsed expect_keyword(Cursor& c, TreeBuilder& b, std::string_view kw) {
   return fail_expected_token(c, b, kw);
 }
 
-Result<tok::Ident> parse_ident(Cursor& c) {
-  if (peek_ident(c)) {
-    auto hit = c.ident();
-    c = hit->next;
-    return *hit->ident;
-  }
-  const Alternative identifier("identifier");
-  return expected_error(c, {&identifier, 1});
-}
-
 Parsed parse_ident(Cursor& c, TreeBuilder& b) {
   if (peek_ident(c)) {
     c = c.after(c.next_pos());

@@ -43,12 +43,11 @@ bool peek_lone_eq(const Cursor& c);
 // A nonempty run of ASCII digits (a tuple index's text).
 bool all_digits(std::string_view s);
 
-// A non-keyword identifier (raw identifiers are accepted): "expected identifier".
-Result<tok::Ident> parse_ident(Cursor& c);
 
 // Advance on a match, fail with "expected `kw`" otherwise.
 [[nodiscard]] Parsed expect_keyword(Cursor& c, TreeBuilder& b, std::string_view kw);
-// A non-keyword identifier, as parse_ident.
+// A non-keyword identifier (raw identifiers are accepted), else
+// "expected identifier".
 [[nodiscard]] Parsed parse_ident(Cursor& c, TreeBuilder& b);
 // Any identifier, keywords included.
 [[nodiscard]] Parsed parse_any_ident(Cursor& c, TreeBuilder& b);
